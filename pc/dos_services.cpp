@@ -1,0 +1,141 @@
+// Interrupt 21h: the DOS services the programs use: files by handle, delete by FCB, time of day, terminate.
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "pc/machine.h"
+
+namespace pc {
+
+namespace {
+
+// DOS error codes returned in AX with the carry flag set.
+constexpr uint16_t kPathNotFound = 0x03;
+constexpr uint16_t kAccessDenied = 0x05;
+constexpr uint16_t kInvalidHandle = 0x06;
+constexpr uint16_t kFileExists = 0x50;
+
+uint16_t DosErrorOf(int error) {
+  switch (error) {
+    case EEXIST: return kFileExists;
+    case ENOENT:
+    case ENOTDIR: return kPathNotFound;
+    default: return kAccessDenied;
+  }
+}
+
+void Fail(Registers& r, uint16_t error) {
+  r.ax = error;
+  r.carry = true;
+}
+
+// The name field of a file control block: eight characters and three of extension, blank-filled.
+std::string FcbName(const uint8_t* fcb) {
+  auto trimmed = [](const uint8_t* field, int width) {
+    std::string text(reinterpret_cast<const char*>(field), static_cast<std::size_t>(width));
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+    return text;
+  };
+  const std::string name = trimmed(fcb + 1, 8), extension = trimmed(fcb + 9, 3);
+  return extension.empty() ? name : name + "." + extension;
+}
+
+}  // namespace
+
+std::string Machine::HostPath(const std::string& dosName, bool* valid) const {
+  // A DOS name names a file of the current directory; separators and drive letters are not ours to follow.
+  *valid = !dosName.empty() && dosName.find_first_of("/\\:") == std::string::npos && dosName != "." &&
+           dosName != "..";
+  return config_.currentDirectory + "/" + dosName;
+}
+
+void Machine::DosServices(Registers& r) {
+  r.carry = false;
+  switch (r.ah()) {
+    case 0x13: {  // delete file by unopened FCB at DS:DX; AL 00h deleted, FFh not found
+      uint8_t fcb[37];
+      const uint32_t base = (static_cast<uint32_t>(r.ds) << 4) + r.dx;
+      for (uint32_t i = 0; i < 37; ++i) fcb[i] = memory_[(base + i) % kConventionalMemoryBytes];
+      bool valid = false;
+      const std::string path = HostPath(FcbName(fcb), &valid);
+      r.SetAl(valid && fcb[0] == 0 && std::remove(path.c_str()) == 0 ? 0x00 : 0xFF);
+      break;
+    }
+    case 0x2C: {  // time of day: CH hour, CL minute, DH second, DL hundredths
+      if (config_.fixedClock) {
+        const uint32_t clock = *config_.fixedClock;
+        r.cx = static_cast<uint16_t>(clock);
+        r.dx = static_cast<uint16_t>(clock >> 16);
+        break;
+      }
+      const auto now = std::chrono::system_clock::now();
+      const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+      std::tm local{};
+      localtime_r(&seconds, &local);
+      const auto hundredths =
+          std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000 / 10;
+      r.SetHighLow(r.cx, static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min));
+      r.SetHighLow(r.dx, static_cast<uint8_t>(local.tm_sec), static_cast<uint8_t>(hundredths));
+      break;
+    }
+    case 0x3C:    // create or truncate DS:DX, attributes CX; AX handle
+    case 0x5B: {  // create new: fails when the name exists
+      bool valid = false;
+      const std::string path = HostPath(ReadAsciiz(r.ds, r.dx), &valid);
+      if (!valid) return Fail(r, kPathNotFound);
+      int error = 0;
+      auto file = HostFile::Create(path, r.ah() == 0x5B, &error);
+      if (!file) return Fail(r, DosErrorOf(error));
+      const uint16_t handle = files_.nextHandle++;
+      files_.open[handle] = std::move(file);
+      r.ax = handle;
+      break;
+    }
+    case 0x3E: {  // close BX
+      const auto it = files_.open.find(r.bx);
+      if (it == files_.open.end()) return Fail(r, kInvalidHandle);
+      const bool complete = it->second->Close();
+      files_.open.erase(it);
+      if (!complete) return Fail(r, kAccessDenied);
+      break;
+    }
+    case 0x40: {  // write CX bytes from DS:DX to BX; AX bytes written
+      const uint32_t base = (static_cast<uint32_t>(r.ds) << 4) + r.dx;
+      if (r.bx == 1 || r.bx == 2) {  // standard output, standard error
+        std::string text;
+        for (uint32_t i = 0; i < r.cx; ++i) text.push_back(static_cast<char>(memory_[(base + i) % kConventionalMemoryBytes]));
+        if (r.bx == 1) {
+          ShowText(text);
+        } else {
+          std::fwrite(text.data(), 1, text.size(), stderr);
+        }
+        r.ax = r.cx;
+        break;
+      }
+      const auto it = files_.open.find(r.bx);
+      if (it == files_.open.end()) return Fail(r, kInvalidHandle);
+      if (base + r.cx <= kConventionalMemoryBytes) {
+        r.ax = static_cast<uint16_t>(it->second->Write(memory_.data() + base, r.cx));
+      } else {
+        r.ax = 0;
+      }
+      break;
+    }
+    case 0x41: {  // delete DS:DX by name
+      bool valid = false;
+      const std::string path = HostPath(ReadAsciiz(r.ds, r.dx), &valid);
+      if (!valid) return Fail(r, kPathNotFound);
+      if (std::remove(path.c_str()) != 0) return Fail(r, DosErrorOf(errno));
+      break;
+    }
+    case 0x4C:  // terminate with return code AL
+      throw ProgramTerminated{r.al()};
+    default:
+      Unhandled(0x21, r);
+      break;
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,40 @@
+#pragma once
+// How the emulated PC meets the world: a real window for people, or nothing at all for tests and batches.
+// The machine calls these hooks; the programs never know which face runs.
+
+#include <cstdint>
+
+namespace pc {
+
+class Machine;
+
+enum class VideoMode : uint8_t { kText, kIndexed320x200, kTrueColour640x480, kOther };
+
+class Face {
+ public:
+  virtual ~Face() = default;
+
+  // Called once the machine is built, before the program starts.
+  virtual void Attach(Machine& machine) { (void)machine; }
+  virtual void ModeChanged(VideoMode mode) { (void)mode; }
+  // Called after every 1920 bytes stored into video memory: one row's worth, the unit of pacing.
+  virtual void RowStored() {}
+  // The buttons of the real mouse, asked at every status call; idle when nothing was drawn since the last call.
+  virtual uint16_t MouseButtons(bool idle) {
+    (void)idle;
+    return 0;
+  }
+  // Whether the display is in its vertical retrace right now.
+  virtual bool InRetrace() {
+    toggle_ = !toggle_;
+    return toggle_;
+  }
+  virtual void Bell() {}
+  // Called when the program has ended normally, before the machine goes away.
+  virtual void ProgramEnded() {}
+
+ private:
+  bool toggle_ = false;
+};
+
+}  // namespace pc

@@ -1,0 +1,35 @@
+#pragma once
+// A file of the host opened for writing by the DOS layer, buffered so that one-byte DOS writes stay cheap.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+class HostFile {
+ public:
+  // Creates or truncates the file; empty with errno's reason in *error when that fails.
+  static std::unique_ptr<HostFile> Create(const std::string& path, bool mustBeNew, int* error);
+  ~HostFile();
+
+  // Appends the bytes; returns how many reached the buffer or the disk.
+  std::size_t Write(const uint8_t* data, std::size_t count);
+  // Flushes and closes; false when any byte could not be written.
+  bool Close();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  HostFile(std::string path, std::FILE* file);
+  bool Flush();
+
+  std::string path_;
+  std::FILE* file_;
+  std::vector<uint8_t> buffer_;
+  bool failed_ = false;
+};
+
+}  // namespace pc

@@ -1,0 +1,179 @@
+#pragma once
+// The emulated PC: video BIOS and VBE window, VGA ports, mouse driver, DOS services, clock, heap and console.
+// Its state lives here, one struct per device or driver; the services are in one file each.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/button_script.h"
+#include "pc/face.h"
+#include "pc/host_file.h"
+#include "pc/registers.h"
+
+namespace pc {
+
+inline constexpr std::size_t kVideoMemoryBytes = 2 * 1024 * 1024;
+inline constexpr std::size_t kTrueColourFrameBytes = 640 * 480 * 3;
+inline constexpr std::size_t kIndexedFrameBytes = 320 * 200;
+inline constexpr std::size_t kConventionalMemoryBytes = 1024 * 1024;
+
+// What the adapter offers; the settings and the tests choose.
+struct AdapterConfig {
+  uint16_t granularityKiB = 64;
+  bool offersMode0100 = true;
+  bool offersMode0101 = true;
+};
+
+struct MachineConfig {
+  AdapterConfig adapter;
+  // The largest block the heap can hand out.
+  int32_t freeHeapBytes = 400 * 1024;
+  // The time of day answered to every clock query; the host's clock when empty.
+  std::optional<uint32_t> fixedClock;
+  // Replaces the real mouse when present.
+  std::optional<ButtonScript> buttons;
+  // The button word a person's request to quit (window closed, Ctrl+C) is answered with.
+  uint16_t quitButtons = 3;
+  // Host folder that serves as the current directory of the current drive.
+  std::string currentDirectory = ".";
+  // Where console text goes (UTF-8); standard output when empty.
+  std::function<void(std::string_view)> consoleOutput;
+  // Keeps a record of every interrupt call, for tests.
+  bool recordCalls = false;
+};
+
+struct IntrCall {
+  uint8_t number = 0;
+  Registers in;
+};
+
+struct VideoCard {
+  std::vector<uint8_t> memory = std::vector<uint8_t>(kVideoMemoryBytes);
+  VideoMode mode = VideoMode::kText;
+  uint16_t windowPosition = 0;  // in granularity units
+  uint32_t windowBase = 0;      // linear address shown at window offset 0
+  uint8_t cursorColumn = 0, cursorRow = 0;
+  uint32_t bytesSinceRow = 0;
+  bool drewSincePoll = false;
+};
+
+struct Dac {
+  std::array<std::array<uint8_t, 3>, 256> entry{};
+  uint8_t readIndex = 0, readComponent = 0;
+  uint8_t writeIndex = 0, writeComponent = 0;
+};
+
+struct ConsoleState {
+  bool directVideo = true;
+  uint8_t attribute = 7;
+  int column = 1, row = 1;
+};
+
+struct Heap {
+  uint16_t nextSegment = 0x2000;
+  int32_t freeBytes = 0;
+};
+
+struct DosFiles {
+  std::map<uint16_t, std::unique_ptr<HostFile>> open;
+  uint16_t nextHandle = 5;
+};
+
+// Thrown by the terminate service; the program's entry catches it where the process would end.
+struct ProgramTerminated {
+  uint8_t code = 0;
+};
+
+class Machine {
+ public:
+  Machine(MachineConfig config, std::unique_ptr<Face> face);
+  ~Machine();
+
+  void Intr(uint8_t number, Registers& registers);
+  uint8_t PortIn(uint16_t port);
+  void PortOut(uint16_t port, uint8_t value);
+  uint8_t PeekByte(uint16_t segment, uint16_t offset);
+  void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
+
+  int32_t MaxAvail() const { return heap_.freeBytes; }
+  FarPointer GetMem(uint16_t bytes);
+
+  // Console, on behalf of the run time.
+  void ConsoleWrite(std::string_view text);
+  void ConsoleGotoXY(int column, int row);
+  void ConsoleSetDirectVideo(bool on) { console_.directVideo = on; }
+  void ConsoleTextMode(uint8_t mode);
+
+  // A person asked to end the program: from now on the mouse answers the quit buttons.
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+  const VideoCard& video() const { return video_; }
+  VideoCard& video() { return video_; }
+  const Dac& dac() const { return dac_; }
+  Dac& dac() { return dac_; }
+  const MachineConfig& config() const { return config_; }
+  Face& face() { return *face_; }
+  const std::vector<IntrCall>& calls() const { return calls_; }
+  int bells() const { return bells_; }
+
+  std::vector<uint8_t>& conventionalMemory() { return memory_; }
+
+ private:
+  void VideoBios(Registers& r);
+  void VesaBios(Registers& r);
+  void MouseDriver(Registers& r);
+  void DosServices(Registers& r);
+  void Unhandled(uint8_t number, const Registers& r);
+
+  void SetVideoMode(VideoMode mode);
+  void DrawCharacter(uint8_t code, uint8_t colour);
+  void ShowText(std::string_view cp437);
+  void WriteVideoByte(uint16_t offset, uint8_t value);
+
+  std::string ReadAsciiz(uint16_t segment, uint16_t offset) const;
+  std::string HostPath(const std::string& dosName, bool* valid) const;
+
+  MachineConfig config_;
+  std::unique_ptr<Face> face_;
+  std::vector<uint8_t> memory_ = std::vector<uint8_t>(kConventionalMemoryBytes);
+  VideoCard video_;
+  Dac dac_;
+  ConsoleState console_;
+  Heap heap_;
+  DosFiles files_;
+  std::atomic<bool> quitRequested_ = false;
+  bool textModeSinceQuit_ = false;
+  int bells_ = 0;
+  std::vector<IntrCall> calls_;
+  std::set<std::pair<uint8_t, uint16_t>> reported_;
+};
+
+// The machine that the free functions of platform.h and console.h talk to.
+Machine& CurrentMachine();
+
+// Installs a machine as the current one for its lifetime.
+class MachineScope {
+ public:
+  explicit MachineScope(Machine& machine);
+  ~MachineScope();
+  MachineScope(const MachineScope&) = delete;
+  MachineScope& operator=(const MachineScope&) = delete;
+
+ private:
+  Machine* previous_;
+};
+
+// Runs a program's entry on the current machine; returns its exit code, also when it terminated through DOS.
+int RunEntry(int (*entry)());
+
+}  // namespace pc

@@ -1,0 +1,27 @@
+// Interrupt 33h: the mouse driver. Only the button status is asked of it.
+
+#include "pc/machine.h"
+
+namespace pc {
+
+void Machine::MouseDriver(Registers& r) {
+  switch (r.ax) {
+    case 0x0003: {  // button status: BX bit 0 left, bit 1 right, bit 2 middle; CX, DX position
+      const bool idle = !video_.drewSincePoll;
+      video_.drewSincePoll = false;
+      uint16_t buttons = face_->MouseButtons(idle);
+      if (config_.buttons) buttons = config_.buttons->Next();
+      // A person asked to quit: the program's quit buttons, until it is back in text mode, then none.
+      if (quitRequested_) buttons = textModeSinceQuit_ ? 0 : config_.quitButtons;
+      r.bx = buttons;
+      r.cx = 0;
+      r.dx = 0;
+      break;
+    }
+    default:
+      Unhandled(0x33, r);
+      break;
+  }
+}
+
+}  // namespace pc

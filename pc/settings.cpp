@@ -1,0 +1,96 @@
+#include "pc/settings.h"
+
+#include "pc/number_parse.h"
+
+namespace pc {
+
+namespace {
+
+constexpr uint32_t kMostRowsPerSecond = 10'000'000;
+
+}  // namespace
+
+std::variant<Settings, std::string> ParseSettings(const std::vector<std::string_view>& arguments) {
+  Settings settings;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string_view option = arguments[i];
+    std::optional<std::string_view> inlineValue;
+    if (const auto equals = option.find('='); option.starts_with("--") && equals != std::string_view::npos) {
+      inlineValue = option.substr(equals + 1);
+      option = option.substr(0, equals);
+    }
+    auto flag = [&]() -> bool { return !inlineValue; };
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (inlineValue) return inlineValue;
+      if (i + 1 < arguments.size()) return arguments[++i];
+      return std::nullopt;
+    };
+    const std::string name(option);
+    if (option == "--headless" || option == "--help" || option == "-h" || option == "--version") {
+      if (!flag()) return name + " takes no value";
+      if (option == "--headless") settings.headless = true;
+      if (option == "--help" || option == "-h") settings.help = true;
+      if (option == "--version") settings.version = true;
+      continue;
+    }
+    if (option != "--seed" && option != "--buttons" && option != "--screenshot" && option != "--granularity" &&
+        option != "--rows-per-second") {
+      return "unknown option '" + std::string(arguments[i]) + "' (see --help)";
+    }
+    const auto text = value();
+    if (!text) return name + " needs a value";
+    if (option == "--seed") {
+      const auto seed = ParseUnsigned(*text, UINT32_MAX);
+      if (!seed) return "--seed takes a whole number from 0 to 4294967295, not '" + std::string(*text) + "'";
+      settings.seed = static_cast<uint32_t>(*seed);
+    } else if (option == "--buttons") {
+      std::string error;
+      settings.buttons = ButtonScript::Parse(*text, &error);
+      if (!settings.buttons) return "--buttons: " + error;
+    } else if (option == "--screenshot") {
+      if (text->empty()) return "--screenshot needs a file name";
+      settings.screenshot = std::string(*text);
+    } else if (option == "--granularity") {
+      const auto granularity = ParseUnsigned(*text, 65535);
+      if (!granularity || *granularity == 0) {
+        return "--granularity takes a window granularity in KiB from 1 to 65535, not '" + std::string(*text) + "'";
+      }
+      settings.granularityKiB = static_cast<uint16_t>(*granularity);
+    } else {
+      const auto rows = ParseUnsigned(*text, kMostRowsPerSecond);
+      if (!rows) {
+        return "--rows-per-second takes a whole number from 0 (full speed) to " + std::to_string(kMostRowsPerSecond) +
+               ", not '" + std::string(*text) + "'";
+      }
+      settings.rowsPerSecond = static_cast<uint32_t>(*rows);
+    }
+  }
+  return settings;
+}
+
+std::string UsageText(std::string_view program) {
+  const std::string name(program);
+  return "usage: " + name +
+         " [--headless] [--seed N] [--buttons SCRIPT] [--screenshot FILE] [--granularity G]\n"
+         "       [--rows-per-second N] [--help] [--version]\n"
+         "\n"
+         "Runs on a small emulated PC, in a window or headless. The mouse buttons steer it:\n"
+         "  left: next picture   right: keep the picture as a file   middle: go back to the previous parameters\n"
+         "  (landgen: right alone ends; elsewhere left and right together end)\n"
+         "Keys stand in for the buttons while held: L or 1 left, R or 2 right, M or 3 middle.\n"
+         "Q or Escape, or closing the window, ends the program; F11 or Alt+Enter toggles fullscreen.\n"
+         "\n"
+         "  --headless            no window: the screen lives in memory and nothing waits\n"
+         "  --seed N              seed the random generator with N (0..4294967295) instead of the clock\n"
+         "  --buttons SCRIPT      the mouse answers each button poll with the next state of SCRIPT:\n"
+         "                        comma-separated STATE or STATE*COUNT (STATE 0..65535: 1 left, 2 right,\n"
+         "                        4 middle, added together); the last state repeats for ever\n"
+         "  --screenshot FILE     on a normal end, write the last true-colour screen to FILE as a BMP\n"
+         "  --granularity G       the adapter's window granularity in KiB (default 64)\n"
+         "  --rows-per-second N   drawing pace in the window (default 160; 0 for full speed)\n"
+         "  --help, --version     this text; the version\n"
+         "\n"
+         "Example: " + name + " --headless --seed 42 --buttons '2*10,3'\n";
+}
+
+}  // namespace pc

@@ -1,0 +1,33 @@
+#pragma once
+// The command line of every program: settings of the emulated PC only, never of the program's behaviour.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "pc/button_script.h"
+
+namespace pc {
+
+inline constexpr uint32_t kDefaultRowsPerSecond = 160;  // a full screen in three seconds
+
+struct Settings {
+  bool headless = false;
+  std::optional<uint32_t> seed;
+  std::optional<ButtonScript> buttons;
+  std::optional<std::string> screenshot;
+  uint16_t granularityKiB = 64;
+  uint32_t rowsPerSecond = kDefaultRowsPerSecond;
+  bool help = false;
+  bool version = false;
+};
+
+// The settings, or one line that says what is wrong.
+std::variant<Settings, std::string> ParseSettings(const std::vector<std::string_view>& arguments);
+
+std::string UsageText(std::string_view program);
+
+}  // namespace pc

@@ -1,0 +1,40 @@
+#pragma once
+// The display unit: adapter probe, true-colour mode, the banked frame window, palette fade and glyph capture.
+
+#include <array>
+#include <cstdint>
+
+namespace toolkit {
+
+struct DisplayUnit {
+  uint16_t BankStep = 0;      // granularity units in 64 KiB; 0 until a probe sets it
+  uint16_t probeStatus = 0;   // AX of the last mode-information query; 004Fh means supported
+  uint16_t failureCount = 0;  // failed queries in the current probe stage
+  std::array<uint8_t, 16384> GlyphTable{};  // character * 64 + row * 8 + column
+  uint16_t WorkSegment = 0;
+};
+
+extern DisplayUnit display;
+
+void ProbeVesa();
+void SetBank(uint16_t bank);
+void SetTrueColourMode();
+void FadeAndCaptureGlyphs(uint16_t workSegment);
+[[noreturn]] void AbortProgram();
+
+// A writer's position in the 640x480 frame: the selected bank and a signed offset into it.
+struct FrameWindow {
+  uint16_t bank = 0;
+  int32_t offset = 0;
+};
+
+inline constexpr int32_t kFrameRowBytes = 1920;
+
+// Puts the cursor at a linear frame address and shows its bank.
+void StartCursor(FrameWindow& cursor, int32_t linearAddress);
+// Red at address + 2, green at + 1, blue at + 0, in that order, each byte in its own bank.
+void StorePixel(const FrameWindow& cursor, uint8_t red, uint8_t green, uint8_t blue);
+// Moves by a signed byte count of at most 65536 and keeps the offset inside its bank by moving the window.
+void AdvanceCursor(FrameWindow& cursor, int32_t count);
+
+}  // namespace toolkit

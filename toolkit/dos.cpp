@@ -1,0 +1,120 @@
+#include "toolkit/dos.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/platform.h"
+
+namespace toolkit::dos {
+
+namespace {
+
+// Puts an ASCIZ name into the scratch buffer and points DS:DX at it.
+void PointAtName(pc::Registers& r, std::string_view name) {
+  const pc::FarPointer buffer = pc::ScratchBuffer();
+  const std::size_t length = name.size() < 127 ? name.size() : 127;
+  pc::CopyToMemory(buffer, name.data(), length);
+  const uint8_t terminator = 0;
+  pc::CopyToMemory({buffer.segment, static_cast<uint16_t>(buffer.offset + length)}, &terminator, 1);
+  r.ds = buffer.segment;
+  r.dx = buffer.offset;
+}
+
+}  // namespace
+
+int32_t CreateFile(std::string_view name) {
+  pc::Registers r;
+  r.ax = 0x3C00;
+  r.cx = 0;  // normal attributes
+  PointAtName(r, name);
+  pc::Intr(0x21, r);
+  return r.carry ? kNoFile : r.ax;
+}
+
+int32_t CreateNewFile(std::string_view name, bool* exists, uint16_t* error) {
+  pc::Registers r;
+  r.ax = 0x5B00;
+  r.cx = 0;
+  PointAtName(r, name);
+  pc::Intr(0x21, r);
+  if (exists) *exists = r.carry && r.ax == 0x50;
+  if (error) *error = r.carry ? r.ax : 0;
+  return r.carry ? kNoFile : r.ax;
+}
+
+std::string_view ErrorText(uint16_t error) {
+  switch (error) {
+    case 0x03: return "the folder cannot be found";
+    case 0x04: return "too many files are open";
+    case 0x05: return "access denied (the folder is not writable)";
+    case 0x50: return "the file exists";
+    default: return "DOS refused it";
+  }
+}
+
+uint16_t WriteFile(int32_t handle, const uint8_t* data, uint16_t count) {
+  if (handle == kNoFile) return 0;
+  const pc::FarPointer buffer = pc::ScratchBuffer();
+  pc::CopyToMemory(buffer, data, count);
+  pc::Registers r;
+  r.ax = 0x4000;
+  r.bx = static_cast<uint16_t>(handle);
+  r.cx = count;
+  r.ds = buffer.segment;
+  r.dx = buffer.offset;
+  pc::Intr(0x21, r);
+  return r.carry ? 0 : r.ax;
+}
+
+bool CloseFile(int32_t handle) {
+  if (handle == kNoFile) return false;
+  pc::Registers r;
+  r.ax = 0x3E00;
+  r.bx = static_cast<uint16_t>(handle);
+  pc::Intr(0x21, r);
+  return !r.carry;
+}
+
+bool DeleteFile(std::string_view name) {
+  pc::Registers r;
+  r.ax = 0x4100;
+  PointAtName(r, name);
+  pc::Intr(0x21, r);
+  return !r.carry;
+}
+
+FileControlBlock MakeFileControlBlock(std::string_view name, std::string_view extension) {
+  FileControlBlock fcb{};
+  fcb[0] = 0;  // the current drive
+  std::memset(fcb.data() + 1, ' ', 11);
+  std::memcpy(fcb.data() + 1, name.data(), name.size() < 8 ? name.size() : 8);
+  std::memcpy(fcb.data() + 9, extension.data(), extension.size() < 3 ? extension.size() : 3);
+  return fcb;
+}
+
+uint8_t DeleteByFcb(const FileControlBlock& fcb) {
+  const pc::FarPointer buffer = pc::ScratchBuffer();
+  pc::CopyToMemory(buffer, fcb.data(), fcb.size());
+  pc::Registers r;
+  r.ax = 0x1300;
+  r.ds = buffer.segment;
+  r.dx = buffer.offset;
+  pc::Intr(0x21, r);
+  return r.al();
+}
+
+TimeOfDay GetTimeOfDay() {
+  pc::Registers r;
+  r.ax = 0x2C00;
+  pc::Intr(0x21, r);
+  return {r.cx, r.dx};
+}
+
+void Terminate(uint8_t al) {
+  pc::Registers r;
+  r.ax = static_cast<uint16_t>(0x4C00 | al);
+  pc::Intr(0x21, r);
+  std::abort();  // the machine never returns from a terminate
+}
+
+}  // namespace toolkit::dos

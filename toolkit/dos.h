@@ -1,0 +1,41 @@
+#pragma once
+// The DOS services the programs call through interrupt 21h, with their register contracts.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace toolkit::dos {
+
+inline constexpr int32_t kNoFile = -1;
+inline constexpr int32_t kStandardError = 2;
+
+// Create (or truncate) a file of the current directory for writing; kNoFile when DOS refuses.
+int32_t CreateFile(std::string_view name);
+// Create a file that must not exist yet (function 5Bh); kNoFile with the DOS error code when it exists or
+// DOS refuses.
+int32_t CreateNewFile(std::string_view name, bool* exists, uint16_t* error);
+// What a DOS error code means, for a person.
+std::string_view ErrorText(uint16_t error);
+// Appends count bytes; returns how many DOS took.
+uint16_t WriteFile(int32_t handle, const uint8_t* data, uint16_t count);
+// False when the file could not be completed on disk.
+bool CloseFile(int32_t handle);
+bool DeleteFile(std::string_view name);
+
+// The 37 bytes of an unopened file control block: drive, eight name and three extension characters.
+using FileControlBlock = std::array<uint8_t, 37>;
+FileControlBlock MakeFileControlBlock(std::string_view name, std::string_view extension);
+// AH = 13h; AL = 00h deleted, FFh not found.
+uint8_t DeleteByFcb(const FileControlBlock& fcb);
+
+struct TimeOfDay {
+  uint16_t cx = 0;  // CH hour, CL minute
+  uint16_t dx = 0;  // DH second, DL hundredths
+};
+TimeOfDay GetTimeOfDay();
+
+// AH = 4Ch with the given AL: the process ends without the run time's exit handling.
+[[noreturn]] void Terminate(uint8_t al);
+
+}  // namespace toolkit::dos

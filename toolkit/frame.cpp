@@ -1,0 +1,57 @@
+#include "toolkit/frame.h"
+
+#include "pc/console.h"
+#include "pc/platform.h"
+#include "toolkit/display.h"
+#include "toolkit/dos.h"
+#include "toolkit/picturefile.h"
+#include "toolkit/random.h"
+
+namespace toolkit {
+
+uint16_t ButtonState = 0;
+pc::FarPointer workBlock;
+
+namespace {
+constexpr int32_t kWorkBlockBytes = 65535;
+}
+
+bool StartFrame() {
+  if (pc::MaxAvail() <= kWorkBlockBytes) {
+    pc::ConsoleWriteLine("Speicha Err\x94r");  // code page 437: the o with two dots
+    pc::ConsoleFlush();
+    return false;
+  }
+  ProbeVesa();
+  pc::ConsoleFlush();
+  workBlock = pc::GetMem(kWorkBlockBytes);
+  FadeAndCaptureGlyphs(static_cast<uint16_t>(workBlock.segment + 1));
+  SetTrueColourMode();
+  SeedRandomFromClock();
+  return true;
+}
+
+void PollButtons() {
+  pc::Registers r;
+  r.ax = 0x0003;
+  pc::Intr(0x33, r);
+  ButtonState = r.bx;
+}
+
+void SeedRandomFromClock() {
+  const dos::TimeOfDay time = dos::GetTimeOfDay();
+  // From the lowest byte up: minute, hour, hundredths, second.
+  randomSeed = (static_cast<uint32_t>(time.dx) << 16) | time.cx;
+}
+
+void EndInTextMode() { pc::ConsoleTextMode(3); }
+
+void ResetToolkit() {
+  ButtonState = 0;
+  workBlock = {};
+  randomSeed = 0;
+  display = DisplayUnit{};
+  ResetPictureFile();
+}
+
+}  // namespace toolkit

@@ -1,0 +1,17 @@
+#pragma once
+// The one pseudo-random generator of a program: a 32-bit linear congruential sequence.
+
+#include <cstdint>
+
+namespace toolkit {
+
+// The generator's whole state; zero at start, set once from the clock by SeedRandomFromClock.
+extern uint32_t randomSeed;
+
+// Advances the seed and scales it to 0..n-1; Random(0) returns 0 and still advances the seed.
+inline uint16_t Random(uint16_t n) {
+  randomSeed = randomSeed * 134775813u + 1u;
+  return static_cast<uint16_t>((static_cast<uint64_t>(randomSeed) * n) >> 32);
+}
+
+}  // namespace toolkit

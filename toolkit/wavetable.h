@@ -1,0 +1,33 @@
+#pragma once
+// The four integer waveforms that stand in for all trigonometry during synthesis.
+
+#include <array>
+#include <cstdint>
+
+namespace toolkit {
+
+// 1024 phases of signed 32-bit values, shape-major: sine, triangle, parabola, root (landgen, scenegen, plasmagen).
+struct WaveTable {
+  static constexpr int kPhases = 1024;
+  std::array<int32_t, 4 * kPhases> entry{};
+};
+
+// 256 phases of signed 16-bit values, shape-major: sine, triangle, half parabola, sine of square (tilegen).
+struct TileWaveTable {
+  static constexpr int kPhases = 256;
+  std::array<int16_t, 4 * kPhases> entry{};
+};
+
+void BuildWaveTables(WaveTable& table);
+void BuildWaveTables(TileWaveTable& table);
+
+// Shape and phase are masked on their two's-complement bits, so negative selectors and phases wrap.
+inline int32_t Wave(const WaveTable& table, int32_t shape, int32_t phase) {
+  return table.entry[(static_cast<uint32_t>(shape) & 3u) * 1024u + (static_cast<uint32_t>(phase) & 1023u)];
+}
+
+inline int16_t Wave(const TileWaveTable& table, int32_t shape, int32_t phase) {
+  return table.entry[(static_cast<uint32_t>(shape) & 3u) * 256u + (static_cast<uint32_t>(phase) & 255u)];
+}
+
+}  // namespace toolkit
