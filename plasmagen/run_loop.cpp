@@ -1,5 +1,6 @@
 #include "plasmagen/run_loop.h"
 
+#include "plasmagen/plasma_picture.h"
 #include "plasmagen/plasma_pixel.h"
 #include "toolkit/display.h"
 #include "toolkit/frame.h"
@@ -40,13 +41,13 @@ void RunLoop() {
   for (;;) {
     toolkit::StartCursor(cursor, 0);
     row = 0;
+    picture.Begin();
     for (;;) {
       // Polled before the row, acted on after it.
       toolkit::PollButtons();
-      for (int32_t x = 0; x < 640; ++x) {
-        const Rgb pixel = PlasmaPixel(x, row);
-        toolkit::StorePixel(cursor, static_cast<uint8_t>(pixel.red), static_cast<uint8_t>(pixel.green),
-                            static_cast<uint8_t>(pixel.blue));
+      const uint8_t* rgb = picture.Row(row);
+      for (int32_t x = 0; x < 640; ++x, rgb += 3) {
+        toolkit::StorePixel(cursor, rgb[0], rgb[1], rgb[2]);
         toolkit::AdvanceCursor(cursor, 3);
       }
       ++row;
@@ -77,12 +78,14 @@ void RunLoop() {
 void SavePicture() {
   toolkit::MakePictureName("MEG", 5);
   toolkit::CreatePicture(640, 480);
+  // The bank has not changed since the picture began, so its pixels are the ones to write.
+  picture.CompleteAll();
   for (int32_t y = 479; y >= 0; --y) {
-    for (int32_t x = 0; x < 640; ++x) {
-      const Rgb pixel = PlasmaPixel(x, y);
-      toolkit::WritePictureByte(static_cast<uint8_t>(pixel.blue));
-      toolkit::WritePictureByte(static_cast<uint8_t>(pixel.green));
-      toolkit::WritePictureByte(static_cast<uint8_t>(pixel.red));
+    const uint8_t* rgb = picture.Row(y);
+    for (int32_t x = 0; x < 640; ++x, rgb += 3) {
+      toolkit::WritePictureByte(rgb[2]);
+      toolkit::WritePictureByte(rgb[1]);
+      toolkit::WritePictureByte(rgb[0]);
     }
   }
   toolkit::ClosePicture();
