@@ -35,7 +35,11 @@ std::size_t HostFile::Write(const uint8_t* data, std::size_t count) {
     if (written != count) failed_ = true;
     return written;
   }
-  buffer_.insert(buffer_.end(), data, data + count);
+  if (count == 1) {
+    buffer_.push_back(*data);  // the pixel form's one-byte writes: the common case
+  } else {
+    buffer_.insert(buffer_.end(), data, data + count);
+  }
   return count;
 }
 

@@ -226,19 +226,25 @@ uint16_t PeekWord(uint16_t segment, uint16_t offset) {
 }
 
 void CopyToMemory(FarPointer destination, const void* source, std::size_t count) {
-  const auto* bytes = static_cast<const uint8_t*>(source);
   auto& memory = current->conventionalMemory();
-  for (std::size_t i = 0; i < count; ++i) {
-    memory[(Linear(destination.segment, destination.offset) + i) % kConventionalMemoryBytes] = bytes[i];
+  const uint32_t start = Linear(destination.segment, destination.offset);
+  if (start + count <= kConventionalMemoryBytes) {
+    std::memcpy(memory.data() + start, source, count);
+    return;
   }
+  const auto* bytes = static_cast<const uint8_t*>(source);
+  for (std::size_t i = 0; i < count; ++i) memory[(start + i) % kConventionalMemoryBytes] = bytes[i];
 }
 
 void CopyFromMemory(void* destination, FarPointer source, std::size_t count) {
-  auto* bytes = static_cast<uint8_t*>(destination);
   const auto& memory = current->conventionalMemory();
-  for (std::size_t i = 0; i < count; ++i) {
-    bytes[i] = memory[(Linear(source.segment, source.offset) + i) % kConventionalMemoryBytes];
+  const uint32_t start = Linear(source.segment, source.offset);
+  if (start + count <= kConventionalMemoryBytes) {
+    std::memcpy(destination, memory.data() + start, count);
+    return;
   }
+  auto* bytes = static_cast<uint8_t*>(destination);
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = memory[(start + i) % kConventionalMemoryBytes];
 }
 
 FarPointer ScratchBuffer() { return {kDataSegment, 0}; }
