@@ -1,0 +1,41 @@
+#pragma once
+// The colour of every scene pixel: a sky and a ground seen as planes in perspective, one procedural texture on
+// both, and the mountain band in one flat colour. Rows are set up one at a time, and some state carries from
+// row to row, so the order in which rows run changes the result.
+
+#include <cstdint>
+
+namespace scenegen {
+
+struct Rgb {
+  int32_t red = 0, green = 0, blue = 0;
+};
+
+// Set by BeginSceneRow and read by the row's pixels.
+struct SceneRow {
+  int32_t depth = 0;
+  int32_t lateralCursor = 0;  // depth x (x - 320) for the next column; grows by depth a pixel
+  int32_t RF = 0, GF = 0, BF = 0;  // colour factors
+  int32_t RO = 0, GO = 0, BO = 0;  // colour offsets
+};
+
+struct SceneState {
+  SceneRow row;
+  // Captured at row 250 from the factors of the row set up before it; carries from picture to picture.
+  Rgb BandColour;
+  // Drawn by the run loop once a picture, each 0..254.
+  Rgb GroundBase;
+};
+
+extern SceneState scene;
+
+// Sets up row y (0..479). Row 320 draws a new parameter set, whichever way the rows run.
+void BeginSceneRow(int32_t y);
+
+// Column x of row y, the row last set up; a row's columns must come in order 0..639.
+Rgb ScenePixel(int32_t x, int32_t y);
+
+// Pure: depends only on its arguments, the table and bank entries 0..160.
+int32_t PlaneTexture(int32_t lateral, int32_t depth);
+
+}  // namespace scenegen

@@ -1,0 +1,115 @@
+#include "scenegen/run_loop.h"
+
+#include "scenegen/colour_model.h"
+#include "scenegen/horizon_profile.h"
+#include "scenegen/scene_tables.h"
+#include "toolkit/display.h"
+#include "toolkit/frame.h"
+#include "toolkit/parambank.h"
+#include "toolkit/picturefile.h"
+#include "toolkit/random.h"
+
+namespace scenegen {
+
+namespace {
+
+// The loop's state, global to the program as the design has it.
+int32_t row = 0;
+int32_t column = 0;
+toolkit::FrameWindow cursor;
+
+void ResetState() {
+  toolkit::ResetToolkit();
+  waveTable = {};
+  paramBank = {};
+  horizonProfile = {};
+  scene = {};
+  row = 0;
+  column = 0;
+  cursor = {};
+}
+
+void NewParams() { toolkit::NewParams(paramBank); }
+
+void StartPicture() {
+  BuildHorizonProfile();
+  scene.GroundBase.red = toolkit::Random(255);
+  scene.GroundBase.green = toolkit::Random(255);
+  scene.GroundBase.blue = toolkit::Random(255);
+  // The screen is not cleared: an abandoned picture leaves the older one's lower rows.
+  toolkit::StartCursor(cursor, 0);
+  row = 0;
+}
+
+void DrawRow() {
+  BeginSceneRow(row);
+  for (column = 0; column < kSceneWidth; ++column) {
+    const Rgb colour = ScenePixel(column, row);
+    toolkit::StorePixel(cursor, static_cast<uint8_t>(colour.red), static_cast<uint8_t>(colour.green),
+                        static_cast<uint8_t>(colour.blue));
+    toolkit::AdvanceCursor(cursor, 3);
+  }
+}
+
+}  // namespace
+
+int Main() {
+  ResetState();
+  if (!toolkit::StartFrame()) return 0;
+  toolkit::BuildWaveTables(waveTable);
+  NewParams();
+  RunLoop();
+  return 0;
+}
+
+void RunLoop() {
+  using toolkit::ButtonState;
+  for (;;) {
+    StartPicture();
+    for (;;) {
+      DrawRow();
+      // Polled after the row; the state tested is the one seen after the row just drawn.
+      toolkit::PollButtons();
+      ++row;
+      if (row == kSceneHeight || ButtonState != 0) break;
+    }
+    switch (ButtonState) {
+      case 2:
+        SavePicture();
+        NewParams();
+        break;
+      case 1:
+        NewParams();
+        break;
+      case 4:
+        toolkit::RevertParams(paramBank);
+        break;
+      default:
+        break;
+    }
+    NewParams();
+    if (ButtonState == 3) {
+      toolkit::EndInTextMode();
+      return;
+    }
+  }
+}
+
+void SavePicture() {
+  toolkit::MakePictureName("Pic", 5);
+  toolkit::CreatePicture(kSceneWidth, kSceneHeight);
+  // Runs to its end even when nothing can be written, so that it draws the same random numbers: its own
+  // row 320 draws a new set, which textures the saved sky.
+  for (row = kSceneHeight - 1; row >= 0; --row) {
+    BeginSceneRow(row);
+    for (column = 0; column < kSceneWidth; ++column) {
+      const Rgb colour = ScenePixel(column, row);
+      toolkit::WritePictureByte(static_cast<uint8_t>(colour.blue));
+      toolkit::WritePictureByte(static_cast<uint8_t>(colour.green));
+      toolkit::WritePictureByte(static_cast<uint8_t>(colour.red));
+    }
+  }
+  toolkit::ClosePicture();
+}
+
+}  // namespace scenegen

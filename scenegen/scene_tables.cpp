@@ -1,0 +1,8 @@
+#include "scenegen/scene_tables.h"
+
+namespace scenegen {
+
+toolkit::WaveTable waveTable;
+toolkit::SceneParamBank paramBank;
+
+}  // namespace scenegen
