@@ -37,12 +37,12 @@ void PreparePlasmaPlan(PlasmaPlan& plan) {
     const int32_t* w4Shape = Shape(P[k + 20]);
     const int32_t* f6Shape = Shape(P[k + 15]);
     const int32_t* f8Shape = Shape(P[k + 13]);
+    PlasmaPlan::Columns& columns = plan.columns[o];
     for (int32_t x = 0; x < kPlasmaWidth; ++x) {
-      PlasmaPlan::Column& column = plan.column[x];
-      column.pairSum[o] = At(w2Shape, P[k + 19] + (m(7) - 1) * x) + At(w4Shape, P[k + 17] + (m(5) - 1) * x);
-      column.f6[o] = At(f6Shape, m(2) * x - P[k + 17]);
-      column.f8[o] = At(f8Shape, P[k + 7] + m(2) * x);
-      column.f9Phase[o] = m(0) * x;
+      columns.pairSum[x] = At(w2Shape, P[k + 19] + (m(7) - 1) * x) + At(w4Shape, P[k + 17] + (m(5) - 1) * x);
+      columns.f6[x] = At(f6Shape, m(2) * x - P[k + 17]);
+      columns.f8[x] = At(f8Shape, P[k + 7] + m(2) * x);
+      columns.f9Phase[x] = m(0) * x;
     }
   }
   plan.sine = Shape(0);
@@ -52,12 +52,12 @@ void PreparePlasmaPlan(PlasmaPlan& plan) {
   plan.greenPhase = P[104];
   plan.bluePhaseY = P[103];
   for (int32_t x = 0; x < kPlasmaWidth; ++x) {
-    plan.column[x].redPhase = x + P[105];
-    plan.column[x].bluePhase = -x;
+    plan.redPhase[x] = x + P[105];
+    plan.bluePhase[x] = -x;
   }
 }
 
-void PlasmaRow(const PlasmaPlan& plan, int32_t y, uint8_t* rgb) {
+__attribute__((target_clones("avx2", "default"))) void PlasmaRow(const PlasmaPlan& plan, int32_t y, uint8_t* rgb) {
   struct RowTerms {
     int32_t pairSum, f5Phase, f7Phase, f9Phase;
   };
@@ -72,21 +72,30 @@ void PlasmaRow(const PlasmaPlan& plan, int32_t y, uint8_t* rgb) {
   }
   const int32_t greenPhase = plan.greenPhase - 2 * y;
   const int32_t bluePhase = plan.bluePhaseY + y;
-  for (int32_t x = 0; x < kPlasmaWidth; ++x) {
-    const PlasmaPlan::Column& column = plan.column[x];
-    int32_t c = 0;
+  // Eight pixels side by side, so that the compiler can keep them in vector lanes.
+  constexpr int kLanes = 8;
+  for (int32_t x0 = 0; x0 < kPlasmaWidth; x0 += kLanes) {
+    int32_t c[kLanes] = {};
     for (int o = 0; o < 8; ++o) {
       const PlasmaPlan::Octave& octave = plan.octave[o];
-      const int32_t a = (row[o].pairSum + column.pairSum[o]) / 2;
-      const int32_t f5 = At(octave.f5Shape, row[o].f5Phase + a);
-      const int32_t f7 = At(octave.f7Shape, row[o].f7Phase + c - At(plan.sine, a));
-      const int32_t f9 = At(octave.f9Shape, row[o].f9Phase + column.f9Phase[o] + a + c);
-      c = (c - f9 + column.f8[o] + f7 + (column.f6[o] * c) / 500 + (f5 * c) / 500) / 3;
+      const RowTerms terms = row[o];
+      const PlasmaPlan::Columns& columns = plan.columns[o];
+      for (int lane = 0; lane < kLanes; ++lane) {
+        const int32_t x = x0 + lane;
+        const int32_t a = (terms.pairSum + columns.pairSum[x]) / 2;
+        const int32_t f5 = At(octave.f5Shape, terms.f5Phase + a);
+        const int32_t f7 = At(octave.f7Shape, terms.f7Phase + c[lane] - At(plan.sine, a));
+        const int32_t f9 = At(octave.f9Shape, terms.f9Phase + columns.f9Phase[x] + a + c[lane]);
+        c[lane] = (c[lane] - f9 + columns.f8[x] + f7 + (columns.f6[x] * c[lane]) / 500 + (f5 * c[lane]) / 500) / 3;
+      }
     }
-    // The look-ups lie in -512..511, so the channels come out in 0..255 without clamping.
-    rgb[3 * x] = static_cast<uint8_t>(At(plan.redShape, c + column.redPhase) / 4 + 128);
-    rgb[3 * x + 1] = static_cast<uint8_t>(At(plan.greenShape, c + greenPhase) / 4 + 128);
-    rgb[3 * x + 2] = static_cast<uint8_t>(At(plan.blueShape, c + column.bluePhase + bluePhase) / 4 + 128);
+    for (int lane = 0; lane < kLanes; ++lane) {
+      const int32_t x = x0 + lane;
+      // The look-ups lie in -512..511, so the channels come out in 0..255 without clamping.
+      rgb[3 * x] = static_cast<uint8_t>(At(plan.redShape, c[lane] + plan.redPhase[x]) / 4 + 128);
+      rgb[3 * x + 1] = static_cast<uint8_t>(At(plan.greenShape, c[lane] + greenPhase) / 4 + 128);
+      rgb[3 * x + 2] = static_cast<uint8_t>(At(plan.blueShape, c[lane] + plan.bluePhase[x] + bluePhase) / 4 + 128);
+    }
   }
 }
 

@@ -21,13 +21,14 @@ struct PlasmaPlan {
     const int32_t* w3Shape;
     int32_t w1Phase, w1Step, w3Phase, w3Step;
   };
-  // Per column and octave: the pair sum along x, the two feedback terms that depend on x alone, m(0) x.
-  struct Column {
-    std::array<int32_t, 8> pairSum, f6, f8, f9Phase;
-    int32_t redPhase, bluePhase;
+  // Per octave and column: the pair sum along x, the two feedback terms that depend on x alone, m(0) x.
+  // Columns are contiguous so that neighbouring pixels sit side by side in vector lanes.
+  struct Columns {
+    std::array<int32_t, kPlasmaWidth> pairSum, f6, f8, f9Phase;
   };
   std::array<Octave, 8> octave;
-  std::array<Column, kPlasmaWidth> column;
+  std::array<Columns, 8> columns;
+  std::array<int32_t, kPlasmaWidth> redPhase, bluePhase;
   const int32_t* sine;
   const int32_t* redShape;
   const int32_t* greenShape;
