@@ -9,6 +9,7 @@ namespace scenegen {
 
 struct Rgb {
   int32_t red = 0, green = 0, blue = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
 // Set by BeginSceneRow and read by the row's pixels.
