@@ -47,6 +47,7 @@ std::string_view ErrorText(uint16_t error) {
     case 0x03: return "the folder cannot be found";
     case 0x04: return "too many files are open";
     case 0x05: return "access denied (the folder is not writable)";
+    case kDiskFull: return "the disk is full";
     case 0x50: return "the file exists";
     default: return "DOS refused it";
   }
@@ -66,12 +67,13 @@ uint16_t WriteFile(int32_t handle, const uint8_t* data, uint16_t count) {
   return r.carry ? 0 : r.ax;
 }
 
-bool CloseFile(int32_t handle) {
+bool CloseFile(int32_t handle, uint16_t* error) {
   if (handle == kNoFile) return false;
   pc::Registers r;
   r.ax = 0x3E00;
   r.bx = static_cast<uint16_t>(handle);
   pc::Intr(0x21, r);
+  if (error) *error = r.carry ? r.ax : 0;
   return !r.carry;
 }
 

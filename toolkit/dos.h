@@ -9,6 +9,8 @@ namespace toolkit::dos {
 
 inline constexpr int32_t kNoFile = -1;
 inline constexpr int32_t kStandardError = 2;
+// The DOS error code of a disk without room for the bytes.
+inline constexpr uint16_t kDiskFull = 0x27;
 
 // Create (or truncate) a file of the current directory for writing; kNoFile when DOS refuses.
 int32_t CreateFile(std::string_view name);
@@ -19,8 +21,8 @@ int32_t CreateNewFile(std::string_view name, bool* exists, uint16_t* error);
 std::string_view ErrorText(uint16_t error);
 // Appends count bytes; returns how many DOS took.
 uint16_t WriteFile(int32_t handle, const uint8_t* data, uint16_t count);
-// False when the file could not be completed on disk.
-bool CloseFile(int32_t handle);
+// False when the file could not be completed on disk, with the DOS error code in *error when asked.
+bool CloseFile(int32_t handle, uint16_t* error = nullptr);
 bool DeleteFile(std::string_view name);
 
 // The 37 bytes of an unopened file control block: drive, eight name and three extension characters.

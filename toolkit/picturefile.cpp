@@ -113,9 +113,11 @@ void WritePictureByte(uint8_t value) {
 
 void ClosePicture() {
   if (picture.handle != dos::kNoFile) {
-    if (!dos::CloseFile(picture.handle) && !picture.failed) {
+    uint16_t error = 0;
+    if (!dos::CloseFile(picture.handle, &error) && !picture.failed) {
       picture.failed = true;
-      picture.reason = "the file could not be completed";
+      // The last bytes reach the disk only at the close, so a full disk may show itself only here.
+      picture.reason = error == dos::kDiskFull ? dos::ErrorText(error) : "the file could not be completed";
     }
     picture.handle = dos::kNoFile;
     if (picture.failed) dos::DeleteFile(picture.fileName);
