@@ -13,8 +13,10 @@ namespace {
 
 // DOS error codes returned in AX with the carry flag set.
 constexpr uint16_t kPathNotFound = 0x03;
+constexpr uint16_t kTooManyOpenFiles = 0x04;
 constexpr uint16_t kAccessDenied = 0x05;
 constexpr uint16_t kInvalidHandle = 0x06;
+constexpr uint16_t kDiskFull = 0x27;
 constexpr uint16_t kFileExists = 0x50;
 
 uint16_t DosErrorOf(int error) {
@@ -22,6 +24,10 @@ uint16_t DosErrorOf(int error) {
     case EEXIST: return kFileExists;
     case ENOENT:
     case ENOTDIR: return kPathNotFound;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT: return kDiskFull;
     default: return kAccessDenied;
   }
 }
@@ -60,7 +66,8 @@ void Machine::DosServices(Registers& r) {
       for (uint32_t i = 0; i < 37; ++i) fcb[i] = memory_[(base + i) % kConventionalMemoryBytes];
       bool valid = false;
       const std::string path = HostPath(FcbName(fcb), &valid);
-      r.SetAl(valid && fcb[0] == 0 && std::remove(path.c_str()) == 0 ? 0x00 : 0xFF);
+      const bool deleted = valid && fcb[0] == 0 && !config_.diskReadOnly && std::remove(path.c_str()) == 0;
+      r.SetAl(deleted ? 0x00 : 0xFF);
       break;
     }
     case 0x2C: {  // time of day: CH hour, CL minute, DH second, DL hundredths
@@ -85,6 +92,7 @@ void Machine::DosServices(Registers& r) {
       bool valid = false;
       const std::string path = HostPath(ReadAsciiz(r.ds, r.dx), &valid);
       if (!valid) return Fail(r, kPathNotFound);
+      if (config_.diskReadOnly) return Fail(r, kAccessDenied);
       int error = 0;
       auto file = HostFile::Create(path, r.ah() == 0x5B, &error);
       if (!file) return Fail(r, DosErrorOf(error));
@@ -97,8 +105,10 @@ void Machine::DosServices(Registers& r) {
       const auto it = files_.open.find(r.bx);
       if (it == files_.open.end()) return Fail(r, kInvalidHandle);
       const bool complete = it->second->Close();
+      const int error = it->second->error();
       files_.open.erase(it);
-      if (!complete) return Fail(r, kAccessDenied);
+      // Bytes that never reached the disk: the caller must not take the file for complete.
+      if (!complete) return Fail(r, DosErrorOf(error));
       break;
     }
     case 0x40: {  // write CX bytes from DS:DX to BX; AX bytes written
@@ -116,17 +126,23 @@ void Machine::DosServices(Registers& r) {
       }
       const auto it = files_.open.find(r.bx);
       if (it == files_.open.end()) return Fail(r, kInvalidHandle);
-      if (base + r.cx <= kConventionalMemoryBytes) {
-        r.ax = static_cast<uint16_t>(it->second->Write(memory_.data() + base, r.cx));
-      } else {
+      if (base + r.cx > kConventionalMemoryBytes) {
         r.ax = 0;
+        break;
       }
+      uint16_t count = r.cx;
+      if (files_.bytesFree && *files_.bytesFree < count) count = static_cast<uint16_t>(*files_.bytesFree);
+      const auto written = static_cast<uint16_t>(it->second->Write(memory_.data() + base, count));
+      if (files_.bytesFree) *files_.bytesFree -= written;
+      if (count < r.cx) it->second->Fail(ENOSPC);
+      r.ax = written;  // short of CX when the disk is full, as DOS reports it
       break;
     }
     case 0x41: {  // delete DS:DX by name
       bool valid = false;
       const std::string path = HostPath(ReadAsciiz(r.ds, r.dx), &valid);
       if (!valid) return Fail(r, kPathNotFound);
+      if (config_.diskReadOnly) return Fail(r, kAccessDenied);
       if (std::remove(path.c_str()) != 0) return Fail(r, DosErrorOf(errno));
       break;
     }

@@ -27,12 +27,16 @@ HostFile::~HostFile() {
   if (file_) Close();
 }
 
+void HostFile::Fail(int error) {
+  if (error_ == 0) error_ = error != 0 ? error : EIO;
+}
+
 std::size_t HostFile::Write(const uint8_t* data, std::size_t count) {
-  if (!file_ || failed_) return 0;
+  if (!file_ || error_ != 0) return 0;
   if (buffer_.size() + count > kBufferBytes && !Flush()) return 0;
   if (count >= kBufferBytes) {
     const std::size_t written = std::fwrite(data, 1, count, file_);
-    if (written != count) failed_ = true;
+    if (written != count) Fail(errno);
     return written;
   }
   if (count == 1) {
@@ -44,18 +48,18 @@ std::size_t HostFile::Write(const uint8_t* data, std::size_t count) {
 }
 
 bool HostFile::Flush() {
-  if (buffer_.empty()) return !failed_;
-  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+  if (buffer_.empty()) return error_ == 0;
+  if (error_ == 0 && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) Fail(errno);
   buffer_.clear();
-  return !failed_;
+  return error_ == 0;
 }
 
 bool HostFile::Close() {
-  if (!file_) return !failed_;
+  if (!file_) return error_ == 0;
   Flush();
-  if (std::fclose(file_) != 0) failed_ = true;
+  if (std::fclose(file_) != 0) Fail(errno);
   file_ = nullptr;
-  return !failed_;
+  return error_ == 0;
 }
 
 }  // namespace pc

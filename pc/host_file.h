@@ -19,8 +19,12 @@ class HostFile {
   std::size_t Write(const uint8_t* data, std::size_t count);
   // Flushes and closes; false when any byte could not be written.
   bool Close();
+  // A byte the disk did not take: every later write and the close fail with this errno.
+  void Fail(int error);
 
   const std::string& path() const { return path_; }
+  // errno of the first failure, 0 while every byte went through.
+  int error() const { return error_; }
 
  private:
   HostFile(std::string path, std::FILE* file);
@@ -29,7 +33,7 @@ class HostFile {
   std::string path_;
   std::FILE* file_;
   std::vector<uint8_t> buffer_;
-  bool failed_ = false;
+  int error_ = 0;
 };
 
 }  // namespace pc

@@ -23,6 +23,7 @@ uint32_t Linear(uint16_t segment, uint16_t offset) { return (static_cast<uint32_
 Machine::Machine(MachineConfig config, std::unique_ptr<Face> face)
     : config_(std::move(config)), face_(face ? std::move(face) : std::make_unique<Face>()) {
   heap_.freeBytes = config_.freeHeapBytes;
+  files_.bytesFree = config_.diskFreeBytes;
   dac_.entry = DefaultTextPalette();
   face_->Attach(*this);
 }

@@ -45,6 +45,11 @@ struct MachineConfig {
   uint16_t quitButtons = 3;
   // Host folder that serves as the current directory of the current drive.
   std::string currentDirectory = ".";
+  // A write-protected disk: every create and delete is refused with access denied.
+  bool diskReadOnly = false;
+  // The bytes the disk takes in all from now on, deletes giving none back; past them a write falls short
+  // as on a full disk. Unlimited when empty.
+  std::optional<uint64_t> diskFreeBytes;
   // Where console text goes (UTF-8); standard output when empty.
   std::function<void(std::string_view)> consoleOutput;
   // Keeps a record of every interrupt call, for tests.
@@ -86,6 +91,7 @@ struct Heap {
 struct DosFiles {
   std::map<uint16_t, std::unique_ptr<HostFile>> open;
   uint16_t nextHandle = 5;
+  std::optional<uint64_t> bytesFree;
 };
 
 // Thrown by the terminate service; the program's entry catches it where the process would end.
