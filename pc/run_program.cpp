@@ -1,5 +1,6 @@
 #include "pc/run_program.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,13 +19,16 @@ namespace {
 
 std::atomic<Machine*> signalTarget = nullptr;
 
-extern "C" void OnQuitSignal(int signal) {
-  // A second signal ends the process the hard way, should the program not come round to a poll.
-  std::signal(signal, SIG_DFL);
+// Ctrl+C, a kill and the terminal closing: each asks for the program's own ending.
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void OnQuitSignal(int) {
+  // Every repeat asks again instead of killing: a hard end would leave a picture in progress half written.
   if (Machine* machine = signalTarget.load()) machine->RequestQuit();
 }
 
-// The screenshot must be writable before anything is drawn, so a bad path costs nothing.
+// The screenshot must be writable before anything is drawn, so a bad path costs nothing. It is written
+// beside its name and renamed, so the folder is what must take it.
 bool CanWrite(const std::string& path, std::string* reason) {
   namespace fs = std::filesystem;
   std::error_code error;
@@ -32,13 +36,6 @@ bool CanWrite(const std::string& path, std::string* reason) {
   if (fs::is_directory(file, error)) {
     *reason = "is a folder";
     return false;
-  }
-  if (fs::exists(file, error)) {
-    if (access(path.c_str(), W_OK) != 0) {
-      *reason = std::strerror(errno);
-      return false;
-    }
-    return true;
   }
   const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
   if (!fs::is_directory(folder, error)) {
@@ -56,9 +53,21 @@ bool CanWrite(const std::string& path, std::string* reason) {
 
 bool WriteScreenshot(const std::string& path, const std::array<uint8_t, 54>& header, const uint8_t* frame,
                      std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  // Written beside the target and renamed over it once complete, so a failure leaves any earlier file whole.
+  std::string partial = path + ".partial-XXXXXX";
+  const int descriptor = mkstemp(partial.data());
+  if (descriptor >= 0) {
+    const mode_t mask = umask(0);  // mkstemp's owner-only mode would not be what fopen gives
+    umask(mask);
+    fchmod(descriptor, 0666 & ~mask);
+  }
+  std::FILE* file = descriptor < 0 ? nullptr : fdopen(descriptor, "wb");
   if (!file) {
     *error = std::strerror(errno);
+    if (descriptor >= 0) {
+      close(descriptor);
+      std::remove(partial.c_str());
+    }
     return false;
   }
   bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
@@ -67,9 +76,10 @@ bool WriteScreenshot(const std::string& path, const std::array<uint8_t, 54>& hea
     ok = std::fwrite(row, 1, 1920, file) == 1920;
   }
   if (std::fclose(file) != 0) ok = false;
+  if (ok && std::rename(partial.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
     *error = std::strerror(errno);
-    std::remove(path.c_str());
+    std::remove(partial.c_str());
   }
   return ok;
 }
@@ -120,8 +130,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& program) {
   MachineScope scope(machine);
 
   signalTarget = &machine;
-  std::signal(SIGINT, OnQuitSignal);
-  std::signal(SIGTERM, OnQuitSignal);
+  for (const int signal : kQuitSignals) std::signal(signal, OnQuitSignal);
   bool terminated = false;
   int code = 0;
   try {
@@ -130,9 +139,6 @@ int RunProgram(int argc, char** argv, const ProgramInfo& program) {
     terminated = true;
     code = end.code;
   }
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
-  signalTarget = nullptr;
   std::fflush(stdout);
   if (!terminated) machine.face().ProgramEnded();
 
@@ -143,6 +149,9 @@ int RunProgram(int argc, char** argv, const ProgramInfo& program) {
                    error.c_str());
     }
   }
+  // Only now: a quit signal during the screenshot must not cut it short.
+  for (const int signal : kQuitSignals) std::signal(signal, SIG_DFL);
+  signalTarget = nullptr;
   return code;
 }
 

@@ -1,5 +1,7 @@
 #include "pc/settings.h"
 
+#include <set>
+
 #include "pc/number_parse.h"
 
 namespace pc {
@@ -12,8 +14,12 @@ constexpr uint32_t kMostRowsPerSecond = 10'000'000;
 
 std::variant<Settings, std::string> ParseSettings(const std::vector<std::string_view>& arguments) {
   Settings settings;
+  std::set<std::string_view> given;  // a value option given twice leaves it open which one was meant
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string_view option = arguments[i];
+    if (!option.starts_with('-') || option == "-") {
+      return "unexpected argument '" + std::string(option) + "': the programs take options only (see --help)";
+    }
     std::optional<std::string_view> inlineValue;
     if (const auto equals = option.find('='); option.starts_with("--") && equals != std::string_view::npos) {
       inlineValue = option.substr(equals + 1);
@@ -37,8 +43,18 @@ std::variant<Settings, std::string> ParseSettings(const std::vector<std::string_
         option != "--rows-per-second") {
       return "unknown option '" + std::string(arguments[i]) + "' (see --help)";
     }
+    if (!given.insert(option).second) return name + " is given more than once";
+    const bool separate = !inlineValue;
     const auto text = value();
-    if (!text) return name + " needs a value";
+    if (!text || text->empty()) return name + " needs a value";
+    // The value is missing and the next option was taken for it; only the = form can say such a name is meant.
+    if (separate && text->starts_with("--")) {
+      return name + " needs a value, not the option '" + std::string(*text) + "'";
+    }
+    if (separate && option == "--screenshot" && text->starts_with('-')) {
+      return "--screenshot needs a file name, not the option '" + std::string(*text) + "' (write --screenshot=" +
+             std::string(*text) + " if that is the name)";
+    }
     if (option == "--seed") {
       const auto seed = ParseUnsigned(*text, UINT32_MAX);
       if (!seed) return "--seed takes a whole number from 0 to 4294967295, not '" + std::string(*text) + "'";
@@ -48,7 +64,6 @@ std::variant<Settings, std::string> ParseSettings(const std::vector<std::string_
       settings.buttons = ButtonScript::Parse(*text, &error);
       if (!settings.buttons) return "--buttons: " + error;
     } else if (option == "--screenshot") {
-      if (text->empty()) return "--screenshot needs a file name";
       settings.screenshot = std::string(*text);
     } else if (option == "--granularity") {
       const auto granularity = ParseUnsigned(*text, 65535);
