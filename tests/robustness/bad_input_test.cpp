@@ -1,0 +1,77 @@
+// Bad command lines, given to the real executable: one clear line on standard error, exit code 2,
+// and nothing written, neither a picture nor a screenshot.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "tests/robustness/child_process.h"
+#include "tests/support/headless_run.h"
+
+namespace {
+
+using robustness::FolderEntries;
+using robustness::RunToEnd;
+using testing_support::ScratchFolder;
+
+struct BadCommandLine {
+  std::vector<std::string> arguments;  // "{shot}" stands for a writable screenshot path, "{folder}" for a folder
+  std::string reason;
+};
+
+std::ostream& operator<<(std::ostream& out, const BadCommandLine& c) {
+  for (const auto& argument : c.arguments) out << "'" << argument << "' ";
+  return out;
+}
+
+class BadCommandLines : public testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(BadCommandLines, GetOneLineExitCodeTwoAndWriteNothing) {
+  ScratchFolder work, outside;
+  std::vector<std::string> argv{PLASMAGEN_PROGRAM};
+  for (const auto& argument : GetParam().arguments) {
+    if (argument == "{shot}") {
+      argv.push_back((outside.path() / "shot.bmp").string());
+    } else if (argument == "{folder}") {
+      argv.push_back(outside.path().string());
+    } else {
+      argv.push_back(argument);
+    }
+  }
+
+  const auto run = RunToEnd(argv, work.path());
+
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(run.err.starts_with("plasmagen: ")) << run.err;
+  EXPECT_NE(run.err.find(GetParam().reason), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_TRUE(run.err.ends_with("\n")) << run.err;
+  EXPECT_EQ(FolderEntries(work.path()), std::vector<std::string>{});
+  EXPECT_EQ(FolderEntries(outside.path()), std::vector<std::string>{});
+}
+
+// Every case but the screenshot ones names a good screenshot, which must not appear.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadCommandLines,
+    testing::Values(
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--fast"}, "unknown option '--fast'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "42"}, "unexpected argument '42'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--seed", "0x10"}, "not '0x10'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--seed", "4294967296"}, "not '4294967296'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--seed=-3"}, "not '-3'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--seed", "1", "--seed", "2"}, "more than once"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--granularity", "0"}, "not '0'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--granularity", "1e3"}, "not '1e3'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--buttons", ""}, "--buttons needs a value"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--buttons", "0*479;2"}, "repeat count '479;2'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--buttons", "3*0"}, "repeat count '0'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--buttons"}, "--buttons needs a value"},
+        BadCommandLine{{"--headless", "--buttons", "3", "--screenshot", "{folder}"}, "is a folder"},
+        BadCommandLine{{"--headless", "--buttons", "3", "--screenshot", "/nonexistent-folder/shot.bmp"},
+                       "no such folder"},
+        BadCommandLine{{"--headless", "--buttons", "3", "--screenshot", "--seed", "1"},
+                       "--screenshot needs a value, not the option '--seed'"}));
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Saves onto a real read-only or full file system: a tmpfs mounted over the working folder in a private mount
+// namespace, which stops root too and vanishes with the run. Skipped where no such namespace may be made;
+// the same failures are shown in-process on the emulated disk in any case.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "tests/robustness/child_process.h"
+#include "tests/support/headless_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using robustness::Finished;
+using robustness::FolderEntries;
+using robustness::RunToEnd;
+using testing_support::ReadFile;
+using testing_support::ScratchFolder;
+
+constexpr const char* kUnshare = "/usr/bin/unshare";
+constexpr int kMountFailed = 97;
+// Seed 1 saves MEGQVHLH and then MEGAFNVB, and ends.
+const std::vector<std::string> kTwoSaves{"--headless", "--seed", "1", "--buttons", "0*479,2,0*479,2,3"};
+
+// Mounts a tmpfs with the given options over the working folder, runs the command in it, and copies what
+// the command left to the keep folder before the mount goes away.
+constexpr const char* kMountAndRun =
+    "mount -t tmpfs -o \"$1\" tmpfs . || exit 97; cd \"$PWD\" || exit 97; keep=$2; shift 2; \"$@\"; code=$?; "
+    "for f in ./* ./.[!.]*; do [ -e \"$f\" ] && cp \"$f\" \"$keep\"/; done; exit $code";
+
+// The unshare options that give this user a mount namespace of its own, if any do.
+std::optional<std::vector<std::string>> PrivateMounts() {
+  static const auto found = []() -> std::optional<std::vector<std::string>> {
+    if (!fs::exists(kUnshare)) return std::nullopt;
+    for (std::vector<std::string> options : {std::vector<std::string>{"--mount"}, {"--map-root-user", "--mount"}}) {
+      ScratchFolder work, keep;
+      std::vector<std::string> argv{kUnshare};
+      argv.insert(argv.end(), options.begin(), options.end());
+      argv.insert(argv.end(), {"sh", "-c", kMountAndRun, "sh", "size=64k", keep.path().string(), "true"});
+      if (RunToEnd(argv, work.path()).exitCode == 0) return options;
+    }
+    return std::nullopt;
+  }();
+  return found;
+}
+
+Finished RunOnMount(const std::string& mountOptions, const fs::path& work, const fs::path& keep,
+                    const std::vector<std::string>& programArguments) {
+  std::vector<std::string> argv{kUnshare};
+  const auto options = *PrivateMounts();
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.insert(argv.end(), {"sh", "-c", kMountAndRun, "sh", mountOptions, keep.string(), PLASMAGEN_PROGRAM});
+  argv.insert(argv.end(), programArguments.begin(), programArguments.end());
+  return RunToEnd(argv, work);
+}
+
+struct MountedDisk {
+  std::string name;
+  std::string mountOptions;
+  std::vector<std::string> kept;    // complete and equal to an unhindered run's
+  std::vector<std::string> missed;  // one line each on standard error
+  std::string reason;
+};
+
+std::ostream& operator<<(std::ostream& out, const MountedDisk& c) { return out << c.name; }
+
+class MountedDisks : public testing::TestWithParam<MountedDisk> {};
+
+TEST_P(MountedDisks, LeaveNoShortFileAndTheRunGoesOnUnchanged) {
+  if (!PrivateMounts()) GTEST_SKIP() << "no private mount namespace may be made here";
+  const MountedDisk& c = GetParam();
+  ScratchFolder plainWork, plainShot, work, keep, shot;
+  std::vector<std::string> plainArguments = kTwoSaves, arguments = kTwoSaves;
+  plainArguments.insert(plainArguments.end(), {"--screenshot", (plainShot.path() / "shot.bmp").string()});
+  arguments.insert(arguments.end(), {"--screenshot", (shot.path() / "shot.bmp").string()});
+  const auto plain = RunToEnd([&] {
+    std::vector<std::string> argv{PLASMAGEN_PROGRAM};
+    argv.insert(argv.end(), plainArguments.begin(), plainArguments.end());
+    return argv;
+  }(), plainWork.path());
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+
+  const auto run = RunOnMount(c.mountOptions, work.path(), keep.path(), arguments);
+
+  ASSERT_NE(run.exitCode, kMountFailed) << run.err;
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, plain.out);
+  std::string expectedErrors;
+  for (const auto& name : c.missed) expectedErrors += "could not save " + name + ": " + c.reason + "\n";
+  EXPECT_EQ(run.err, expectedErrors);
+  EXPECT_EQ(FolderEntries(keep.path()), c.kept);
+  for (const auto& name : c.kept) EXPECT_EQ(ReadFile(keep.path() / name), ReadFile(plainWork.path() / name));
+  EXPECT_EQ(ReadFile(shot.path() / "shot.bmp"), ReadFile(plainShot.path() / "shot.bmp"))
+      << "the failure changed what was drawn after it";
+  EXPECT_TRUE(fs::is_empty(work.path())) << "the mount leaked into the folder";
+}
+
+// A picture is 921654 bytes, 226 pages of tmpfs. Files are written in 256 KiB pieces and the rest at the close.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MountedDisks,
+    testing::Values(MountedDisk{"ReadOnly", "ro", {}, {"MEGQVHLH.BMP", "MEGAFNVB.BMP"},
+                                "access denied (the folder is not writable)"},
+                    MountedDisk{"FullWhileWriting", "size=600k", {}, {"MEGQVHLH.BMP", "MEGAFNVB.BMP"},
+                                "the disk is full"},
+                    MountedDisk{"FullAtTheClose", "size=900k", {}, {"MEGQVHLH.BMP", "MEGAFNVB.BMP"},
+                                "the disk is full"},
+                    MountedDisk{"FullInTheSecondPicture", "size=1200k", {"MEGQVHLH.BMP"}, {"MEGAFNVB.BMP"},
+                                "the disk is full"},
+                    MountedDisk{"NoRoomForASecondName", "size=4m,nr_inodes=2", {"MEGQVHLH.BMP"},
+                                {"MEGAFNVB.BMP"}, "the disk is full"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(MountedScreenshot, IntoAReadOnlyFolderIsRefusedBeforeAnythingRuns) {
+  if (!PrivateMounts()) GTEST_SKIP() << "no private mount namespace may be made here";
+  ScratchFolder work, keep;
+  std::vector<std::string> arguments = kTwoSaves;
+  arguments.insert(arguments.end(), {"--screenshot", "shot.bmp"});
+
+  const auto run = RunOnMount("ro", work.path(), keep.path(), arguments);
+
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "plasmagen: cannot write the screenshot shot.bmp: Read-only file system\n");
+  EXPECT_EQ(FolderEntries(keep.path()), std::vector<std::string>{});
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "pc/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <variant>
+
+namespace {
+
+struct BadSettings {
+  std::vector<std::string_view> arguments;
+  std::string_view reason;  // a part of the one line that must say what is wrong
+};
+
+std::ostream& operator<<(std::ostream& out, const BadSettings& c) {
+  for (const auto argument : c.arguments) out << "'" << argument << "' ";
+  return out;
+}
+
+class RejectedSettings : public testing::TestWithParam<BadSettings> {};
+
+TEST_P(RejectedSettings, AreAnsweredWithOneLineThatNamesTheFault) {
+  const auto parsed = pc::ParseSettings(GetParam().arguments);
+  ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+  const auto& problem = std::get<std::string>(parsed);
+  EXPECT_NE(problem.find(GetParam().reason), std::string::npos) << problem;
+  EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RejectedSettings,
+    testing::Values(BadSettings{{"--sed", "1"}, "unknown option '--sed'"},
+                    BadSettings{{"-x"}, "unknown option '-x'"},
+                    BadSettings{{"pictures"}, "unexpected argument 'pictures'"},
+                    BadSettings{{"-"}, "unexpected argument '-'"},
+                    BadSettings{{"--headless=yes"}, "--headless takes no value"},
+                    BadSettings{{"--seed"}, "--seed needs a value"},
+                    BadSettings{{"--seed="}, "--seed needs a value"},
+                    BadSettings{{"--seed", "12x"}, "not '12x'"},
+                    BadSettings{{"--seed", "-1"}, "not '-1'"},
+                    BadSettings{{"--seed", "+1"}, "not '+1'"},
+                    BadSettings{{"--seed", "4294967296"}, "not '4294967296'"},
+                    BadSettings{{"--seed", "99999999999999999999999"}, "not '99999999999999999999999'"},
+                    BadSettings{{"--seed", "1", "--seed=2"}, "--seed is given more than once"},
+                    BadSettings{{"--seed", "--headless"}, "--seed needs a value, not the option '--headless'"},
+                    BadSettings{{"--granularity", "0"}, "not '0'"},
+                    BadSettings{{"--granularity", "65536"}, "not '65536'"},
+                    BadSettings{{"--rows-per-second", "10000001"}, "not '10000001'"},
+                    BadSettings{{"--buttons", ""}, "--buttons needs a value"},
+                    BadSettings{{"--buttons", "1,,2"}, "empty item"},
+                    BadSettings{{"--buttons", "2,"}, "empty item"},
+                    BadSettings{{"--buttons", "65536"}, "'65536' is not a number from 0 to 65535"},
+                    BadSettings{{"--buttons", "1*0"}, "repeat count '0'"},
+                    BadSettings{{"--buttons", "1*"}, "repeat count ''"},
+                    BadSettings{{"--buttons", "*3"}, "button state ''"},
+                    BadSettings{{"--buttons", " 1"}, "button state ' 1'"},
+                    BadSettings{{"--buttons", "1*2*3"}, "repeat count '2*3'"},
+                    BadSettings{{"--screenshot", "-h"}, "--screenshot needs a file name, not the option '-h'"},
+                    BadSettings{{"--screenshot", "a.bmp", "--screenshot", "b.bmp"}, "given more than once"}));
+
+TEST(AcceptedSettings, TakeBothValueFormsAndTheExtremes) {
+  const auto parsed = pc::ParseSettings(
+      {"--headless", "--seed=4294967295", "--granularity", "65535", "--screenshot=-odd.bmp", "--buttons", "0"});
+  ASSERT_TRUE(std::holds_alternative<pc::Settings>(parsed)) << std::get<std::string>(parsed);
+  const auto& settings = std::get<pc::Settings>(parsed);
+  EXPECT_TRUE(settings.headless);
+  EXPECT_EQ(settings.seed, 4294967295u);
+  EXPECT_EQ(settings.granularityKiB, 65535);
+  EXPECT_EQ(settings.screenshot, "-odd.bmp");
+  EXPECT_TRUE(settings.buttons);
+}
+
+TEST(ButtonScriptSteps, RepeatCountsThenTheLastStateForEver) {
+  std::string error;
+  auto script = pc::ButtonScript::Parse("0*3,2,4*2,1", &error);
+  ASSERT_TRUE(script) << error;
+  std::vector<uint16_t> states;
+  for (int i = 0; i < 9; ++i) states.push_back(script->Next());
+  EXPECT_EQ(states, (std::vector<uint16_t>{0, 0, 0, 2, 4, 4, 1, 1, 1}));
+}
+
+}  // namespace
