@@ -57,6 +57,10 @@ std::string Machine::HostPath(const std::string& dosName, bool* valid) const {
   return config_.currentDirectory + "/" + dosName;
 }
 
+HostFile* Machine::OpenFile(uint16_t handle) const {
+  return handle < kDosHandles ? files_.open[handle].get() : nullptr;
+}
+
 void Machine::DosServices(Registers& r) {
   r.carry = false;
   switch (r.ah()) {
@@ -93,20 +97,22 @@ void Machine::DosServices(Registers& r) {
       const std::string path = HostPath(ReadAsciiz(r.ds, r.dx), &valid);
       if (!valid) return Fail(r, kPathNotFound);
       if (config_.diskReadOnly) return Fail(r, kAccessDenied);
+      uint16_t handle = kFirstFileHandle;
+      while (handle < kDosHandles && files_.open[handle]) ++handle;
+      if (handle == kDosHandles) return Fail(r, kTooManyOpenFiles);
       int error = 0;
       auto file = HostFile::Create(path, r.ah() == 0x5B, &error);
       if (!file) return Fail(r, DosErrorOf(error));
-      const uint16_t handle = files_.nextHandle++;
       files_.open[handle] = std::move(file);
       r.ax = handle;
       break;
     }
     case 0x3E: {  // close BX
-      const auto it = files_.open.find(r.bx);
-      if (it == files_.open.end()) return Fail(r, kInvalidHandle);
-      const bool complete = it->second->Close();
-      const int error = it->second->error();
-      files_.open.erase(it);
+      HostFile* file = OpenFile(r.bx);
+      if (!file) return Fail(r, kInvalidHandle);
+      const bool complete = file->Close();
+      const int error = file->error();
+      files_.open[r.bx].reset();
       // Bytes that never reached the disk: the caller must not take the file for complete.
       if (!complete) return Fail(r, DosErrorOf(error));
       break;
@@ -124,17 +130,17 @@ void Machine::DosServices(Registers& r) {
         r.ax = r.cx;
         break;
       }
-      const auto it = files_.open.find(r.bx);
-      if (it == files_.open.end()) return Fail(r, kInvalidHandle);
+      HostFile* file = OpenFile(r.bx);
+      if (!file) return Fail(r, kInvalidHandle);
       if (base + r.cx > kConventionalMemoryBytes) {
         r.ax = 0;
         break;
       }
       uint16_t count = r.cx;
       if (files_.bytesFree && *files_.bytesFree < count) count = static_cast<uint16_t>(*files_.bytesFree);
-      const auto written = static_cast<uint16_t>(it->second->Write(memory_.data() + base, count));
+      const auto written = static_cast<uint16_t>(file->Write(memory_.data() + base, count));
       if (files_.bytesFree) *files_.bytesFree -= written;
-      if (count < r.cx) it->second->Fail(ENOSPC);
+      if (count < r.cx) file->Fail(ENOSPC);
       r.ax = written;  // short of CX when the disk is full, as DOS reports it
       break;
     }

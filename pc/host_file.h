@@ -17,6 +17,13 @@ class HostFile {
 
   // Appends the bytes; returns how many reached the buffer or the disk.
   std::size_t Write(const uint8_t* data, std::size_t count);
+  // The one-byte write of the pixel form, inline: false, with nothing taken, when the buffer is full or the
+  // file has failed, so that Write deals with it.
+  bool PutByte(uint8_t value) {
+    if (error_ != 0 || buffer_.size() == buffer_.capacity()) return false;
+    buffer_.push_back(value);
+    return true;
+  }
   // Flushes and closes; false when any byte could not be written.
   bool Close();
   // A byte the disk did not take: every later write and the close fail with this errno.

@@ -13,9 +13,6 @@ namespace {
 
 Machine* current = nullptr;
 
-// The program's data segment, where it keeps the buffers it hands to interrupts.
-constexpr uint16_t kDataSegment = 0x1000;
-
 uint32_t Linear(uint16_t segment, uint16_t offset) { return (static_cast<uint32_t>(segment) << 4) + offset; }
 
 }  // namespace
@@ -25,6 +22,10 @@ Machine::Machine(MachineConfig config, std::unique_ptr<Face> face)
   heap_.freeBytes = config_.freeHeapBytes;
   files_.bytesFree = config_.diskFreeBytes;
   dac_.entry = DefaultTextPalette();
+  hot_.memory = memory_.data();
+  hot_.video = video_.memory.data();
+  // Recorded calls and a disk that may fill up need every write to go through DosServices.
+  if (!config_.recordCalls && !config_.diskFreeBytes) hot_.files = &files_.open;
   face_->Attach(*this);
 }
 
@@ -90,7 +91,7 @@ void Machine::PortOut(uint16_t port, uint8_t value) {
 
 uint8_t Machine::PeekByte(uint16_t segment, uint16_t offset) {
   if (segment == kVideoSegment) {
-    const uint32_t address = video_.mode == VideoMode::kIndexed320x200 ? offset : video_.windowBase + offset;
+    const uint32_t address = hot_.windowBase + offset;
     return address < kVideoMemoryBytes ? video_.memory[address] : 0xFF;
   }
   return memory_[Linear(segment, offset) % kConventionalMemoryBytes];
@@ -105,11 +106,11 @@ void Machine::PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
 }
 
 void Machine::WriteVideoByte(uint16_t offset, uint8_t value) {
-  const uint32_t address = video_.mode == VideoMode::kIndexed320x200 ? offset : video_.windowBase + offset;
+  const uint32_t address = hot_.windowBase + offset;
   if (address < kVideoMemoryBytes) video_.memory[address] = value;  // the rest of the window shows no memory
-  video_.drewSincePoll = true;
-  if (++video_.bytesSinceRow == 1920) {
-    video_.bytesSinceRow = 0;
+  hot_.drewSincePoll = true;
+  if (++hot_.bytesSinceRow == kStoredRowBytes) {
+    hot_.bytesSinceRow = 0;
     face_->RowStored();
   }
 }
@@ -203,8 +204,17 @@ void Machine::ConsoleTextMode(uint8_t mode) {
 
 Machine& CurrentMachine() { return *current; }
 
-MachineScope::MachineScope(Machine& machine) : previous_(current) { current = &machine; }
-MachineScope::~MachineScope() { current = previous_; }
+HotCalls* hotCalls = nullptr;
+
+MachineScope::MachineScope(Machine& machine) : previous_(current), previousHotCalls_(hotCalls) {
+  current = &machine;
+  hotCalls = &machine.hot_;
+}
+
+MachineScope::~MachineScope() {
+  current = previous_;
+  hotCalls = previousHotCalls_;
+}
 
 int RunEntry(int (*entry)()) {
   try {
@@ -216,11 +226,11 @@ int RunEntry(int (*entry)()) {
 
 // The program-facing calls of platform.h and console.h.
 
-void Intr(uint8_t number, Registers& registers) { current->Intr(number, registers); }
+void DispatchIntr(uint8_t number, Registers& registers) { current->Intr(number, registers); }
 uint8_t PortIn(uint16_t port) { return current->PortIn(port); }
 void PortOut(uint16_t port, uint8_t value) { current->PortOut(port, value); }
 uint8_t PeekByte(uint16_t segment, uint16_t offset) { return current->PeekByte(segment, offset); }
-void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) { current->PokeByte(segment, offset, value); }
+void PokeVideoByte(uint16_t offset, uint8_t value) { current->WriteVideoByte(offset, value); }
 
 uint16_t PeekWord(uint16_t segment, uint16_t offset) {
   return static_cast<uint16_t>(PeekByte(segment, offset) | (PeekByte(segment, static_cast<uint16_t>(offset + 1)) << 8));
@@ -248,7 +258,6 @@ void CopyFromMemory(void* destination, FarPointer source, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) bytes[i] = memory[(start + i) % kConventionalMemoryBytes];
 }
 
-FarPointer ScratchBuffer() { return {kDataSegment, 0}; }
 int32_t MaxAvail() { return current->MaxAvail(); }
 FarPointer GetMem(uint16_t bytes) { return current->GetMem(bytes); }
 

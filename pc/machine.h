@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -16,15 +15,13 @@
 
 #include "pc/button_script.h"
 #include "pc/face.h"
-#include "pc/host_file.h"
+#include "pc/hot_calls.h"
 #include "pc/registers.h"
 
 namespace pc {
 
-inline constexpr std::size_t kVideoMemoryBytes = 2 * 1024 * 1024;
 inline constexpr std::size_t kTrueColourFrameBytes = 640 * 480 * 3;
 inline constexpr std::size_t kIndexedFrameBytes = 320 * 200;
-inline constexpr std::size_t kConventionalMemoryBytes = 1024 * 1024;
 
 // What the adapter offers; the settings and the tests choose.
 struct AdapterConfig {
@@ -67,8 +64,8 @@ struct VideoCard {
   uint16_t windowPosition = 0;  // in granularity units
   uint32_t windowBase = 0;      // linear address shown at window offset 0
   uint8_t cursorColumn = 0, cursorRow = 0;
-  uint32_t bytesSinceRow = 0;
-  bool drewSincePoll = false;
+  // The bytes stored since the last full row and whether any was since the last mouse poll are kept with
+  // the machine's hot calls.
 };
 
 struct Dac {
@@ -89,8 +86,7 @@ struct Heap {
 };
 
 struct DosFiles {
-  std::map<uint16_t, std::unique_ptr<HostFile>> open;
-  uint16_t nextHandle = 5;
+  OpenFiles open;
   std::optional<uint64_t> bytesFree;
 };
 
@@ -142,12 +138,17 @@ class Machine {
   void Unhandled(uint8_t number, const Registers& r);
 
   void SetVideoMode(VideoMode mode);
+  // The window's base as the inline stores see it: mode 13h maps offsets straight to video memory.
+  void SyncWindow();
   void DrawCharacter(uint8_t code, uint8_t colour);
   void ShowText(std::string_view cp437);
   void WriteVideoByte(uint16_t offset, uint8_t value);
+  friend void PokeVideoByte(uint16_t offset, uint8_t value);
+  friend class MachineScope;
 
   std::string ReadAsciiz(uint16_t segment, uint16_t offset) const;
   std::string HostPath(const std::string& dosName, bool* valid) const;
+  HostFile* OpenFile(uint16_t handle) const;
 
   MachineConfig config_;
   std::unique_ptr<Face> face_;
@@ -157,6 +158,7 @@ class Machine {
   ConsoleState console_;
   Heap heap_;
   DosFiles files_;
+  HotCalls hot_;
   std::atomic<bool> quitRequested_ = false;
   bool textModeSinceQuit_ = false;
   int bells_ = 0;
@@ -177,6 +179,7 @@ class MachineScope {
 
  private:
   Machine* previous_;
+  HotCalls* previousHotCalls_;
 };
 
 // Runs a program's entry on the current machine; returns its exit code, also when it terminated through DOS.

@@ -7,8 +7,8 @@ namespace pc {
 void Machine::MouseDriver(Registers& r) {
   switch (r.ax) {
     case 0x0003: {  // button status: BX bit 0 left, bit 1 right, bit 2 middle; CX, DX position
-      const bool idle = !video_.drewSincePoll;
-      video_.drewSincePoll = false;
+      const bool idle = !hot_.drewSincePoll;
+      hot_.drewSincePoll = false;
       uint16_t buttons = face_->MouseButtons(idle);
       if (config_.buttons) buttons = config_.buttons->Next();
       // A person asked to quit: the program's quit buttons, until it is back in text mode, then none.

@@ -5,25 +5,23 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pc/hot_calls.h"
 #include "pc/registers.h"
 
 namespace pc {
 
-inline constexpr uint16_t kVideoSegment = 0xA000;
-
-void Intr(uint8_t number, Registers& registers);
+// Intr(number, registers) and PokeByte(segment, offset, value) are inline, in hot_calls.h.
 
 uint8_t PortIn(uint16_t port);
 void PortOut(uint16_t port, uint8_t value);
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset);
-void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
 uint16_t PeekWord(uint16_t segment, uint16_t offset);
 void CopyToMemory(FarPointer destination, const void* source, std::size_t count);
 void CopyFromMemory(void* destination, FarPointer source, std::size_t count);
 
 // A 64 KiB area of the program's own data segment, for buffers handed to interrupts.
-FarPointer ScratchBuffer();
+inline constexpr FarPointer ScratchBuffer() { return {0x1000, 0}; }
 
 // The run time's heap: the largest block that can still be reserved, and a reservation.
 int32_t MaxAvail();

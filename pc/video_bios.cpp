@@ -117,6 +117,7 @@ void Machine::VesaBios(Registers& r) {
       if (r.bh() == 0) {
         video_.windowPosition = r.dx;
         video_.windowBase = static_cast<uint32_t>(r.dx) * adapter.granularityKiB * 1024u;
+        SyncWindow();
       } else {
         r.dx = video_.windowPosition;
       }
@@ -131,7 +132,8 @@ void Machine::VesaBios(Registers& r) {
 void Machine::SetVideoMode(VideoMode mode) {
   video_.mode = mode;
   video_.cursorColumn = video_.cursorRow = 0;
-  video_.bytesSinceRow = 0;
+  hot_.bytesSinceRow = 0;
+  SyncWindow();
   if (mode == VideoMode::kIndexed320x200) {
     std::fill_n(video_.memory.begin(), kIndexedFrameBytes, uint8_t{0});
     dac_.entry = DefaultIndexedPalette();
@@ -140,6 +142,8 @@ void Machine::SetVideoMode(VideoMode mode) {
   }
   face_->ModeChanged(mode);
 }
+
+void Machine::SyncWindow() { hot_.windowBase = video_.mode == VideoMode::kIndexed320x200 ? 0 : video_.windowBase; }
 
 void Machine::DrawCharacter(uint8_t code, uint8_t colour) {
   if (video_.mode != VideoMode::kIndexed320x200) return;

@@ -56,7 +56,11 @@ std::string_view ErrorText(uint16_t error) {
 uint16_t WriteFile(int32_t handle, const uint8_t* data, uint16_t count) {
   if (handle == kNoFile) return 0;
   const pc::FarPointer buffer = pc::ScratchBuffer();
-  pc::CopyToMemory(buffer, data, count);
+  if (count == 1) {
+    pc::PokeByte(buffer.segment, buffer.offset, *data);  // the pixel form: a million of these a picture
+  } else {
+    pc::CopyToMemory(buffer, data, count);
+  }
   pc::Registers r;
   r.ax = 0x4000;
   r.bx = static_cast<uint16_t>(handle);

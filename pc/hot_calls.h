@@ -1,0 +1,77 @@
+#pragma once
+// The two calls a picture makes about a million times each, answered inline: a byte stored into memory (the
+// window at A000h above all) and a one-byte DOS write to an open file (AH = 40h, CX = 1). The machine keeps
+// this view in step with its own state. Whatever it cannot answer at once goes the general way through the
+// machine: the byte that completes a row of the frame (the face hears of every row), a full file buffer, a
+// run whose calls are recorded, a disk that may fill up.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "pc/host_file.h"
+#include "pc/registers.h"
+
+namespace pc {
+
+inline constexpr uint16_t kVideoSegment = 0xA000;
+inline constexpr std::size_t kVideoMemoryBytes = 2 * 1024 * 1024;
+inline constexpr std::size_t kConventionalMemoryBytes = 1024 * 1024;
+inline constexpr uint32_t kStoredRowBytes = 1920;
+// Handles 0..4 are the standard devices; files get the lowest free one above them, as DOS hands them out.
+inline constexpr uint16_t kDosHandles = 20;
+inline constexpr uint16_t kFirstFileHandle = 5;
+
+using OpenFiles = std::array<std::unique_ptr<HostFile>, kDosHandles>;
+
+struct HotCalls {
+  uint8_t* memory = nullptr;  // conventional memory
+  uint8_t* video = nullptr;   // video memory
+  uint32_t windowBase = 0;    // linear video address at window offset 0, as the current mode maps it
+  uint32_t bytesSinceRow = 0;
+  bool drewSincePoll = false;
+  OpenFiles* files = nullptr;  // null while every DOS call must go through the machine
+};
+
+// The current machine's (see MachineScope).
+extern HotCalls* hotCalls;
+
+// The general ways, in the machine.
+void DispatchIntr(uint8_t number, Registers& registers);
+void PokeVideoByte(uint16_t offset, uint8_t value);
+
+inline void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  HotCalls& hot = *hotCalls;
+  if (segment != kVideoSegment) {
+    hot.memory[((static_cast<uint32_t>(segment) << 4) + offset) % kConventionalMemoryBytes] = value;
+    return;
+  }
+  const uint32_t address = hot.windowBase + offset;
+  if (address < kVideoMemoryBytes && hot.bytesSinceRow + 1 < kStoredRowBytes) {
+    hot.video[address] = value;
+    ++hot.bytesSinceRow;
+    hot.drewSincePoll = true;
+    return;
+  }
+  PokeVideoByte(offset, value);
+}
+
+// AH = 40h with CX = 1 to a file: the byte at DS:DX joins the file's buffer; AX = 1, carry clear.
+inline bool TryWriteOneByte(Registers& r) {
+  const HotCalls& hot = *hotCalls;
+  if (r.ah() != 0x40 || r.cx != 1 || !hot.files || r.bx >= kDosHandles) return false;
+  HostFile* file = (*hot.files)[r.bx].get();
+  const uint32_t address = (static_cast<uint32_t>(r.ds) << 4) + r.dx;
+  if (!file || address >= kConventionalMemoryBytes || !file->PutByte(hot.memory[address])) return false;
+  r.ax = 1;
+  r.carry = false;
+  return true;
+}
+
+inline void Intr(uint8_t number, Registers& registers) {
+  if (number == 0x21 && TryWriteOneByte(registers)) return;
+  DispatchIntr(number, registers);
+}
+
+}  // namespace pc

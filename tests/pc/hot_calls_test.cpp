@@ -1,0 +1,170 @@
+// The inline answers to byte stores and one-byte writes must be indistinguishable from the machine's general
+// ones: same bytes on disk and in video memory, same registers back, the face told of every row.
+
+#include "pc/hot_calls.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "pc/machine.h"
+#include "pc/platform.h"
+#include "tests/support/headless_run.h"
+#include "toolkit/dos.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::ScratchFolder;
+
+class RowCounter : public pc::Face {
+ public:
+  explicit RowCounter(int* rows) : rows_(rows) {}
+  void RowStored() override { ++*rows_; }
+
+ private:
+  int* rows_;
+};
+
+struct Machine {
+  explicit Machine(bool recordCalls, int* rows = nullptr)
+      : machine(Config(recordCalls), rows ? std::make_unique<RowCounter>(rows) : nullptr), scope(machine) {}
+
+  pc::MachineConfig Config(bool recordCalls) {
+    pc::MachineConfig config;
+    config.currentDirectory = folder.path().string();
+    config.recordCalls = recordCalls;
+    return config;
+  }
+
+  ScratchFolder folder;
+  pc::Machine machine;
+  pc::MachineScope scope;
+};
+
+void SetVideo(uint16_t ax, uint16_t bx = 0, uint16_t dx = 0) {
+  pc::Registers r;
+  r.ax = ax;
+  r.bx = bx;
+  r.dx = dx;
+  pc::Intr(0x10, r);
+}
+
+// A file of one-byte writes long enough to fill the host buffer more than once, with larger writes between.
+std::vector<uint8_t> WriteMixedFile(bool recordCalls) {
+  Machine pc(recordCalls);
+  const int32_t handle = toolkit::dos::CreateFile("MIXED.BMP");
+  EXPECT_EQ(handle, pc::kFirstFileHandle);
+  const uint8_t block[54] = {'B', 'M', 7};
+  for (int i = 0; i < 600'000; ++i) {
+    const auto byte = static_cast<uint8_t>(i * 7 + i / 251);
+    EXPECT_EQ(toolkit::dos::WriteFile(handle, &byte, 1), 1) << i;
+    if (i % 100'000 == 0) {
+      EXPECT_EQ(toolkit::dos::WriteFile(handle, block, sizeof block), sizeof block);
+    }
+  }
+  EXPECT_TRUE(toolkit::dos::CloseFile(handle));
+  return ReadFile(pc.folder.path() / "MIXED.BMP");
+}
+
+TEST(HotCalls, OneByteWritesGiveTheSameFileAsTheGeneralWay) {
+  const auto general = WriteMixedFile(true);
+  ASSERT_EQ(general.size(), 600'000u + 6 * 54);
+  EXPECT_EQ(WriteMixedFile(false), general);
+}
+
+TEST(HotCalls, FilesTakeTheLowestFreeHandleAndClosedOnesRefuseWrites) {
+  for (const bool recordCalls : {false, true}) {
+    Machine pc(recordCalls);
+    const int32_t first = toolkit::dos::CreateFile("A.BMP");
+    const int32_t second = toolkit::dos::CreateFile("B.BMP");
+    EXPECT_EQ(second, first + 1);
+    EXPECT_TRUE(toolkit::dos::CloseFile(first));
+    const uint8_t byte = 1;
+    EXPECT_EQ(toolkit::dos::WriteFile(first, &byte, 1), 0);
+    EXPECT_EQ(toolkit::dos::CreateFile("C.BMP"), first);
+
+    // Five standard handles and fifteen for files, as DOS has them by default.
+    std::vector<int32_t> handles;
+    for (char name = 'A'; name < 'A' + 20; ++name) handles.push_back(toolkit::dos::CreateFile(std::string(1, name) + "F.BMP"));
+    EXPECT_EQ(handles[12], pc::kDosHandles - 1);
+    EXPECT_EQ(handles[13], toolkit::dos::kNoFile);
+    uint16_t error = 0;
+    EXPECT_EQ(toolkit::dos::CreateNewFile("G.BMP", nullptr, &error), toolkit::dos::kNoFile);
+    EXPECT_EQ(error, 0x04);
+    EXPECT_FALSE(std::filesystem::exists(pc.folder.path() / "G.BMP"));
+  }
+}
+
+TEST(HotCalls, OneByteWriteAnswersWithTheGeneralRegisters) {
+  for (const bool recordCalls : {false, true}) {
+    Machine pc(recordCalls);
+    const int32_t handle = toolkit::dos::CreateFile("R.BMP");
+    pc::PokeByte(0x1234, 0x0010, 0x5A);
+    pc::Registers r;
+    r.ax = 0x40FF;
+    r.bx = static_cast<uint16_t>(handle);
+    r.cx = 1;
+    r.ds = 0x1234;
+    r.dx = 0x0010;
+    r.si = 0x7777;
+    r.carry = true;
+    pc::Intr(0x21, r);
+    EXPECT_EQ(r.ax, 1);
+    EXPECT_FALSE(r.carry);
+    EXPECT_EQ(r.bx, handle);
+    EXPECT_EQ(r.cx, 1);
+    EXPECT_EQ(r.si, 0x7777);
+    toolkit::dos::CloseFile(handle);
+    EXPECT_EQ(ReadFile(pc.folder.path() / "R.BMP"), std::vector<uint8_t>{0x5A});
+  }
+}
+
+TEST(HotCalls, WindowStoresLandWhereTheModeAndWindowMapThem) {
+  struct Case {
+    const char* what;
+    uint16_t modeAx, modeBx, windowDx;
+    uint16_t offset;
+    uint32_t linear;
+  };
+  const Case cases[] = {
+      {"true colour, window at 0", 0x4F02, 0x0112, 0, 0x1234, 0x1234},
+      {"true colour, window at bank 14", 0x4F02, 0x0112, 14, 4093, 14 * 65536 + 4093},
+      {"true colour, last byte of the window", 0x4F02, 0x0112, 1, 0xFFFF, 2 * 65536 - 1},
+      {"mode 13h ignores the window", 0x0013, 0, 3, 320 * 199 + 319, 320 * 199 + 319},
+  };
+  for (const Case& c : cases) {
+    Machine pc(false);
+    SetVideo(c.modeAx, c.modeBx);
+    SetVideo(0x4F05, 0, c.windowDx);
+    pc::PokeByte(pc::kVideoSegment, c.offset, 0xC3);
+    EXPECT_EQ(pc.machine.video().memory[c.linear], 0xC3) << c.what;
+    EXPECT_EQ(pc::PeekByte(pc::kVideoSegment, c.offset), 0xC3) << c.what;
+  }
+}
+
+TEST(HotCalls, TheFaceHearsOfEveryRowOfStoredBytes) {
+  int rows = 0;
+  Machine pc(false, &rows);
+  SetVideo(0x4F02, 0x0112);
+  // Bytes past the end of video memory still count: the window shows no memory there.
+  SetVideo(0x4F05, 0, 40);
+  for (int i = 0; i < 1919; ++i) pc::PokeByte(pc::kVideoSegment, static_cast<uint16_t>(65536 - 1919 + i), 1);
+  EXPECT_EQ(rows, 0);
+  SetVideo(0x4F05, 0, 0);
+  pc::PokeByte(pc::kVideoSegment, 0, 2);
+  EXPECT_EQ(rows, 1);
+  for (int i = 0; i < 5 * 1920; ++i) pc::PokeByte(pc::kVideoSegment, static_cast<uint16_t>(i % 60000), 3);
+  EXPECT_EQ(rows, 6);
+  // A mode change starts a new row; stores elsewhere in memory are not the frame's.
+  for (int i = 0; i < 100; ++i) pc::PokeByte(pc::kVideoSegment, 0, 4);
+  SetVideo(0x4F02, 0x0112);
+  for (int i = 0; i < 1919; ++i) pc::PokeByte(pc::kVideoSegment, 0, 5);
+  for (int i = 0; i < 5000; ++i) pc::PokeByte(0x1000, static_cast<uint16_t>(i), 6);
+  EXPECT_EQ(rows, 6);
+  pc::PokeByte(pc::kVideoSegment, 0, 7);
+  EXPECT_EQ(rows, 7);
+}
+
+}  // namespace
