@@ -47,12 +47,14 @@ std::optional<std::vector<std::string>> PrivateMounts() {
   return found;
 }
 
+// Runs plasmagen with the arguments on the mount; a shell command given first runs before it, in the mount.
 Finished RunOnMount(const std::string& mountOptions, const fs::path& work, const fs::path& keep,
-                    const std::vector<std::string>& programArguments) {
+                    const std::vector<std::string>& programArguments, const std::string& before = "true") {
   std::vector<std::string> argv{kUnshare};
   const auto options = *PrivateMounts();
   argv.insert(argv.end(), options.begin(), options.end());
-  argv.insert(argv.end(), {"sh", "-c", kMountAndRun, "sh", mountOptions, keep.string(), PLASMAGEN_PROGRAM});
+  argv.insert(argv.end(), {"sh", "-c", kMountAndRun, "sh", mountOptions, keep.string(), "sh", "-c",
+                           before + " && exec \"$0\" \"$@\"", PLASMAGEN_PROGRAM});
   argv.insert(argv.end(), programArguments.begin(), programArguments.end());
   return RunToEnd(argv, work);
 }
@@ -125,6 +127,22 @@ TEST(MountedScreenshot, IntoAReadOnlyFolderIsRefusedBeforeAnythingRuns) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "plasmagen: cannot write the screenshot shot.bmp: Read-only file system\n");
   EXPECT_EQ(FolderEntries(keep.path()), std::vector<std::string>{});
+}
+
+// The screenshot goes beside its name first: a full disk keeps the one that was there.
+TEST(MountedScreenshot, ThatCannotBeCompletedKeepsTheEarlierFile) {
+  if (!PrivateMounts()) GTEST_SKIP() << "no private mount namespace may be made here";
+  ScratchFolder work, keep;
+
+  const auto run = RunOnMount("size=800k", work.path(), keep.path(),
+                              {"--headless", "--seed", "1", "--buttons", "3", "--screenshot", "shot.bmp"},
+                              "printf earlier > shot.bmp");
+
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "plasmagen: cannot write the screenshot shot.bmp: No space left on device\n");
+  EXPECT_EQ(FolderEntries(keep.path()), std::vector<std::string>{"shot.bmp"});
+  const auto earlier = ReadFile(keep.path() / "shot.bmp");
+  EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "earlier");
 }
 
 }  // namespace
