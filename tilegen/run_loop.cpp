@@ -1,0 +1,70 @@
+#include "tilegen/run_loop.h"
+
+#include "tilegen/tile_synthesis.h"
+#include "tilegen/views.h"
+#include "toolkit/frame.h"
+#include "toolkit/parambank.h"
+#include "toolkit/picturefile.h"
+
+namespace tilegen {
+
+namespace {
+
+void ResetState() {
+  toolkit::ResetToolkit();
+  waveTable = {};
+  paramBank = {};
+  tileTable = {};
+}
+
+void WaitForAButton() {
+  do {
+    toolkit::PollButtons();
+  } while (toolkit::ButtonState == 0);
+}
+
+}  // namespace
+
+int Main() {
+  ResetState();
+  if (!toolkit::StartFrame()) return 0;
+  toolkit::NewParams(paramBank);
+  toolkit::BuildWaveTables(waveTable);
+  RunLoop();
+  return 0;
+}
+
+void RunLoop() {
+  using toolkit::ButtonState;
+  for (;;) {
+    SynthesiseTile();
+    DrawFloorView();
+    DrawTiledView();
+    // No wait for a release: a button still held from the last tile counts at once.
+    WaitForAButton();
+    // Whole states only: a button together with another acts like the left button.
+    if (ButtonState == 2) SaveTile();
+    if (ButtonState == 4) toolkit::RevertParams(paramBank);
+    toolkit::NewParams(paramBank);
+    if (ButtonState == 3) {
+      toolkit::EndInTextMode();
+      return;
+    }
+  }
+}
+
+void SaveTile() {
+  toolkit::MakePictureName("sma", 5);
+  toolkit::CreatePicture(kTileSize, kTileSize);
+  for (int r = kTileSize - 1; r >= 0; --r) {
+    for (int c = 0; c < kTileSize; ++c) {
+      const Texel& texel = tileTable.at(r, c);
+      toolkit::WritePictureByte(texel.blue);
+      toolkit::WritePictureByte(texel.green);
+      toolkit::WritePictureByte(texel.red);
+    }
+  }
+  toolkit::ClosePicture();
+}
+
+}  // namespace tilegen
