@@ -24,8 +24,8 @@ Machine::Machine(MachineConfig config, std::unique_ptr<Face> face)
   dac_.entry = DefaultTextPalette();
   hot_.memory = memory_.data();
   hot_.video = video_.memory.data();
-  // Recorded calls and a disk that may fill up need every write to go through DosServices.
-  if (!config_.recordCalls && !config_.diskFreeBytes) hot_.files = &files_.open;
+  // Recorded or watched calls and a disk that may fill up need every write to go through DosServices.
+  if (!config_.recordCalls && !config_.onCall && !config_.diskFreeBytes) hot_.files = &files_.open;
   face_->Attach(*this);
 }
 
@@ -33,6 +33,7 @@ Machine::~Machine() = default;
 
 void Machine::Intr(uint8_t number, Registers& r) {
   if (config_.recordCalls) calls_.push_back({number, r});
+  if (config_.onCall) config_.onCall({number, r});
   switch (number) {
     case 0x10: VideoBios(r); break;
     case 0x21: DosServices(r); break;

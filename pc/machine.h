@@ -23,6 +23,11 @@ namespace pc {
 inline constexpr std::size_t kTrueColourFrameBytes = 640 * 480 * 3;
 inline constexpr std::size_t kIndexedFrameBytes = 320 * 200;
 
+struct IntrCall {
+  uint8_t number = 0;
+  Registers in;
+};
+
 // What the adapter offers; the settings and the tests choose.
 struct AdapterConfig {
   uint16_t granularityKiB = 64;
@@ -51,11 +56,8 @@ struct MachineConfig {
   std::function<void(std::string_view)> consoleOutput;
   // Keeps a record of every interrupt call, for tests.
   bool recordCalls = false;
-};
-
-struct IntrCall {
-  uint8_t number = 0;
-  Registers in;
+  // Told of every interrupt call before the machine answers it, for tests that look at the machine then.
+  std::function<void(const IntrCall&)> onCall;
 };
 
 struct VideoCard {
