@@ -116,7 +116,9 @@ void Machine::VesaBios(Registers& r) {
       }
       if (r.bh() == 0) {
         video_.windowPosition = r.dx;
-        video_.windowBase = static_cast<uint32_t>(r.dx) * adapter.granularityKiB * 1024u;
+        // The product can pass 32 bits; a window beyond the memory shows none of it and must not wrap round.
+        video_.windowBase = static_cast<uint32_t>(
+            std::min<uint64_t>(uint64_t{r.dx} * adapter.granularityKiB * 1024u, kVideoMemoryBytes));
         SyncWindow();
       } else {
         r.dx = video_.windowPosition;
