@@ -1,12 +1,84 @@
-// Built in place of the window face when SDL2 is not at hand.
+// The real window: the face that shows the emulated screen to a person and takes the buttons from them.
 
+#include <chrono>
+#include <thread>
+
+#include "pc/machine.h"
 #include "pc/run_program.h"
+#include "pc/window_buttons.h"
+#include "pc/window_display.h"
+#include "pc/window_frame.h"
+#include "pc/window_timing.h"
 
 namespace pc {
 
-std::unique_ptr<Face> MakeWindowFace(const WindowOptions&, std::string* error) {
-  *error = "this build has no window; install libsdl2-dev and build again";
-  return nullptr;
+namespace {
+
+// How long a poll with nothing drawn waits, so that a program waiting for a button does not spin the CPU.
+constexpr auto kIdlePoll = std::chrono::milliseconds(10);
+
+class WindowFace final : public Face {
+ public:
+  explicit WindowFace(uint32_t rowsPerSecond)
+      : pacer_(rowsPerSecond), retrace_(WindowClock::now()), display_(frames_, buttons_) {}
+
+  bool Open(const std::string& title, std::string* error) { return display_.Open(title, error); }
+
+  void Attach(Machine& machine) override { machine_ = &machine; }
+
+  void ModeChanged(VideoMode) override {
+    dirty_ = true;
+    Share();
+  }
+
+  void RowStored() override {
+    dirty_ = true;
+    Share();
+    if (display_.QuitAsked()) return;  // someone waits for the end: no more pacing
+    std::this_thread::sleep_until(pacer_.RowStored(WindowClock::now()));
+  }
+
+  uint16_t MouseButtons(bool idle) override {
+    if (!idle) dirty_ = true;  // maybe less than a row since the last one
+    // Forwarded here, on the program's thread, just before the driver looks at it.
+    if (display_.QuitAsked()) machine_->RequestQuit();
+    Share();
+    if (idle) std::this_thread::sleep_for(kIdlePoll);
+    return buttons_.Poll();
+  }
+
+  bool InRetrace() override {
+    const WindowClock::time_point now = WindowClock::now();
+    if (retrace_.InRetrace(now)) return true;
+    std::this_thread::sleep_until(retrace_.NextRetrace(now));  // the caller is bound to look again
+    return false;
+  }
+
+  void ProgramEnded() override { display_.Close(); }
+
+ private:
+  // Copies the screen for the display when it has asked and something changed.
+  void Share() {
+    if (!dirty_ || !machine_ || !frames_.Wanted()) return;
+    frames_.Publish(machine_->video(), machine_->dac());
+    dirty_ = false;
+  }
+
+  Machine* machine_ = nullptr;
+  RowPacer pacer_;
+  RetraceClock retrace_;
+  bool dirty_ = true;
+  FrameMailbox frames_;
+  ButtonInput buttons_;
+  WindowDisplay display_;  // last: its thread uses the mailbox and the buttons until it is closed
+};
+
+}  // namespace
+
+std::unique_ptr<Face> MakeWindowFace(const WindowOptions& options, std::string* error) {
+  auto face = std::make_unique<WindowFace>(options.rowsPerSecond);
+  if (!face->Open(options.title, error)) return nullptr;
+  return face;
 }
 
 }  // namespace pc

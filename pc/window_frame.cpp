@@ -1,0 +1,73 @@
+#include "pc/window_frame.h"
+
+#include <utility>
+
+#include "pc/machine.h"
+
+namespace pc {
+
+namespace {
+
+uint32_t Argb(uint8_t red, uint8_t green, uint8_t blue) {
+  return 0xFF000000u | static_cast<uint32_t>(red) << 16 | static_cast<uint32_t>(green) << 8 | blue;
+}
+
+// Six-bit DAC components to eight bits, so that 63 is full white.
+uint8_t EightBits(uint8_t sixBits) { return static_cast<uint8_t>(sixBits << 2 | sixBits >> 4); }
+
+}  // namespace
+
+FrameShape ShapeOf(VideoMode mode) {
+  switch (mode) {
+    case VideoMode::kIndexed320x200: return {320, 200};
+    case VideoMode::kTrueColour640x480: return {640, 480};
+    default: return {};
+  }
+}
+
+void TakeSnapshot(const VideoCard& video, const Dac& dac, FrameSnapshot& snapshot) {
+  snapshot.mode = video.mode;
+  std::size_t count = 0;
+  if (video.mode == VideoMode::kIndexed320x200) count = kIndexedFrameBytes;
+  if (video.mode == VideoMode::kTrueColour640x480) count = kTrueColourFrameBytes;
+  snapshot.bytes.assign(video.memory.begin(), video.memory.begin() + static_cast<std::ptrdiff_t>(count));
+  snapshot.dac = dac.entry;
+}
+
+void ToArgb(const FrameSnapshot& snapshot, uint32_t* pixels, std::size_t pitch) {
+  const FrameShape shape = ShapeOf(snapshot.mode);
+  const std::size_t needed = static_cast<std::size_t>(shape.width) * static_cast<std::size_t>(shape.height) *
+                             (snapshot.mode == VideoMode::kIndexed320x200 ? 1 : 3);
+  if (snapshot.bytes.size() < needed) return;  // a snapshot of another mode's size shows nothing
+  auto* base = reinterpret_cast<uint8_t*>(pixels);
+  for (int y = 0; y < shape.height; ++y) {
+    auto* out = reinterpret_cast<uint32_t*>(base + static_cast<std::size_t>(y) * pitch);
+    if (snapshot.mode == VideoMode::kIndexed320x200) {
+      const uint8_t* in = snapshot.bytes.data() + static_cast<std::size_t>(y) * 320;
+      for (int x = 0; x < 320; ++x) {
+        const auto& rgb = snapshot.dac[in[x]];
+        out[x] = Argb(EightBits(rgb[0]), EightBits(rgb[1]), EightBits(rgb[2]));
+      }
+    } else {
+      const uint8_t* in = snapshot.bytes.data() + static_cast<std::size_t>(y) * 1920;
+      for (int x = 0; x < 640; ++x, in += 3) out[x] = Argb(in[2], in[1], in[0]);  // stored blue, green, red
+    }
+  }
+}
+
+void FrameMailbox::Publish(const VideoCard& video, const Dac& dac) {
+  std::lock_guard lock(mutex_);
+  TakeSnapshot(video, dac, pending_);
+  fresh_ = true;
+  wanted_.store(false, std::memory_order_relaxed);
+}
+
+bool FrameMailbox::Take(FrameSnapshot& shown) {
+  std::lock_guard lock(mutex_);
+  if (!fresh_) return false;
+  std::swap(shown, pending_);  // the old frame's buffer is reused by the next copy
+  fresh_ = false;
+  return true;
+}
+
+}  // namespace pc
