@@ -1,0 +1,119 @@
+#include "toolkit/frame.h"
+
+#include <ctime>
+
+#include <gtest/gtest.h>
+
+#include "tests/pc/emulated_pc.h"
+#include "toolkit/display.h"
+#include "toolkit/random.h"
+
+namespace {
+
+using testing_support::EmulatedPc;
+
+bool startedUp = false;
+int StartUpOnly() {
+  toolkit::ResetToolkit();
+  startedUp = false;
+  if (!toolkit::StartFrame()) return 0;
+  startedUp = true;
+  return 0;
+}
+
+TEST(StartFrame, GoesOnOnlyWithMoreThan65535BytesInOneBlock) {
+  struct Case {
+    int32_t freeBytes;
+    bool goesOn;
+  };
+  for (const Case c : {Case{65535, false}, Case{65536, true}, Case{0, false}, Case{-1, false}, Case{1 << 20, true}}) {
+    pc::MachineConfig config;
+    config.freeHeapBytes = c.freeBytes;
+    EmulatedPc pc(config);
+    EXPECT_EQ(pc::RunEntry(StartUpOnly), 0) << c.freeBytes << " bytes free";
+    EXPECT_EQ(startedUp, c.goesOn) << c.freeBytes << " bytes free";
+    if (c.goesOn) {
+      EXPECT_EQ(pc.output(), "Vesa Mode 640x400:64 KB Gran.\n") << c.freeBytes << " bytes free";
+      continue;
+    }
+    // Byte 94h of code page 437, shown in UTF-8; the display is never touched.
+    EXPECT_EQ(pc.output(), "Speicha Err\xC3\xB6r\n") << c.freeBytes << " bytes free";
+    EXPECT_TRUE(pc.Calls(0x10).empty()) << c.freeBytes << " bytes free";
+    EXPECT_EQ(pc.machine().video().mode, pc::VideoMode::kText);
+  }
+}
+
+TEST(StartFrame, StepsComeInTheirOrderWithTheWorkBlockReservedBeforeTheFade) {
+  EmulatedPc pc;
+  const int32_t freeBytes = pc.machine().MaxAvail();
+  pc::RunEntry(StartUpOnly);
+  ASSERT_TRUE(startedUp);
+
+  // The milestones among all calls: probe, mode 13h for the capture, text mode 3, mode 0112h, the clock.
+  std::vector<std::pair<int, uint16_t>> milestones;
+  for (const pc::IntrCall& call : pc.machine().calls()) {
+    const uint16_t ax = call.in.ax;
+    if (call.number == 0x10 && (ax == 0x4F01 || ax == 0x0013 || ax == 0x0003 || ax == 0x4F02)) {
+      milestones.push_back({0x10, ax});
+    }
+    if (call.number == 0x21) milestones.push_back({0x21, ax});
+  }
+  const std::vector<std::pair<int, uint16_t>> expected = {
+      {0x10, 0x4F01}, {0x10, 0x0013}, {0x10, 0x0003}, {0x10, 0x4F02}, {0x21, 0x2C00}};
+  EXPECT_EQ(milestones, expected);
+  EXPECT_EQ(pc.Calls(0x10).back().ax, 0x4F02);
+  EXPECT_EQ(pc.Calls(0x10).back().bx, 0x0112);
+  EXPECT_EQ(pc.machine().MaxAvail(), freeBytes - 65535);
+  EXPECT_EQ(toolkit::display.WorkSegment, toolkit::workBlock.segment + 1);
+}
+
+TEST(SeedRandomFromClock, SeedIsDxTimes65536PlusCx) {
+  for (const uint32_t clock : {0u, 1u, 0x01020304u, 0x3B173B63u, 0xFFFFFFFFu}) {
+    pc::MachineConfig config;
+    config.fixedClock = clock;
+    EmulatedPc pc(config);
+    toolkit::SeedRandomFromClock();
+    EXPECT_EQ(toolkit::randomSeed, clock);
+    const auto calls = pc.Calls(0x21);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].ah(), 0x2C);
+  }
+}
+
+// From the lowest byte up the seed holds minute, hour, hundredths and second, as plain numbers.
+TEST(SeedRandomFromClock, HostClockGivesMinuteHourHundredthsAndSecond) {
+  EmulatedPc pc;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::time_t before = std::time(nullptr);
+    toolkit::SeedRandomFromClock();
+    const std::time_t after = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&before, &local);
+    if (before != after) continue;  // the second turned over between the readings
+    const uint32_t seed = toolkit::randomSeed;
+    EXPECT_EQ(seed & 0xFF, static_cast<uint32_t>(local.tm_min));
+    EXPECT_EQ(seed >> 8 & 0xFF, static_cast<uint32_t>(local.tm_hour));
+    EXPECT_LT(seed >> 16 & 0xFF, 100u);
+    EXPECT_EQ(seed >> 24, static_cast<uint32_t>(local.tm_sec));
+    return;
+  }
+  FAIL() << "the clock kept turning over";
+}
+
+TEST(PollButtons, StoresTheDriversButtonWordWhole) {
+  pc::MachineConfig config;
+  std::string error;
+  config.buttons = pc::ButtonScript::Parse("0,1,2,3,4,7,65535", &error);
+  EmulatedPc pc(config);
+  std::vector<uint16_t> states;
+  for (int i = 0; i < 7; ++i) {
+    toolkit::PollButtons();
+    states.push_back(toolkit::ButtonState);
+  }
+  EXPECT_EQ(states, (std::vector<uint16_t>{0, 1, 2, 3, 4, 7, 65535}));
+  const auto calls = pc.Calls(0x33);
+  EXPECT_EQ(calls.size(), 7u);
+  for (const pc::Registers& r : calls) EXPECT_EQ(r.ax, 0x0003);
+}
+
+}  // namespace
