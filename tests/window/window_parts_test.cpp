@@ -1,0 +1,177 @@
+// The window's parts that need no display: what it shows of video memory, its clocks and its button word.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pc/machine.h"
+#include "pc/window_buttons.h"
+#include "pc/window_frame.h"
+#include "pc/window_timing.h"
+
+namespace {
+
+using pc::VideoMode;
+using std::chrono::milliseconds;
+
+// Red on blue, with one odd pixel at the far corner, so that swapped channels or flipped rows cannot pass.
+struct ShownPixel {
+  int x, y;
+  uint32_t argb;
+};
+
+TEST(WindowFrame, TrueColourShowsBlueGreenRedBytesTopDown) {
+  pc::VideoCard video;
+  video.mode = VideoMode::kTrueColour640x480;
+  for (std::size_t i = 0; i < pc::kTrueColourFrameBytes; i += 3) {
+    const bool top = i < 1920 * 240;
+    video.memory[i] = top ? 0x00 : 0xC0;      // blue
+    video.memory[i + 1] = 0x10;               // green
+    video.memory[i + 2] = top ? 0xE0 : 0x00;  // red
+  }
+  const std::size_t corner = 1920 * 479 + 3 * 639;
+  video.memory[corner] = 0x01, video.memory[corner + 1] = 0x02, video.memory[corner + 2] = 0x03;
+  video.memory[pc::kTrueColourFrameBytes] = 0x77;  // beyond the frame: never shown
+  pc::FrameSnapshot snapshot;
+  pc::TakeSnapshot(video, pc::Dac{}, snapshot);
+  ASSERT_EQ(snapshot.bytes.size(), pc::kTrueColourFrameBytes);
+
+  // A pitch wider than a row, as a texture may have: the padding stays untouched.
+  constexpr std::size_t kPitchPixels = 650;
+  std::vector<uint32_t> pixels(kPitchPixels * 480, 0xDEADBEEF);
+  pc::ToArgb(snapshot, pixels.data(), kPitchPixels * 4);
+  for (const ShownPixel& p : {ShownPixel{0, 0, 0xFFE01000}, ShownPixel{639, 239, 0xFFE01000},
+                              ShownPixel{0, 240, 0xFF0010C0}, ShownPixel{638, 479, 0xFF0010C0},
+                              ShownPixel{639, 479, 0xFF030201}, ShownPixel{640, 0, 0xDEADBEEF}}) {
+    EXPECT_EQ(pixels[p.y * kPitchPixels + p.x], p.argb) << "x " << p.x << ", y " << p.y;
+  }
+}
+
+TEST(WindowFrame, IndexedShowsEntriesThroughTheDacScaledToEightBits) {
+  pc::VideoCard video;
+  video.mode = VideoMode::kIndexed320x200;
+  pc::Dac dac;
+  dac.entry[5] = {63, 20, 0};
+  dac.entry[200] = {0, 1, 62};
+  video.memory[0] = 5;
+  video.memory[320 * 199 + 319] = 200;
+  pc::FrameSnapshot snapshot;
+  pc::TakeSnapshot(video, dac, snapshot);
+  ASSERT_EQ(snapshot.bytes.size(), pc::kIndexedFrameBytes);
+  dac.entry[5] = {0, 0, 0};  // later changes do not reach a snapshot taken before them
+
+  std::vector<uint32_t> pixels(320 * 200);
+  pc::ToArgb(snapshot, pixels.data(), 320 * 4);
+  EXPECT_EQ(pixels[0], 0xFFFF5100u);  // 63 is full strength, 20 is 81 of 255
+  EXPECT_EQ(pixels[320 * 199 + 319], 0xFF0004FBu);
+  EXPECT_EQ(pixels[1], 0xFF000000u);  // entry 0 of a zero DAC
+}
+
+TEST(WindowFrame, TextAndOtherModesShowNothing) {
+  for (const VideoMode mode : {VideoMode::kText, VideoMode::kOther}) {
+    pc::VideoCard video;
+    video.mode = mode;
+    pc::FrameSnapshot snapshot;
+    pc::TakeSnapshot(video, pc::Dac{}, snapshot);
+    EXPECT_TRUE(snapshot.bytes.empty());
+    EXPECT_EQ(pc::ShapeOf(mode).width, 0);
+    uint32_t untouched = 0x12345678;
+    pc::ToArgb(snapshot, &untouched, 4);
+    EXPECT_EQ(untouched, 0x12345678u);
+  }
+}
+
+TEST(WindowFrame, MailboxHandsOverTheNewestFrameOnce) {
+  pc::FrameMailbox mailbox;
+  pc::FrameSnapshot shown;
+  EXPECT_FALSE(mailbox.Take(shown));
+  mailbox.Ask();
+  EXPECT_TRUE(mailbox.Wanted());
+
+  pc::VideoCard video;
+  video.mode = VideoMode::kIndexed320x200;
+  video.memory[0] = 1;
+  mailbox.Publish(video, pc::Dac{});
+  EXPECT_FALSE(mailbox.Wanted());
+  video.memory[0] = 2;
+  mailbox.Publish(video, pc::Dac{});
+  ASSERT_TRUE(mailbox.Take(shown));
+  EXPECT_EQ(shown.bytes[0], 2);
+  EXPECT_FALSE(mailbox.Take(shown));
+  EXPECT_EQ(shown.bytes[0], 2);
+}
+
+TEST(WindowTiming, PacerSpreadsRowsAndForgetsTimeSpentElsewhere) {
+  const auto start = pc::WindowClock::time_point{} + std::chrono::hours(1);
+  struct Step {
+    milliseconds storedAt;  // since start
+    std::chrono::microseconds due;
+  };
+  // 160 rows a second: one every 6.25 ms.
+  const Step steps[] = {
+      {milliseconds(0), std::chrono::microseconds(6250)},      // the first row starts the pace
+      {milliseconds(1), std::chrono::microseconds(12500)},     // stored early: wait for its turn
+      {milliseconds(15), std::chrono::microseconds(18750)},    // a little late: the pace holds
+      {milliseconds(50), std::chrono::microseconds(25000)},    // late but within reach: catch up
+      {milliseconds(500), std::chrono::microseconds(506250)},  // long away: start afresh, no burst
+  };
+  pc::RowPacer pacer(160);
+  for (const Step& step : steps) {
+    EXPECT_EQ(pacer.RowStored(start + step.storedAt) - start, step.due) << "stored at " << step.storedAt.count();
+  }
+  pc::RowPacer unpaced(0);
+  EXPECT_EQ(unpaced.RowStored(start), start);
+  EXPECT_EQ(unpaced.RowStored(start), start);
+}
+
+TEST(WindowTiming, RetraceIsSeenOnceAFrame) {
+  const auto origin = pc::WindowClock::time_point{} + std::chrono::hours(1);
+  const auto period = pc::RetraceClock::kPeriod;
+  pc::RetraceClock retrace(origin);
+  EXPECT_TRUE(retrace.InRetrace(origin));
+  EXPECT_FALSE(retrace.InRetrace(origin + milliseconds(1)));
+  EXPECT_EQ(retrace.NextRetrace(origin + milliseconds(1)), origin + period);
+  EXPECT_TRUE(retrace.InRetrace(origin + period));
+  EXPECT_FALSE(retrace.InRetrace(origin + period));
+  EXPECT_TRUE(retrace.InRetrace(origin + 10 * period));  // frames missed are not owed
+
+  // The start-up fade: 32 steps of one wait each, the clock jumping to the next retrace whenever none is seen.
+  pc::RetraceClock fade(origin);
+  auto now = origin;
+  for (int step = 0; step < 32; ++step) {
+    while (!fade.InRetrace(now)) now = fade.NextRetrace(now);
+  }
+  EXPECT_EQ(now - origin, 31 * period);  // about 0.44 s
+}
+
+TEST(WindowButtons, PressesAreHeldAndQuickClicksSeenOnce) {
+  constexpr int kMouseLeft = 0, kMouseRight = 1, kKeyL = 5, kKeyR = 6;
+  struct Case {
+    const char* name;
+    void (*events)(pc::ButtonInput&);
+    std::vector<uint16_t> polls;
+  };
+  const Case cases[] = {
+      {"nothing", [](pc::ButtonInput&) {}, {0}},
+      {"held", [](pc::ButtonInput& b) { b.Press(kMouseRight, 2); }, {2, 2}},
+      {"click between polls", [](pc::ButtonInput& b) { b.Press(kMouseRight, 2), b.Release(kMouseRight); }, {2, 0}},
+      {"left and right together",
+       [](pc::ButtonInput& b) { b.Press(kMouseLeft, 1), b.Press(kMouseRight, 2); }, {3, 3}},
+      {"a key and the mouse on one button: both must let go",
+       [](pc::ButtonInput& b) { b.Press(kMouseLeft, 1), b.Press(kKeyL, 1), b.Release(kMouseLeft); }, {1, 1}},
+      {"keys let go at once",
+       [](pc::ButtonInput& b) { b.Press(kKeyL, 1), b.Press(kKeyR, 2), b.Press(kMouseRight, 2),
+                                b.ReleaseAll(1u << kKeyL | 1u << kKeyR); }, {3, 2}},
+      {"sources out of range are ignored",
+       [](pc::ButtonInput& b) { b.Press(-1, 1), b.Press(pc::ButtonInput::kSources, 4); }, {0}},
+  };
+  for (const Case& c : cases) {
+    pc::ButtonInput buttons;
+    c.events(buttons);
+    std::vector<uint16_t> polls;
+    for (std::size_t i = 0; i < c.polls.size(); ++i) polls.push_back(buttons.Poll());
+    EXPECT_EQ(polls, c.polls) << c.name;
+  }
+}
+
+}  // namespace

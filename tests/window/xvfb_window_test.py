@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""plasmagen in a real window under Xvfb: a right click during the first picture saves the very file that the
+headless run saves for the same seed, and left and right pressed together end the program with exit code 0.
+
+usage: xvfb_window_test.py PATH/TO/plasmagen
+"""
+import glob
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77  # CTest's SKIP_RETURN_CODE for this test
+SEED = "20240607"
+PICTURE_BYTES = 921654
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def wait_for(what, condition, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.05)
+    fail(f"no {what} within {seconds} s")
+
+
+def start_xvfb():
+    """Starts Xvfb on a free display and returns (process, display)."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 20
+    while not number.endswith(b"\n") and time.monotonic() < deadline:
+        ready, _, _ = select.select([read_end], [], [], 0.5)
+        if ready:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+    os.close(read_end)
+    if not number.strip():
+        xvfb.kill()
+        fail("Xvfb did not report its display")
+    return xvfb, ":" + number.decode().strip()
+
+
+def xdotool(environment, *arguments, seconds=20):
+    try:
+        result = subprocess.run(["xdotool", *arguments], env=environment, capture_output=True, text=True,
+                                timeout=seconds)
+    except subprocess.TimeoutExpired:
+        fail(f"xdotool {' '.join(arguments)} took more than {seconds} s")
+    if result.returncode != 0:
+        fail(f"xdotool {' '.join(arguments)}: {result.stderr.strip()}")
+    return result.stdout
+
+
+def pictures(folder):
+    return sorted(glob.glob(os.path.join(folder, "MEG*.BMP")))
+
+
+def headless_save(program, folder):
+    result = subprocess.run([program, "--headless", "--seed", SEED, "--buttons", "2,3"], cwd=folder, timeout=60,
+                            stdout=subprocess.DEVNULL)
+    if result.returncode != 0:
+        fail(f"the headless run ended with exit code {result.returncode}")
+    saved = pictures(folder)
+    if len(saved) != 1:
+        fail(f"the headless run saved {len(saved)} pictures")
+    with open(saved[0], "rb") as file:
+        return file.read()
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    for tool in ("Xvfb", "xdotool"):
+        if shutil.which(tool) is None:
+            print(f"SKIP: {tool} is not installed (Debian: xvfb, xdotool)")
+            return SKIP
+
+    scratch = tempfile.mkdtemp(prefix="window_test_")
+    window_folder = os.path.join(scratch, "window")
+    headless_folder = os.path.join(scratch, "headless")
+    os.mkdir(window_folder)
+    os.mkdir(headless_folder)
+    xvfb, display = start_xvfb()
+    environment = {key: value for key, value in os.environ.items() if key != "WAYLAND_DISPLAY"}
+    environment["DISPLAY"] = display
+    run = None
+    try:
+        # Slower than the default pace, so that even a loaded machine clicks during the first picture.
+        run = subprocess.Popen([program, "--seed", SEED, "--rows-per-second", "40"], cwd=window_folder,
+                               env=environment, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        window = xdotool(environment, "search", "--sync", "--onlyvisible", "--name", "^plasmagen$").split()[0]
+        xdotool(environment, "mousemove", "--window", window, "320", "240", "click", "3")
+        wait_for("saved picture", lambda: any(os.path.getsize(p) == PICTURE_BYTES for p in pictures(window_folder)),
+                 30)
+        # Both held until the program has ended: it polls the buttons again before every row.
+        xdotool(environment, "mousedown", "1", "mousedown", "3")
+        try:
+            output, _ = run.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            fail("plasmagen did not end on left and right together")
+        if run.returncode != 0:
+            fail(f"plasmagen ended with exit code {run.returncode}:\n{output}")
+        saved = pictures(window_folder)
+        if len(saved) != 1:
+            fail(f"the window run saved {len(saved)} pictures: {saved}")
+        with open(saved[0], "rb") as file:
+            in_window = file.read()
+        if in_window != headless_save(program, headless_folder):
+            fail(f"{os.path.basename(saved[0])} differs from the headless save of seed {SEED}")
+        print(f"PASS: {os.path.basename(saved[0])} equals the headless save; exit code 0")
+        return 0
+    finally:
+        if run and run.poll() is None:
+            run.kill()
+            run.wait()
+        xvfb.send_signal(signal.SIGTERM)
+        try:
+            xvfb.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+            xvfb.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
