@@ -21,16 +21,18 @@ int32_t ShiftRight(int32_t value, int bits) { return static_cast<int32_t>(static
 
 }  // namespace
 
-void BeginSceneRow(int32_t y) {
-  SceneRow& row = scene.row;
+void StartSceneRow(SceneState& state, int32_t y) {
+  SceneRow& row = state.row;
   row.depth = 80000 / (std::abs(kHorizonRow - y) + 20);
   row.lateralCursor = row.depth * -320;
   if (y == 250) {
     // The factors still hold the previous call's row: 249 top-down, 251 bottom-up.
-    scene.BandColour = {ShiftRight(row.RF, 2), ShiftRight(row.GF, 2), ShiftRight(row.BF, 2)};
+    state.BandColour = {ShiftRight(row.RF, 2), ShiftRight(row.GF, 2), ShiftRight(row.BF, 2)};
   }
-  if (y == kHorizonRow) toolkit::NewParams(paramBank);
-  const auto& P = paramBank;
+}
+
+void SetRowColours(SceneState& state, const toolkit::SceneParamBank& P, int32_t y) {
+  SceneRow& row = state.row;
   if (y < kHorizonRow) {
     // The sky's red and green grow toward the horizon.
     row.RO = row.GO = row.BO = 0;
@@ -41,8 +43,8 @@ void BeginSceneRow(int32_t y) {
     row.BF = c;
   } else {
     // The ground fades from the band colour at the horizon to its base colour at the bottom.
-    const Rgb& base = scene.GroundBase;
-    const Rgb& band = scene.BandColour;
+    const Rgb& base = state.GroundBase;
+    const Rgb& band = state.BandColour;
     row.RF = ((y - kHorizonRow) * base.red) / 160;
     row.GF = ((y - kHorizonRow) * base.green) / 160;
     row.BF = ((y - kHorizonRow) * base.blue) / 160;
@@ -52,6 +54,12 @@ void BeginSceneRow(int32_t y) {
     row.depth = 40000 / (y - kHorizonRow + 1);
     row.lateralCursor = row.depth * -320;
   }
+}
+
+void BeginSceneRow(int32_t y) {
+  StartSceneRow(scene, y);
+  if (y == kHorizonRow) toolkit::NewParams(paramBank);
+  SetRowColours(scene, paramBank, y);
 }
 
 Rgb ScenePixel(int32_t x, int32_t y) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "toolkit/parambank.h"
+
 namespace scenegen {
 
 struct Rgb {
@@ -18,6 +20,7 @@ struct SceneRow {
   int32_t lateralCursor = 0;  // depth x (x - 320) for the next column; grows by depth a pixel
   int32_t RF = 0, GF = 0, BF = 0;  // colour factors
   int32_t RO = 0, GO = 0, BO = 0;  // colour offsets
+  friend bool operator==(const SceneRow&, const SceneRow&) = default;
 };
 
 struct SceneState {
@@ -32,6 +35,12 @@ extern SceneState scene;
 
 // Sets up row y (0..479). Row 320 draws a new parameter set, whichever way the rows run.
 void BeginSceneRow(int32_t y);
+
+// BeginSceneRow in its two halves, around the new parameter set of row 320, so that rows can also be set up on
+// a copy of the state: first the depth, the lateral cursor and the band capture of row 250, then the colour
+// factors and offsets, read from the bank the row will have.
+void StartSceneRow(SceneState& state, int32_t y);
+void SetRowColours(SceneState& state, const toolkit::SceneParamBank& P, int32_t y);
 
 // Column x of row y, the row last set up; a row's columns must come in order 0..639.
 Rgb ScenePixel(int32_t x, int32_t y);
