@@ -1,0 +1,136 @@
+#include "scenegen/scene_rows.h"
+
+#include <algorithm>
+
+#include "scenegen/scene_tables.h"
+
+namespace scenegen {
+
+namespace {
+
+constexpr int32_t kHorizonRow = 320;
+
+const int32_t* Shape(int32_t selector) {
+  return waveTable.entry.data() + (static_cast<uint32_t>(selector) & 3u) * 1024u;
+}
+
+inline int32_t At(const int32_t* shape, int32_t phase) { return shape[static_cast<uint32_t>(phase) & 1023u]; }
+
+inline uint8_t Channel(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
+
+void PortableRow(const TexturePlan& plan, const SceneRowInputs& in, uint8_t* rgb) {
+  const SceneRow& row = in.row;
+  const std::array<OctaveRowTerms, 8> terms = RowTerms(plan, row.depth);
+  const bool allTextured = in.y > kHorizonRow;
+  // Eight pixels side by side, so that their independent chains of look-ups overlap.
+  constexpr int kLanes = 8;
+  for (int32_t x0 = 0; x0 < kSceneWidth; x0 += kLanes, rgb += 3 * kLanes) {
+    bool textured[kLanes];
+    bool anyTextured = false;
+    for (int lane = 0; lane < kLanes; ++lane) {
+      textured[lane] = allTextured || (*in.profile)[x0 + lane] > in.y;
+      anyTextured |= textured[lane];
+    }
+    int32_t acc[kLanes] = {}, phase[kLanes] = {};
+    if (anyTextured) {
+      for (int lane = 0; lane < kLanes; ++lane) {
+        phase[lane] = ((row.lateralCursor + row.depth * (x0 + lane)) / 256) & (kLateralPhases - 1);
+      }
+      for (int o = 0; o < 8; ++o) {
+        const TexturePlan::Octave& octave = plan.octave[o];
+        const OctaveRowTerms term = terms[o];
+        for (int lane = 0; lane < kLanes; ++lane) {
+          const TexturePlan::Lateral& lateral = plan.lateral[o][phase[lane]];
+          const int32_t a = acc[lane];
+          const int32_t s = (term.pairSum + lateral.pairSum) / 2;
+          const int32_t U1 = (At(octave.u1Shape, term.u1Phase + s) * a) / 500;
+          const int32_t U2 = (lateral.u2 * a) / 500;
+          const int32_t U3 = At(plan.sine, s);
+          const int32_t U4 = At(octave.u4Shape, term.u4Phase + a - U3);
+          const int32_t U6 = At(octave.u6Shape, term.u6Phase + lateral.u6Phase + s + a);
+          acc[lane] = (a - U6 + lateral.u5 + U4 + U2 + U1) / 3;
+        }
+      }
+    }
+    for (int lane = 0; lane < kLanes; ++lane) {
+      uint8_t* pixel = rgb + 3 * lane;
+      if (!textured[lane]) {
+        pixel[0] = static_cast<uint8_t>(in.band.red);
+        pixel[1] = static_cast<uint8_t>(in.band.green);
+        pixel[2] = static_cast<uint8_t>(in.band.blue);
+        continue;
+      }
+      const int32_t brightness = At(plan.sine, acc[lane]) / 8 + 192;
+      const int32_t blueBrightness = At(plan.sine, acc[lane] + 128) / 8 + 192;
+      pixel[0] = Channel((brightness * row.RF) / 255 + row.RO);
+      pixel[1] = Channel((brightness * row.GF) / 255 + row.GO);
+      pixel[2] = Channel((blueBrightness * row.BF) / 255 + row.BO);
+    }
+  }
+}
+
+}  // namespace
+
+void PrepareTexturePlan(TexturePlan& plan, const toolkit::SceneParamBank& P) {
+  for (int32_t k = 0; k < 8; ++k) {
+    const int32_t b = 20 * k, d = 8 - k;
+    auto f = [&](int32_t j) { return P[b + j] % d - 1; };
+    TexturePlan::Octave& octave = plan.octave[k];
+    octave.u1Shape = Shape(P[b + 16]);
+    octave.u4Shape = Shape(P[b + 14]);
+    octave.u6Shape = Shape(P[b + 12]);
+    octave.t1Shape = Shape(P[b + 17]);
+    octave.t1Phase = P[b + 20];
+    octave.t1Step = f(8);
+    octave.t3Shape = Shape(P[b + 19]);
+    octave.t3Phase = P[b + 18];
+    octave.t3Step = f(6);
+    octave.f1 = f(1);
+    octave.f5 = f(5);
+    octave.p6 = P[b + 6];
+    octave.p18 = P[b + 18];
+    const int32_t* t2Shape = Shape(P[b + 18]);
+    const int32_t* t4Shape = Shape(P[b + 20]);
+    const int32_t* u2Shape = Shape(P[b + 15]);
+    const int32_t* u5Shape = Shape(P[b + 13]);
+    for (int32_t l = 0; l < kLateralPhases; ++l) {
+      plan.lateral[k][l] = {At(t2Shape, P[b + 19] + f(7) * l) + At(t4Shape, P[b + 17] + f(5) * l),
+                            At(u2Shape, f(2) * l - P[b + 17]), At(u5Shape, P[b + 7] + f(2) * l), f(0) * l};
+    }
+  }
+  plan.sine = Shape(0);
+}
+
+std::array<OctaveRowTerms, 8> RowTerms(const TexturePlan& plan, int32_t depth) {
+  std::array<OctaveRowTerms, 8> terms;
+  for (int o = 0; o < 8; ++o) {
+    const TexturePlan::Octave& octave = plan.octave[o];
+    terms[o].pairSum = At(octave.t1Shape, octave.t1Phase + octave.t1Step * depth) +
+                       At(octave.t3Shape, octave.t3Phase + octave.t3Step * depth);
+    terms[o].u1Phase = octave.f5 * depth - octave.p18;
+    terms[o].u4Phase = octave.f5 * depth;
+    terms[o].u6Phase = octave.p6 - octave.f1 * depth;
+  }
+  return terms;
+}
+
+RowKernel BestRowKernel() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const RowKernel best = __builtin_cpu_supports("avx2") ? RowKernel::kAvx2 : RowKernel::kPortable;
+  return best;
+#else
+  return RowKernel::kPortable;
+#endif
+}
+
+void SceneRowPixels(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb, RowKernel kernel) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (kernel == RowKernel::kAvx2) {
+    SceneRowPixelsAvx2(plan, inputs, rgb);
+    return;
+  }
+#endif
+  PortableRow(plan, inputs, rgb);
+}
+
+}  // namespace scenegen

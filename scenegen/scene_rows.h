@@ -1,0 +1,75 @@
+#pragma once
+// Whole scene rows at once: what ScenePixel gives for columns 0..639 of a row, with everything that depends on
+// the bank alone worked out once a parameter set, and everything that depends on the depth once a row.
+//
+// Every lateral-only term of the texture is a look-up at a multiple of the lateral coordinate, and the phase
+// is masked to 10 bits, so those terms depend on the lateral coordinate mod 1024 only: a table of 1024 entries
+// per octave holds them for every row of every pass that uses the same set.
+
+#include <array>
+#include <cstdint>
+
+#include "scenegen/colour_model.h"
+#include "scenegen/horizon_profile.h"
+#include "toolkit/parambank.h"
+
+namespace scenegen {
+
+inline constexpr int kLateralPhases = 1024;
+inline constexpr int kSceneRowBytes = 3 * kSceneWidth;
+
+struct TexturePlan {
+  struct Octave {
+    // Shapes of the look-ups that need the pixel, each a pointer to its 1024 phases.
+    const int32_t* u1Shape;
+    const int32_t* u4Shape;
+    const int32_t* u6Shape;
+    // The two depth terms, summed once a row.
+    const int32_t* t1Shape;
+    const int32_t* t3Shape;
+    int32_t t1Phase, t1Step, t3Phase, t3Step;
+    // The remainders f(j) and entries the depth phases need.
+    int32_t f1, f5, p6, p18;
+  };
+  // Per octave and lateral mod 1024, side by side so that one load fetches all four: the pair sum T2 + T4, the
+  // look-ups of U2 and U5, and the lateral part f(0) x lateral of U6's phase.
+  struct Lateral {
+    int32_t pairSum, u2, u5, u6Phase;
+  };
+  std::array<Octave, 8> octave;
+  std::array<std::array<Lateral, kLateralPhases>, 8> lateral;
+  const int32_t* sine;
+};
+
+// Reads bank entries 0..160 and the wave table, which must outlive the plan.
+void PrepareTexturePlan(TexturePlan& plan, const toolkit::SceneParamBank& P);
+
+// What an octave's pixels share in one row: the depth terms.
+struct OctaveRowTerms {
+  int32_t pairSum;  // T1 + T3
+  int32_t u1Phase, u4Phase, u6Phase;
+};
+std::array<OctaveRowTerms, 8> RowTerms(const TexturePlan& plan, int32_t depth);
+
+// Everything a row's pixels depend on besides the plan.
+struct SceneRowInputs {
+  int32_t y = 0;
+  SceneRow row;  // as BeginSceneRow(y) leaves it
+  Rgb band;
+  const HorizonProfile* profile = nullptr;
+};
+
+enum class RowKernel { kPortable, kAvx2 };
+
+// The fastest kernel this processor runs.
+RowKernel BestRowKernel();
+
+// Row y as 640 pixels of red, green, blue bytes: equal to ScenePixel(x, y) for x = 0..639 after
+// BeginSceneRow(y), when the plan was made from the bank the row was set up with.
+void SceneRowPixels(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb,
+                    RowKernel kernel = BestRowKernel());
+
+// The AVX2 form, in its own file; only called where the processor has AVX2.
+void SceneRowPixelsAvx2(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb);
+
+}  // namespace scenegen

@@ -1,0 +1,83 @@
+#include "scenegen/scene_rows.h"
+
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "scenegen/colour_model.h"
+#include "scenegen/horizon_profile.h"
+#include "scenegen/scene_tables.h"
+#include "toolkit/random.h"
+
+namespace {
+
+using namespace scenegen;
+
+void ReferenceRow(int32_t y, uint8_t* rgb) {
+  for (int32_t x = 0; x < kSceneWidth; ++x, rgb += 3) {
+    const Rgb colour = ScenePixel(x, y);
+    rgb[0] = static_cast<uint8_t>(colour.red);
+    rgb[1] = static_cast<uint8_t>(colour.green);
+    rgb[2] = static_cast<uint8_t>(colour.blue);
+  }
+}
+
+std::vector<RowKernel> Kernels() {
+  std::vector<RowKernel> kernels{RowKernel::kPortable};
+  if (BestRowKernel() != RowKernel::kPortable) kernels.push_back(BestRowKernel());
+  return kernels;
+}
+
+class SceneRowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    toolkit::BuildWaveTables(waveTable);
+    paramBank = {};
+    scene = {};
+  }
+};
+
+// The row kernels hoist terms out of the pixel loop; they must agree with ScenePixel everywhere.
+TEST_F(SceneRowsTest, KernelsAgreeWithThePixelFunctionForRandomBanks) {
+  struct Case {
+    uint32_t seed;
+    int sets;    // NewParams calls before the picture
+    bool brightSky;  // tint bytes that push the sky past 255, so the clamp works
+    bool jaggedOutline;  // 265 and 327 side by side: groups of eight partly band
+  };
+  const Case cases[] = {{1, 1, false, false}, {77, 2, false, false}, {4242, 3, true, false},
+                        {99, 5, false, true}, {0xFFFFFFFF, 2, true, true}};
+  static TexturePlan plan;
+  std::vector<uint8_t> expected(kSceneRowBytes), actual(kSceneRowBytes);
+  for (const Case& c : cases) {
+    toolkit::randomSeed = c.seed;
+    for (int i = 0; i < c.sets; ++i) toolkit::NewParams(paramBank);
+    if (c.brightSky) {
+      paramBank[20] = 255;
+      paramBank[21] = 0;
+      paramBank[22] = -1;
+    }
+    BuildHorizonProfile();
+    if (c.jaggedOutline) {
+      for (int x = 0; x < kSceneWidth; ++x) horizonProfile[x] = static_cast<int16_t>(x % 3 ? 265 : 327);
+    }
+    scene.GroundBase = {static_cast<int32_t>(c.seed % 255), 254, 7};
+    scene.BandColour = {66, 0, 33};
+    for (int32_t y = 0; y < kSceneHeight; ++y) {
+      BeginSceneRow(y);  // row 320 draws a new set, so the ground has a plan of its own
+      if (y == 0 || y == 320) PrepareTexturePlan(plan, paramBank);
+      const SceneRowInputs inputs{y, scene.row, scene.BandColour, &horizonProfile};
+      ReferenceRow(y, expected.data());
+      for (RowKernel kernel : Kernels()) {
+        SceneRowPixels(plan, inputs, actual.data(), kernel);
+        for (int x = 0; x < kSceneWidth; ++x) {
+          ASSERT_TRUE(std::memcmp(&expected[3 * x], &actual[3 * x], 3) == 0)
+              << "seed " << c.seed << " kernel " << static_cast<int>(kernel) << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
