@@ -2,6 +2,7 @@
 
 #include "scenegen/colour_model.h"
 #include "scenegen/horizon_profile.h"
+#include "scenegen/scene_picture.h"
 #include "scenegen/scene_tables.h"
 #include "toolkit/display.h"
 #include "toolkit/frame.h"
@@ -24,6 +25,7 @@ void ResetState() {
   paramBank = {};
   horizonProfile = {};
   scene = {};
+  scenePicture.Reset();
   row = 0;
   column = 0;
   cursor = {};
@@ -33,6 +35,7 @@ void NewParams() { toolkit::NewParams(paramBank); }
 
 void StartPicture() {
   BuildHorizonProfile();
+  scenePicture.Begin(horizonProfile);
   scene.GroundBase.red = toolkit::Random(255);
   scene.GroundBase.green = toolkit::Random(255);
   scene.GroundBase.blue = toolkit::Random(255);
@@ -43,10 +46,9 @@ void StartPicture() {
 
 void DrawRow() {
   BeginSceneRow(row);
-  for (column = 0; column < kSceneWidth; ++column) {
-    const Rgb colour = ScenePixel(column, row);
-    toolkit::StorePixel(cursor, static_cast<uint8_t>(colour.red), static_cast<uint8_t>(colour.green),
-                        static_cast<uint8_t>(colour.blue));
+  const uint8_t* rgb = scenePicture.Row(row, +1);
+  for (column = 0; column < kSceneWidth; ++column, rgb += 3) {
+    toolkit::StorePixel(cursor, rgb[0], rgb[1], rgb[2]);
     toolkit::AdvanceCursor(cursor, 3);
   }
 }
@@ -100,13 +102,14 @@ void SavePicture() {
   toolkit::CreatePicture(kSceneWidth, kSceneHeight);
   // Runs to its end even when nothing can be written, so that it draws the same random numbers: its own
   // row 320 draws a new set, which textures the saved sky.
+  // Ground rows that the screen pass computed from the same inputs are written as they are.
   for (row = kSceneHeight - 1; row >= 0; --row) {
     BeginSceneRow(row);
-    for (column = 0; column < kSceneWidth; ++column) {
-      const Rgb colour = ScenePixel(column, row);
-      toolkit::WritePictureByte(static_cast<uint8_t>(colour.blue));
-      toolkit::WritePictureByte(static_cast<uint8_t>(colour.green));
-      toolkit::WritePictureByte(static_cast<uint8_t>(colour.red));
+    const uint8_t* rgb = scenePicture.Row(row, -1);
+    for (column = 0; column < kSceneWidth; ++column, rgb += 3) {
+      toolkit::WritePictureByte(rgb[2]);
+      toolkit::WritePictureByte(rgb[1]);
+      toolkit::WritePictureByte(rgb[0]);
     }
   }
   toolkit::ClosePicture();
