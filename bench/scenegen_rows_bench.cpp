@@ -1,0 +1,96 @@
+// scenegen's synthesis: ScenePixel against the row kernels, the plan of a parameter set, and a whole pass of
+// rows on ThreadCount() threads (PICTUREGEN_THREADS sets it).
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "scenegen/colour_model.h"
+#include "scenegen/horizon_profile.h"
+#include "scenegen/scene_rows.h"
+#include "scenegen/scene_tables.h"
+#include "toolkit/parallel.h"
+#include "toolkit/random.h"
+
+namespace {
+
+using namespace scenegen;
+
+// A picture's worth of inputs: a random bank, its outline and every row set up top-down on one set.
+struct ScenePass {
+  ScenePass() {
+    toolkit::BuildWaveTables(waveTable);
+    toolkit::randomSeed = 2024;
+    toolkit::NewParams(paramBank);
+    toolkit::NewParams(paramBank);
+    BuildHorizonProfile();
+    PrepareTexturePlan(plan, paramBank);
+    SceneState state;
+    state.GroundBase = {200, 120, 60};
+    for (int32_t y = 0; y < kSceneHeight; ++y) {
+      StartSceneRow(state, y);
+      SetRowColours(state, paramBank, y);
+      rows.push_back({y, state.row, state.BandColour, &horizonProfile});
+    }
+  }
+  TexturePlan plan{};
+  std::vector<SceneRowInputs> rows;
+};
+
+ScenePass& Pass() {
+  static ScenePass pass;
+  return pass;
+}
+
+void SceneReferencePixels(benchmark::State& state) {
+  ScenePass& pass = Pass();
+  int32_t y = 0;
+  for (auto _ : state) {
+    scene.row = pass.rows[y].row;
+    scene.BandColour = pass.rows[y].band;
+    for (int32_t x = 0; x < kSceneWidth; ++x) benchmark::DoNotOptimize(ScenePixel(x, y));
+    y = (y + 37) % kSceneHeight;
+  }
+  state.SetItemsProcessed(state.iterations() * kSceneWidth);
+}
+BENCHMARK(SceneReferencePixels);
+
+void SceneRowKernel(benchmark::State& state, scenegen::RowKernel kernel) {
+  ScenePass& pass = Pass();
+  std::vector<uint8_t> rgb(kSceneRowBytes);
+  int32_t y = 0;
+  for (auto _ : state) {
+    SceneRowPixels(pass.plan, pass.rows[y], rgb.data(), kernel);
+    benchmark::DoNotOptimize(rgb.data());
+    y = (y + 37) % kSceneHeight;
+  }
+  state.SetItemsProcessed(state.iterations() * kSceneWidth);
+}
+BENCHMARK_CAPTURE(SceneRowKernel, portable, scenegen::RowKernel::kPortable);
+BENCHMARK_CAPTURE(SceneRowKernel, best, BestRowKernel());
+
+void SceneTexturePlan(benchmark::State& state) {
+  static TexturePlan plan;
+  for (auto _ : state) {
+    PrepareTexturePlan(plan, paramBank);
+    benchmark::DoNotOptimize(&plan);
+  }
+}
+BENCHMARK(SceneTexturePlan);
+
+// All 480 rows with the fastest kernel, spread over the threads.
+void SceneWholePass(benchmark::State& state) {
+  ScenePass& pass = Pass();
+  std::vector<uint8_t> rgb(static_cast<size_t>(kSceneRowBytes) * kSceneHeight);
+  for (auto _ : state) {
+    toolkit::ParallelFor(0, kSceneHeight, [&](int y) {
+      SceneRowPixels(pass.plan, pass.rows[y], rgb.data() + static_cast<std::ptrdiff_t>(y) * kSceneRowBytes);
+    });
+    benchmark::DoNotOptimize(rgb.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kSceneWidth * kSceneHeight);
+  state.counters["threads"] = toolkit::ThreadCount();
+}
+BENCHMARK(SceneWholePass)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
