@@ -1,0 +1,8 @@
+#include "landgen/land_tables.h"
+
+namespace landgen {
+
+toolkit::WaveTable waveTable;
+toolkit::LandParamBank paramBank;
+
+}  // namespace landgen
