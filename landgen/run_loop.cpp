@@ -1,0 +1,113 @@
+#include "landgen/run_loop.h"
+
+#include <array>
+#include <cstdint>
+
+#include "landgen/colour_model.h"
+#include "landgen/land_tables.h"
+#include "landgen/ridge_table.h"
+#include "toolkit/display.h"
+#include "toolkit/frame.h"
+#include "toolkit/parambank.h"
+#include "toolkit/picturefile.h"
+
+namespace landgen {
+
+namespace {
+
+constexpr int32_t kWidth = 640, kHeight = 480;
+// The blue byte of the bottom-right pixel: every picture is drawn from there, right to left, upwards.
+constexpr int32_t kFirstPixelAddress = 1920 * 479 + 3 * 639;
+constexpr int kPictureLetters = 4;
+constexpr char kPicturePrefix[] = "PIC2";
+constexpr uint16_t kEndButtons = 2;  // the right button alone
+
+// The loop's state, global to the program as the design has it; the row counter is colourState.row.
+toolkit::FrameWindow cursor;
+std::array<uint8_t, toolkit::kFrameRowBytes> rowBuffer;
+
+void ResetState() {
+  toolkit::ResetToolkit();
+  waveTable = {};
+  paramBank = {};
+  ridgeTable = {};
+  colourState = {};
+  cursor = {};
+  rowBuffer = {};
+}
+
+// Draws the current row through the cursor and into the row buffer, which fills from its end: the first pixel
+// computed is the rightmost.
+void DrawRow() {
+  ColourState& s = colourState;
+  RowSetup();
+  int32_t position = toolkit::kFrameRowBytes - 1;
+  for (int32_t x = 0; x < kWidth; ++x) {
+    PixelColour(x);
+    ReflectPixel(x);
+    const auto red = static_cast<uint8_t>(s.pixelRgb[0]);
+    const auto green = static_cast<uint8_t>(s.pixelRgb[1]);
+    const auto blue = static_cast<uint8_t>(s.pixelRgb[2]);
+    toolkit::StorePixel(cursor, red, green, blue);
+    rowBuffer[position] = red;
+    rowBuffer[position - 1] = green;
+    rowBuffer[position - 2] = blue;
+    position -= 3;
+    s.planeX += s.fieldV;
+    toolkit::AdvanceCursor(cursor, -3);
+  }
+}
+
+// Draws and writes rows from the bottom up until the last is done or a button is found down after a row.
+void DrawPicture() {
+  int32_t& row = colourState.row;
+  toolkit::StartCursor(cursor, kFirstPixelAddress);
+  row = kHeight - 1;
+  for (;;) {
+    DrawRow();
+    toolkit::WritePictureRow(rowBuffer.data(), toolkit::kFrameRowBytes);
+    toolkit::PollButtons();
+    --row;
+    if (row == -1 || toolkit::ButtonState != 0) return;
+  }
+}
+
+void WaitForButton() {
+  do toolkit::PollButtons();
+  while (toolkit::ButtonState == 0);
+}
+
+}  // namespace
+
+int Main() {
+  ResetState();
+  if (!toolkit::StartFrame()) return 0;
+  toolkit::BuildWaveTables(waveTable);
+  toolkit::MakePictureName(kPicturePrefix, kPictureLetters);
+  RunLoop();
+  return 0;
+}
+
+void RunLoop() {
+  for (;;) {
+    toolkit::CreatePicture(kWidth, kHeight);
+    toolkit::NewParams(paramBank);
+    ComputeRidges();
+    DrawPicture();
+    const bool finished = colourState.row == -1;
+    // Closed before the wait, so that a finished landscape is complete on disk while it is shown.
+    toolkit::ClosePicture();
+    if (!finished) toolkit::DeleteUnfinishedPicture();
+    // The state read here, not the one that interrupted the picture, decides what follows.
+    WaitForButton();
+    // An interrupted picture's name is free again, so the next picture takes it.
+    if (finished) toolkit::MakePictureName(kPicturePrefix, kPictureLetters);
+    if (toolkit::ButtonState == kEndButtons) {
+      toolkit::EndInTextMode();
+      while (toolkit::ButtonState != 0) toolkit::PollButtons();
+      return;
+    }
+  }
+}
+
+}  // namespace landgen
