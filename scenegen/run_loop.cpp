@@ -20,12 +20,12 @@ int32_t column = 0;
 toolkit::FrameWindow cursor;
 
 void ResetState() {
+  scenePicture.Reset();
   toolkit::ResetToolkit();
   waveTable = {};
   paramBank = {};
   horizonProfile = {};
   scene = {};
-  scenePicture.Reset();
   row = 0;
   column = 0;
   cursor = {};
@@ -56,6 +56,10 @@ void DrawRow() {
 }  // namespace
 
 int Main() {
+  // However the program ends, by its buttons or by a call that ends it, no row is left computing behind it.
+  struct SettleRows {
+    ~SettleRows() { scenePicture.Settle(); }
+  } settleRows;
   ResetState();
   if (!toolkit::StartFrame()) return 0;
   toolkit::BuildWaveTables(waveTable);
