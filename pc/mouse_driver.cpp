@@ -11,8 +11,11 @@ void Machine::MouseDriver(Registers& r) {
       hot_.drewSincePoll = false;
       uint16_t buttons = face_->MouseButtons(idle);
       if (config_.buttons) buttons = config_.buttons->Next();
-      // A person asked to quit: the program's quit buttons, until it is back in text mode, then none.
-      if (quitRequested_) buttons = textModeSinceQuit_ ? 0 : config_.quitButtons;
+      // A person asked to quit: the program's quit buttons, until it is back in text mode, then none. A program
+      // already back there (landgen waiting for the release) gets none at once.
+      if (quitRequested_) {
+        buttons = textModeSinceQuit_ || video_.mode == VideoMode::kText ? 0 : config_.quitButtons;
+      }
       r.bx = buttons;
       r.cx = 0;
       r.dx = 0;
