@@ -1,11 +1,11 @@
 #include "toolkit/parallel.h"
 
-#include <atomic>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace toolkit {
 
@@ -20,73 +20,78 @@ int ChooseThreadCount() {
   return processors == 0 ? 1 : static_cast<int>(processors);
 }
 
-class WorkerPool {
+// Lets workers in until it is closed; closing waits for those inside, so that what they use may then go.
+class Gate {
  public:
-  explicit WorkerPool(int threads) {
-    for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+  bool Enter() {
+    std::lock_guard lock(mutex_);
+    if (closed_) return false;
+    ++inside_;
+    return true;
   }
 
-  ~WorkerPool() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
+  void Leave() {
+    std::lock_guard lock(mutex_);
+    if (--inside_ == 0) left_.notify_all();
   }
 
-  void Run(int begin, int end, const std::function<void(int)>& body) {
-    if (workers_.empty() || end - begin <= 1) {
-      for (int i = begin; i < end; ++i) body(i);
-      return;
-    }
+  void Close() {
     std::unique_lock lock(mutex_);
-    body_ = &body;
-    next_ = begin;
-    end_ = end;
-    busy_ = static_cast<int>(workers_.size());
-    ++generation_;
-    lock.unlock();
-    wake_.notify_all();
-    Drain();
-    lock.lock();
-    done_.wait(lock, [this] { return busy_ == 0; });
-    body_ = nullptr;
+    closed_ = true;
+    left_.wait(lock, [this] { return inside_ == 0; });
   }
 
  private:
-  void Drain() {
-    for (int i = next_.fetch_add(1); i < end_; i = next_.fetch_add(1)) (*body_)(i);
+  std::mutex mutex_;
+  std::condition_variable left_;
+  int inside_ = 0;
+  bool closed_ = false;
+};
+
+using Task = std::function<void()>;
+
+class WorkerPool {
+ public:
+  explicit WorkerPool(int threads) : workers_(threads - 1) {
+    for (int i = 0; i < workers_; ++i) std::thread([this] { Work(); }).detach();
   }
 
-  void Work() {
-    uint64_t seen = 0;
+  int workers() const { return workers_; }
+
+  // Each of copies workers runs the task once, as soon as it is free; returns at once.
+  void Post(const std::shared_ptr<const Task>& task, int copies) {
+    {
+      std::lock_guard lock(mutex_);
+      for (int i = 0; i < copies; ++i) queue_.push_back(task);
+    }
+    wake_.notify_all();
+  }
+
+ private:
+  [[noreturn]] void Work() {
     for (;;) {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-      if (stopping_) return;
-      seen = generation_;
-      lock.unlock();
-      Drain();
-      lock.lock();
-      if (--busy_ == 0) done_.notify_one();
+      std::shared_ptr<const Task> task;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return !queue_.empty(); });
+        task = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      (*task)();
     }
   }
 
-  std::vector<std::thread> workers_;
+  const int workers_;
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  const std::function<void(int)>* body_ = nullptr;
-  std::atomic<int> next_ = 0;
-  int end_ = 0;
-  int busy_ = 0;
-  uint64_t generation_ = 0;
-  bool stopping_ = false;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<const Task>> queue_;
 };
 
+// Never torn down: idle workers cost nothing at the end of the process, whereas joining them there costs
+// more than drawing a picture.
 WorkerPool& Pool() {
-  static WorkerPool pool(ThreadCount());
-  return pool;
+  static WorkerPool* pool = new WorkerPool(ThreadCount());
+  return *pool;
 }
 
 }  // namespace
@@ -96,6 +101,89 @@ int ThreadCount() {
   return count;
 }
 
-void ParallelFor(int begin, int end, const std::function<void(int)>& body) { Pool().Run(begin, end, body); }
+void ParallelFor(int begin, int end, const std::function<void(int)>& body) {
+  WorkerPool& pool = Pool();
+  const int helpers = std::min(pool.workers(), end - begin - 1);
+  if (helpers <= 0) {
+    for (int i = begin; i < end; ++i) body(i);
+    return;
+  }
+  struct Loop {
+    std::atomic<int> next;
+    int end;
+    const std::function<void(int)>* body;
+    Gate gate;
+
+    void Drain() {
+      for (int i = next.fetch_add(1); i < end; i = next.fetch_add(1)) (*body)(i);
+    }
+  };
+  auto loop = std::make_shared<Loop>();
+  loop->next = begin;
+  loop->end = end;
+  loop->body = &body;
+  // A helper that comes late finds the gate closed and never touches body, which is gone by then.
+  pool.Post(std::make_shared<const Task>([loop] {
+              if (!loop->gate.Enter()) return;
+              loop->Drain();
+              loop->gate.Leave();
+            }),
+            helpers);
+  loop->Drain();
+  loop->gate.Close();
+}
+
+struct RowsAhead::Job {
+  std::function<void(int)> compute;
+  int count = 0;
+  std::atomic<int> next = 0;
+  std::atomic<bool> stopped = false;
+  std::unique_ptr<std::atomic<uint32_t>[]> done;
+  Gate gate;
+
+  // Computes the next row nobody has begun, if it is not beyond last.
+  bool ComputeNext(int last) {
+    int row = next.load(std::memory_order_relaxed);
+    do {
+      if (row > last || row >= count) return false;
+    } while (!next.compare_exchange_weak(row, row + 1, std::memory_order_relaxed));
+    compute(row);
+    done[row].store(1, std::memory_order_release);
+    done[row].notify_all();
+    return true;
+  }
+};
+
+void RowsAhead::Start(int count, std::function<void(int row)> compute) {
+  Stop();
+  auto job = std::make_shared<Job>();
+  job->compute = std::move(compute);
+  job->count = count;
+  job->done = std::make_unique<std::atomic<uint32_t>[]>(static_cast<std::size_t>(count));
+  job_ = job;
+  WorkerPool& pool = Pool();
+  if (pool.workers() == 0) return;  // the reader computes every row when it gets there
+  pool.Post(std::make_shared<const Task>([job] {
+              if (!job->gate.Enter()) return;
+              while (!job->stopped.load(std::memory_order_relaxed) && job->ComputeNext(job->count)) {
+              }
+              job->gate.Leave();
+            }),
+            pool.workers());
+}
+
+void RowsAhead::Wait(int row) {
+  Job& job = *job_;
+  while (job.done[row].load(std::memory_order_acquire) == 0) {
+    if (!job.ComputeNext(row)) job.done[row].wait(0, std::memory_order_acquire);
+  }
+}
+
+void RowsAhead::Stop() {
+  if (!job_) return;
+  job_->stopped = true;
+  job_->gate.Close();
+  job_.reset();
+}
 
 }  // namespace toolkit

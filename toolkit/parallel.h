@@ -1,7 +1,9 @@
 #pragma once
 // A small pool of worker threads for work whose pieces are independent, such as the rows of a picture.
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace toolkit {
 
@@ -11,5 +13,28 @@ void ParallelFor(int begin, int end, const std::function<void(int)>& body);
 
 // How many threads share the work: the processor count, or PICTUREGEN_THREADS when it is set (at least 1).
 int ThreadCount();
+
+// Rows 0..count-1 computed by the workers, in ascending order, ahead of the one thread that uses them. Each
+// row is computed once, by a worker or by the reader when it gets there first. The rows' results must be
+// seen by their reader only: work ahead that a button makes moot is simply dropped.
+class RowsAhead {
+ public:
+  RowsAhead() = default;
+  RowsAhead(const RowsAhead&) = delete;
+  RowsAhead& operator=(const RowsAhead&) = delete;
+  ~RowsAhead() { Stop(); }
+
+  // Stops any earlier rows, then starts these.
+  void Start(int count, std::function<void(int row)> compute);
+  // Returns once the row is done; computes it, and rows before it that nobody has begun, on this thread.
+  void Wait(int row);
+  // Drops the rows nobody has begun and waits for those in progress; their results may be thrown away.
+  void Stop();
+
+  struct Job;
+
+ private:
+  std::shared_ptr<Job> job_;
+};
 
 }  // namespace toolkit

@@ -1,0 +1,65 @@
+#include "toolkit/parallel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(ParallelFor, RunsEveryPieceOnceAndReturnsWhenAllAreDone) {
+  for (const int count : {0, 1, 2, 7, 1000}) {
+    std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
+    toolkit::ParallelFor(0, count, [&](int i) { runs[i].fetch_add(1); });
+    for (int i = 0; i < count; ++i) ASSERT_EQ(runs[i].load(), 1) << "piece " << i << " of " << count;
+  }
+}
+
+TEST(RowsAhead, EveryRowIsComputedOnceAndIsCompleteWhenWaitReturns) {
+  constexpr int kRows = 480;
+  std::vector<std::atomic<int>> computed(kRows);
+  std::vector<int> value(kRows, 0);
+  toolkit::RowsAhead rows;
+  rows.Start(kRows, [&](int row) {
+    value[row] = row * 3 + 1;
+    computed[row].fetch_add(1);
+  });
+  // The reader's order need not be the workers': a save reads bottom-up.
+  for (int row = kRows - 1; row >= 0; --row) {
+    rows.Wait(row);
+    ASSERT_EQ(value[row], row * 3 + 1);
+  }
+  rows.Stop();
+  for (int row = 0; row < kRows; ++row) EXPECT_EQ(computed[row].load(), 1) << row;
+}
+
+TEST(RowsAhead, StopLeavesNoRowInProgressAndAStartAfterItBeginsAfresh) {
+  std::atomic<int> inside = 0, computed = 0;
+  std::atomic<bool> overlapped = false;
+  toolkit::RowsAhead rows;
+  rows.Start(1000, [&](int row) {
+    inside.fetch_add(1);
+    if (row > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // still busy when Stop comes
+    computed.fetch_add(1);
+    inside.fetch_sub(1);
+  });
+  rows.Wait(0);
+  rows.Stop();
+  EXPECT_EQ(inside.load(), 0);
+  const int afterStop = computed.load();
+  std::vector<int> second(10, 0);
+  rows.Start(10, [&](int row) {
+    if (inside.load() != 0) overlapped = true;
+    second[row] = row + 1;
+  });
+  for (int row = 0; row < 10; ++row) {
+    rows.Wait(row);
+    EXPECT_EQ(second[row], row + 1);
+  }
+  EXPECT_EQ(computed.load(), afterStop);
+  EXPECT_FALSE(overlapped);
+}
+
+}  // namespace
