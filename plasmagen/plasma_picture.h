@@ -1,30 +1,29 @@
 #pragma once
-// The current picture's pixels, computed on all cores in blocks of rows ahead of the row that is drawn, and
-// kept for the save, which needs the very same pixels again.
+// The current picture's pixels, computed on all cores ahead of the row that is drawn, and kept for the save,
+// which needs the very same pixels again. The work ahead reads only its own plan, made from the bank when the
+// picture began, and writes only these pixels.
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "plasmagen/plasma_rows.h"
+#include "toolkit/parallel.h"
 
 namespace plasmagen {
 
 class PlasmaPicture {
  public:
-  // The bank is set for a new picture: plan it and forget every row.
+  // The bank is set for a new picture: plan it and start on its rows.
   void Begin();
   // Row y as 640 pixels of red, green, blue bytes.
   const uint8_t* Row(int32_t y);
-  // Makes sure every row is there, e.g. before a save.
-  void CompleteAll();
+  // No more rows of this picture are wanted.
+  void End();
 
  private:
-  void Compute(int32_t first, int32_t last);
-
   PlasmaPlan plan_{};
   std::vector<uint8_t> pixels_ = std::vector<uint8_t>(kPlasmaWidth * kPlasmaHeight * 3);
-  std::array<bool, kPlasmaHeight> ready_{};
+  toolkit::RowsAhead rows_;
 };
 
 extern PlasmaPicture picture;

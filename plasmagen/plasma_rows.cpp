@@ -12,6 +12,12 @@ const int32_t* Shape(int32_t selector) {
 
 inline int32_t At(const int32_t* shape, int32_t phase) { return shape[static_cast<uint32_t>(phase) & 1023u]; }
 
+void PrepareChannel(std::array<int32_t, 1024>& channel, int32_t selector) {
+  const int32_t* shape = Shape(selector);
+  // The look-ups lie in -512..511, so the channels come out in 0..255 without clamping.
+  for (int phase = 0; phase < 1024; ++phase) channel[phase] = shape[phase] / 4 + 128;
+}
+
 }  // namespace
 
 void PreparePlasmaPlan(PlasmaPlan& plan) {
@@ -37,65 +43,73 @@ void PreparePlasmaPlan(PlasmaPlan& plan) {
     const int32_t* w4Shape = Shape(P[k + 20]);
     const int32_t* f6Shape = Shape(P[k + 15]);
     const int32_t* f8Shape = Shape(P[k + 13]);
-    PlasmaPlan::Columns& columns = plan.columns[o];
     for (int32_t x = 0; x < kPlasmaWidth; ++x) {
-      columns.pairSum[x] = At(w2Shape, P[k + 19] + (m(7) - 1) * x) + At(w4Shape, P[k + 17] + (m(5) - 1) * x);
-      columns.f6[x] = At(f6Shape, m(2) * x - P[k + 17]);
-      columns.f8[x] = At(f8Shape, P[k + 7] + m(2) * x);
-      columns.f9Phase[x] = m(0) * x;
+      PlasmaPlan::ColumnTerms& columns = plan.columns[x / kPlasmaLanes][o];
+      const int lane = x % kPlasmaLanes;
+      columns.pairSum[lane] = At(w2Shape, P[k + 19] + (m(7) - 1) * x) + At(w4Shape, P[k + 17] + (m(5) - 1) * x);
+      columns.f6[lane] = At(f6Shape, m(2) * x - P[k + 17]);
+      columns.f8[lane] = At(f8Shape, P[k + 7] + m(2) * x);
+      columns.f9Phase[lane] = m(0) * x;
     }
   }
   plan.sine = Shape(0);
-  plan.redShape = Shape(P[106]);
-  plan.greenShape = Shape(P[107]);
-  plan.blueShape = Shape(P[108]);
+  PrepareChannel(plan.red, P[106]);
+  PrepareChannel(plan.green, P[107]);
+  PrepareChannel(plan.blue, P[108]);
+  plan.redPhase = P[105];
   plan.greenPhase = P[104];
-  plan.bluePhaseY = P[103];
-  for (int32_t x = 0; x < kPlasmaWidth; ++x) {
-    plan.redPhase[x] = x + P[105];
-    plan.bluePhase[x] = -x;
+  plan.bluePhase = P[103];
+}
+
+void PreparePlasmaRow(const PlasmaPlan& plan, int32_t y, std::array<PlasmaRowTerms, 8>& terms) {
+  for (int o = 0; o < 8; ++o) {
+    const PlasmaPlan::Octave& octave = plan.octave[o];
+    terms[o].pairSum = At(octave.w1Shape, octave.w1Phase + octave.w1Step * y) +
+                       At(octave.w3Shape, octave.w3Phase + octave.w3Step * y);
+    terms[o].f5Phase = octave.m5 * y - octave.p18;
+    terms[o].f7Phase = octave.m5 * y;
+    terms[o].f9Phase = octave.p6 - octave.m1 * y;
   }
 }
 
-__attribute__((target_clones("avx2", "default"))) void PlasmaRow(const PlasmaPlan& plan, int32_t y, uint8_t* rgb) {
-  struct RowTerms {
-    int32_t pairSum, f5Phase, f7Phase, f9Phase;
-  };
-  std::array<RowTerms, 8> row;
-  for (int o = 0; o < 8; ++o) {
-    const PlasmaPlan::Octave& octave = plan.octave[o];
-    row[o].pairSum = At(octave.w1Shape, octave.w1Phase + octave.w1Step * y) +
-                     At(octave.w3Shape, octave.w3Phase + octave.w3Step * y);
-    row[o].f5Phase = octave.m5 * y - octave.p18;
-    row[o].f7Phase = octave.m5 * y;
-    row[o].f9Phase = octave.p6 - octave.m1 * y;
-  }
+void PlasmaRowScalar(const PlasmaPlan& plan, int32_t y, uint8_t* rgb) {
+  std::array<PlasmaRowTerms, 8> row;
+  PreparePlasmaRow(plan, y, row);
   const int32_t greenPhase = plan.greenPhase - 2 * y;
-  const int32_t bluePhase = plan.bluePhaseY + y;
-  // Eight pixels side by side, so that the compiler can keep them in vector lanes.
-  constexpr int kLanes = 8;
-  for (int32_t x0 = 0; x0 < kPlasmaWidth; x0 += kLanes) {
-    int32_t c[kLanes] = {};
+  const int32_t bluePhase = plan.bluePhase + y;
+  for (int block = 0; block < kPlasmaBlocks; ++block) {
+    int32_t c[kPlasmaLanes] = {};
     for (int o = 0; o < 8; ++o) {
       const PlasmaPlan::Octave& octave = plan.octave[o];
-      const RowTerms terms = row[o];
-      const PlasmaPlan::Columns& columns = plan.columns[o];
-      for (int lane = 0; lane < kLanes; ++lane) {
-        const int32_t x = x0 + lane;
-        const int32_t a = (terms.pairSum + columns.pairSum[x]) / 2;
+      const PlasmaRowTerms terms = row[o];
+      const PlasmaPlan::ColumnTerms& columns = plan.columns[block][o];
+      for (int lane = 0; lane < kPlasmaLanes; ++lane) {
+        const int32_t a = (terms.pairSum + columns.pairSum[lane]) / 2;
         const int32_t f5 = At(octave.f5Shape, terms.f5Phase + a);
         const int32_t f7 = At(octave.f7Shape, terms.f7Phase + c[lane] - At(plan.sine, a));
-        const int32_t f9 = At(octave.f9Shape, terms.f9Phase + columns.f9Phase[x] + a + c[lane]);
-        c[lane] = (c[lane] - f9 + columns.f8[x] + f7 + (columns.f6[x] * c[lane]) / 500 + (f5 * c[lane]) / 500) / 3;
+        const int32_t f9 = At(octave.f9Shape, terms.f9Phase + columns.f9Phase[lane] + a + c[lane]);
+        c[lane] = (c[lane] - f9 + columns.f8[lane] + f7 + (columns.f6[lane] * c[lane]) / 500 + (f5 * c[lane]) / 500) / 3;
       }
     }
-    for (int lane = 0; lane < kLanes; ++lane) {
-      const int32_t x = x0 + lane;
-      // The look-ups lie in -512..511, so the channels come out in 0..255 without clamping.
-      rgb[3 * x] = static_cast<uint8_t>(At(plan.redShape, c[lane] + plan.redPhase[x]) / 4 + 128);
-      rgb[3 * x + 1] = static_cast<uint8_t>(At(plan.greenShape, c[lane] + greenPhase) / 4 + 128);
-      rgb[3 * x + 2] = static_cast<uint8_t>(At(plan.blueShape, c[lane] + plan.bluePhase[x] + bluePhase) / 4 + 128);
+    for (int lane = 0; lane < kPlasmaLanes; ++lane, rgb += 3) {
+      const int32_t x = block * kPlasmaLanes + lane;
+      rgb[0] = static_cast<uint8_t>(At(plan.red.data(), c[lane] + x + plan.redPhase));
+      rgb[1] = static_cast<uint8_t>(At(plan.green.data(), c[lane] + greenPhase));
+      rgb[2] = static_cast<uint8_t>(At(plan.blue.data(), c[lane] - x + bluePhase));
     }
+  }
+}
+
+bool HaveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+
+void PlasmaRow(const PlasmaPlan& plan, int32_t y, uint8_t* rgb) {
+  if (HaveAvx2()) {
+    PlasmaRowAvx2(plan, y, rgb);
+  } else {
+    PlasmaRowScalar(plan, y, rgb);
   }
 }
 

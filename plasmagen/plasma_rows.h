@@ -8,6 +8,9 @@
 namespace plasmagen {
 
 inline constexpr int kPlasmaWidth = 640, kPlasmaHeight = 480;
+// Columns computed side by side, one a vector lane.
+inline constexpr int kPlasmaLanes = 8;
+inline constexpr int kPlasmaBlocks = kPlasmaWidth / kPlasmaLanes;
 
 struct PlasmaPlan {
   struct Octave {
@@ -21,25 +24,35 @@ struct PlasmaPlan {
     const int32_t* w3Shape;
     int32_t w1Phase, w1Step, w3Phase, w3Step;
   };
-  // Per octave and column: the pair sum along x, the two feedback terms that depend on x alone, m(0) x.
-  // Columns are contiguous so that neighbouring pixels sit side by side in vector lanes.
-  struct Columns {
-    std::array<int32_t, kPlasmaWidth> pairSum, f6, f8, f9Phase;
+  // For eight neighbouring columns: the pair sum along x, the two feedback terms that depend on x alone, m(0) x.
+  struct ColumnTerms {
+    std::array<int32_t, kPlasmaLanes> pairSum, f6, f8, f9Phase;
   };
   std::array<Octave, 8> octave;
-  std::array<Columns, 8> columns;
-  std::array<int32_t, kPlasmaWidth> redPhase, bluePhase;
+  // By block of eight columns, then octave, in the order a row reads them.
+  std::array<std::array<ColumnTerms, 8>, kPlasmaBlocks> columns;
   const int32_t* sine;
-  const int32_t* redShape;
-  const int32_t* greenShape;
-  const int32_t* blueShape;
-  int32_t greenPhase, bluePhaseY;
+  // The colour shapes with their division by 4 and offset of 128 done: the channel by phase.
+  std::array<int32_t, 1024> red, green, blue;
+  int32_t redPhase, greenPhase, bluePhase;
 };
 
 // Reads the current bank and table.
 void PreparePlasmaPlan(PlasmaPlan& plan);
 
-// Row y as 640 pixels of red, green, blue bytes, equal to PlasmaPixel(x, y) for every x.
+// Row y as 640 pixels of red, green, blue bytes, equal to PlasmaPixel(x, y) for every x. Uses AVX2 where
+// the processor has it.
 void PlasmaRow(const PlasmaPlan& plan, int32_t y, uint8_t* rgb);
+
+// The two forms behind PlasmaRow, for the tests and benchmarks; the vector form only where AVX2 is at hand.
+void PlasmaRowScalar(const PlasmaPlan& plan, int32_t y, uint8_t* rgb);
+void PlasmaRowAvx2(const PlasmaPlan& plan, int32_t y, uint8_t* rgb);
+bool HaveAvx2();
+
+// The terms of row y that every column shares, one set an octave.
+struct PlasmaRowTerms {
+  int32_t pairSum, f5Phase, f7Phase, f9Phase;
+};
+void PreparePlasmaRow(const PlasmaPlan& plan, int32_t y, std::array<PlasmaRowTerms, 8>& terms);
 
 }  // namespace plasmagen

@@ -16,6 +16,7 @@ int32_t row = 0;
 toolkit::FrameWindow cursor;
 
 void ResetState() {
+  picture.End();
   toolkit::ResetToolkit();
   waveTable = {};
   paramBank = {};
@@ -69,6 +70,7 @@ void RunLoop() {
     }
     NewParams();
     if (ButtonState == 3) {
+      picture.End();
       toolkit::EndInTextMode();
       return;
     }
@@ -79,7 +81,6 @@ void SavePicture() {
   toolkit::MakePictureName("MEG", 5);
   toolkit::CreatePicture(640, 480);
   // The bank has not changed since the picture began, so its pixels are the ones to write.
-  picture.CompleteAll();
   for (int32_t y = 479; y >= 0; --y) {
     const uint8_t* rgb = picture.Row(y);
     for (int32_t x = 0; x < 640; ++x, rgb += 3) {

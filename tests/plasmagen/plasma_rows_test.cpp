@@ -7,18 +7,25 @@
 
 namespace {
 
-// The row form hoists terms out of the pixel loop; it must agree with the pixel function everywhere.
-TEST(PlasmaRows, AgreeWithThePixelFunctionForRandomBanks) {
+using RowForm = void (*)(const plasmagen::PlasmaPlan&, int32_t, uint8_t*);
+
+// The row forms hoist terms out of the pixel loop and vectorise it; they must agree with the pixel function
+// everywhere, whatever the bank holds.
+void ExpectAgreementWithThePixelFunction(RowForm form) {
   toolkit::BuildWaveTables(plasmagen::waveTable);
   toolkit::randomSeed = 12345;
   static plasmagen::PlasmaPlan plan;
   std::vector<uint8_t> rgb(plasmagen::kPlasmaWidth * 3);
-  for (int bank = 0; bank < 6; ++bank) {
+  for (int bank = 0; bank < 8; ++bank) {
     plasmagen::paramBank = {};
     for (int i = 0; i <= bank; ++i) toolkit::NewParams(plasmagen::paramBank);
+    if (bank == 7) {
+      // The extremes of every entry: the largest accumulators and the most negative remainders.
+      for (int i = 0; i < 256; ++i) plasmagen::paramBank[i] = i % 2 ? 511 : -512;
+    }
     plasmagen::PreparePlasmaPlan(plan);
-    for (int32_t y = 0; y < plasmagen::kPlasmaHeight; y += 7) {
-      plasmagen::PlasmaRow(plan, y, rgb.data());
+    for (int32_t y = bank % 7; y < plasmagen::kPlasmaHeight; y += 7) {
+      form(plan, y, rgb.data());
       for (int32_t x = 0; x < plasmagen::kPlasmaWidth; ++x) {
         const auto pixel = plasmagen::PlasmaPixel(x, y);
         ASSERT_EQ(rgb[3 * x], pixel.red) << "bank " << bank << " at " << x << "," << y;
@@ -27,6 +34,15 @@ TEST(PlasmaRows, AgreeWithThePixelFunctionForRandomBanks) {
       }
     }
   }
+}
+
+TEST(PlasmaRows, ScalarFormAgreesWithThePixelFunctionForRandomBanks) {
+  ExpectAgreementWithThePixelFunction(plasmagen::PlasmaRowScalar);
+}
+
+TEST(PlasmaRows, VectorFormAgreesWithThePixelFunctionForRandomBanks) {
+  if (!plasmagen::HaveAvx2()) GTEST_SKIP() << "this processor has no AVX2";
+  ExpectAgreementWithThePixelFunction(plasmagen::PlasmaRowAvx2);
 }
 
 }  // namespace
