@@ -17,6 +17,7 @@
 #include "pc/face.h"
 #include "pc/hot_calls.h"
 #include "pc/registers.h"
+#include "pc/zeroed_bytes.h"
 
 namespace pc {
 
@@ -61,7 +62,9 @@ struct MachineConfig {
 };
 
 struct VideoCard {
-  std::vector<uint8_t> memory = std::vector<uint8_t>(kVideoMemoryBytes);
+  ZeroedBytes memory = ZeroedBytes(kVideoMemoryBytes);
+  // Bytes beyond this have never been written since the last clear, so a mode set need not clear them.
+  uint32_t writtenBelow = 0;
   VideoMode mode = VideoMode::kText;
   uint16_t windowPosition = 0;  // in granularity units
   uint32_t windowBase = 0;      // linear address shown at window offset 0
@@ -122,7 +125,11 @@ class Machine {
   bool QuitRequested() const { return quitRequested_; }
 
   const VideoCard& video() const { return video_; }
-  VideoCard& video() { return video_; }
+  // Whoever writes video memory directly may write anywhere.
+  VideoCard& video() {
+    video_.writtenBelow = kVideoMemoryBytes;
+    return video_;
+  }
   const Dac& dac() const { return dac_; }
   Dac& dac() { return dac_; }
   const MachineConfig& config() const { return config_; }
@@ -130,7 +137,7 @@ class Machine {
   const std::vector<IntrCall>& calls() const { return calls_; }
   int bells() const { return bells_; }
 
-  std::vector<uint8_t>& conventionalMemory() { return memory_; }
+  ZeroedBytes& conventionalMemory() { return memory_; }
 
  private:
   void VideoBios(Registers& r);
@@ -154,7 +161,7 @@ class Machine {
 
   MachineConfig config_;
   std::unique_ptr<Face> face_;
-  std::vector<uint8_t> memory_ = std::vector<uint8_t>(kConventionalMemoryBytes);
+  ZeroedBytes memory_ = ZeroedBytes(kConventionalMemoryBytes);
   VideoCard video_;
   Dac dac_;
   ConsoleState console_;

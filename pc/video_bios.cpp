@@ -14,7 +14,7 @@ namespace {
 constexpr uint16_t kVbeSuccess = 0x004F;
 constexpr uint16_t kVbeFailed = 0x014F;
 
-void PutWord(std::vector<uint8_t>& memory, uint32_t address, uint16_t value) {
+void PutWord(ZeroedBytes& memory, uint32_t address, uint16_t value) {
   memory[address % kConventionalMemoryBytes] = static_cast<uint8_t>(value);
   memory[(address + 1) % kConventionalMemoryBytes] = static_cast<uint8_t>(value >> 8);
 }
@@ -102,7 +102,10 @@ void Machine::VesaBios(Registers& r) {
         r.ax = kVbeFailed;
         break;
       }
-      if (!(r.bx & 0x8000)) std::fill(video_.memory.begin(), video_.memory.end(), uint8_t{0});
+      if (!(r.bx & 0x8000)) {
+        std::fill_n(video_.memory.begin(), video_.writtenBelow, uint8_t{0});
+        video_.writtenBelow = 0;
+      }
       video_.windowPosition = 0;
       video_.windowBase = 0;
       SetVideoMode(mode == 0x112 ? VideoMode::kTrueColour640x480 : VideoMode::kOther);
@@ -145,7 +148,12 @@ void Machine::SetVideoMode(VideoMode mode) {
   face_->ModeChanged(mode);
 }
 
-void Machine::SyncWindow() { hot_.windowBase = video_.mode == VideoMode::kIndexed320x200 ? 0 : video_.windowBase; }
+void Machine::SyncWindow() {
+  hot_.windowBase = video_.mode == VideoMode::kIndexed320x200 ? 0 : video_.windowBase;
+  // Stores through the window reach the 64 KiB it shows, and nothing else writes video memory.
+  const uint64_t reach = std::min<uint64_t>(uint64_t{hot_.windowBase} + 65536, kVideoMemoryBytes);
+  video_.writtenBelow = static_cast<uint32_t>(std::max<uint64_t>(video_.writtenBelow, reach));
+}
 
 void Machine::DrawCharacter(uint8_t code, uint8_t colour) {
   if (video_.mode != VideoMode::kIndexed320x200) return;

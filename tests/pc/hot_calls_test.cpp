@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "pc/machine.h"
@@ -141,6 +142,43 @@ TEST(HotCalls, WindowStoresLandWhereTheModeAndWindowMapThem) {
     pc::PokeByte(pc::kVideoSegment, c.offset, 0xC3);
     EXPECT_EQ(pc.machine.video().memory[c.linear], 0xC3) << c.what;
     EXPECT_EQ(pc::PeekByte(pc::kVideoSegment, c.offset), 0xC3) << c.what;
+  }
+}
+
+// Video memory is cleared only as far as anything may have written it; that must still be everything written.
+TEST(HotCalls, SettingTheTrueColourModeClearsEveryByteWrittenBefore) {
+  enum class Writer { kWindowHigh, kWindowMoved, kIndexedMode, kDirect };
+  for (const Writer writer : {Writer::kWindowHigh, Writer::kWindowMoved, Writer::kIndexedMode, Writer::kDirect}) {
+    Machine pc(false);
+    std::vector<uint32_t> written;
+    switch (writer) {
+      case Writer::kWindowHigh:  // the last bank of video memory
+        SetVideo(0x4F02, 0x0112);
+        SetVideo(0x4F05, 0, 31);
+        pc::PokeByte(pc::kVideoSegment, 0xFFFF, 9);
+        written = {32 * 65536 - 1};
+        break;
+      case Writer::kWindowMoved:  // written, then the window moved back
+        SetVideo(0x4F02, 0x0112);
+        SetVideo(0x4F05, 0, 20);
+        pc::PokeByte(pc::kVideoSegment, 0x10, 9);
+        SetVideo(0x4F05, 0, 0);
+        written = {20 * 65536 + 0x10};
+        break;
+      case Writer::kIndexedMode:
+        SetVideo(0x0013);
+        pc::PokeByte(pc::kVideoSegment, 63999, 9);
+        written = {63999};
+        break;
+      case Writer::kDirect:
+        pc.machine.video().memory[pc::kVideoMemoryBytes - 1] = 9;
+        written = {pc::kVideoMemoryBytes - 1};
+        break;
+    }
+    const pc::VideoCard& video = std::as_const(pc.machine).video();  // reading marks nothing as written
+    for (const uint32_t address : written) ASSERT_EQ(video.memory[address], 9);
+    SetVideo(0x4F02, 0x0112);
+    for (const uint32_t address : written) EXPECT_EQ(video.memory[address], 0) << address;
   }
 }
 

@@ -28,7 +28,7 @@ class ViewTest : public ::testing::Test {
     tilegen::tileTable = {};
   }
 
-  std::vector<uint8_t>& frame() { return machine_.video().memory; }
+  pc::ZeroedBytes& frame() { return machine_.video().memory; }
   Rgb Pixel(int x, int y) {
     const uint8_t* p = frame().data() + 1920 * y + 3 * x;
     return {p[2], p[1], p[0]};
