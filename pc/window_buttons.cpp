@@ -4,11 +4,12 @@ namespace pc {
 
 void ButtonInput::Press(int source, uint16_t button) {
   if (source < 0 || source >= kSources) return;
+  std::lock_guard lock(mutex_);
+  if (heldSources_ & (1u << source)) return;
   buttonOf_[source] = button;
   heldSources_ |= 1u << source;
-  // Marked unseen before it shows as held, so that a poll in between cannot count one click twice.
-  unseen_.fetch_or(button);
-  Update();
+  pressed_ = static_cast<uint16_t>(pressed_ | button);
+  seen_ = actedOn_ = false;
 }
 
 void ButtonInput::Release(int source) {
@@ -17,21 +18,25 @@ void ButtonInput::Release(int source) {
 }
 
 void ButtonInput::ReleaseAll(uint32_t sources) {
+  std::lock_guard lock(mutex_);
   heldSources_ &= ~sources;
-  Update();
 }
 
-void ButtonInput::Update() {
+uint16_t ButtonInput::Held() const {
   uint16_t held = 0;
   for (int source = 0; source < kSources; ++source) {
     if (heldSources_ & (1u << source)) held = static_cast<uint16_t>(held | buttonOf_[source]);
   }
-  held_.store(held);
+  return held;
 }
 
-uint16_t ButtonInput::Poll() {
-  const uint16_t unseen = unseen_.exchange(0);
-  return static_cast<uint16_t>(unseen | held_.load());
+uint16_t ButtonInput::Poll(bool idle) {
+  std::lock_guard lock(mutex_);
+  if (seen_ && !idle) actedOn_ = true;
+  const auto word = static_cast<uint16_t>(pressed_ | (actedOn_ ? 0 : Held()));
+  pressed_ = 0;
+  seen_ = true;
+  return word;
 }
 
 }  // namespace pc

@@ -1,10 +1,17 @@
 #pragma once
 // The button word of the window (bit 0 left, bit 1 right, bit 2 middle), from the mouse buttons and the keys
 // that stand in for them. The display thread presses and releases; the program's thread polls.
+//
+// The emulated PC computes far faster than the PCs these programs were made for: a save or a new picture that
+// took seconds there takes milliseconds here, so a button held for one click would be acted on again and
+// again. A held button therefore counts once per press: polls see it until the program has drawn something
+// after seeing it, and then no more until a button is pressed again. A click quicker than the polls still
+// counts once, and a press adds to the buttons still held, so that left and right pressed one after the other
+// are seen together.
 
 #include <array>
-#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace pc {
 
@@ -12,25 +19,25 @@ class ButtonInput {
  public:
   static constexpr int kSources = 32;
 
-  // source: a small number for one mouse button or key (0..31); button: the bit it holds down.
+  // source: a small number for one mouse button or key (0..31); button: the bit it holds down. A press of a
+  // source already held (a key's auto-repeat) changes nothing.
   void Press(int source, uint16_t button);
   void Release(int source);
   // Lets go of every source in the mask, e.g. the keys when the window loses the keyboard.
   void ReleaseAll(uint32_t sources);
 
-  // The buttons held now, and those pressed since the last poll: a click quicker than the program's polls
-  // still counts, once.
-  uint16_t Poll();
+  // idle: nothing was drawn since the last poll.
+  uint16_t Poll(bool idle);
 
  private:
-  void Update();
+  uint16_t Held() const;
 
-  // Display thread only.
+  std::mutex mutex_;
   std::array<uint16_t, kSources> buttonOf_{};
   uint32_t heldSources_ = 0;
-  // Shared.
-  std::atomic<uint16_t> held_ = 0;
-  std::atomic<uint16_t> unseen_ = 0;
+  uint16_t pressed_ = 0;  // pressed since the last poll, held or not
+  bool seen_ = false;     // a poll has seen the buttons held since the last press
+  bool actedOn_ = false;  // and the program has drawn since
 };
 
 }  // namespace pc

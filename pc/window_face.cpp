@@ -44,7 +44,7 @@ class WindowFace final : public Face {
     if (display_.QuitAsked()) machine_->RequestQuit();
     Share();
     if (idle) std::this_thread::sleep_for(kIdlePoll);
-    return buttons_.Poll();
+    return buttons_.Poll(idle);
   }
 
   bool InRetrace() override {

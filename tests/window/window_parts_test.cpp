@@ -144,33 +144,62 @@ TEST(WindowTiming, RetraceIsSeenOnceAFrame) {
   EXPECT_EQ(now - origin, 31 * period);  // about 0.44 s
 }
 
-TEST(WindowButtons, PressesAreHeldAndQuickClicksSeenOnce) {
+// One step of a person and a program: press or release a source, or poll (idle: nothing drawn since the last).
+struct ButtonStep {
+  enum Kind { kPress, kRelease, kReleaseKeys, kPoll } kind;
+  int value;            // the source; for a poll, whether it is idle
+  uint16_t button = 0;  // for a press: its bit; for a poll: the word expected
+};
+
+TEST(WindowButtons, AHeldButtonCountsOncePerPress) {
   constexpr int kMouseLeft = 0, kMouseRight = 1, kKeyL = 5, kKeyR = 6;
+  constexpr uint32_t kKeys = 1u << kKeyL | 1u << kKeyR;
+  using S = ButtonStep;
+  auto Press = [](int source, uint16_t button) { return S{S::kPress, source, button}; };
+  auto Release = [](int source) { return S{S::kRelease, source}; };
+  auto Drawn = [](uint16_t expected) { return S{S::kPoll, 0, expected}; };
+  auto Idle = [](uint16_t expected) { return S{S::kPoll, 1, expected}; };
   struct Case {
     const char* name;
-    void (*events)(pc::ButtonInput&);
-    std::vector<uint16_t> polls;
+    std::vector<ButtonStep> steps;
   };
   const Case cases[] = {
-      {"nothing", [](pc::ButtonInput&) {}, {0}},
-      {"held", [](pc::ButtonInput& b) { b.Press(kMouseRight, 2); }, {2, 2}},
-      {"click between polls", [](pc::ButtonInput& b) { b.Press(kMouseRight, 2), b.Release(kMouseRight); }, {2, 0}},
-      {"left and right together",
-       [](pc::ButtonInput& b) { b.Press(kMouseLeft, 1), b.Press(kMouseRight, 2); }, {3, 3}},
-      {"a key and the mouse on one button: both must let go",
-       [](pc::ButtonInput& b) { b.Press(kMouseLeft, 1), b.Press(kKeyL, 1), b.Release(kMouseLeft); }, {1, 1}},
-      {"keys let go at once",
-       [](pc::ButtonInput& b) { b.Press(kKeyL, 1), b.Press(kKeyR, 2), b.Press(kMouseRight, 2),
-                                b.ReleaseAll(1u << kKeyL | 1u << kKeyR); }, {3, 2}},
-      {"sources out of range are ignored",
-       [](pc::ButtonInput& b) { b.Press(-1, 1), b.Press(pc::ButtonInput::kSources, 4); }, {0}},
+      {"nothing pressed", {Drawn(0), Idle(0)}},
+      {"a click between two polls is seen once", {Press(kMouseRight, 2), Release(kMouseRight), Drawn(2), Drawn(0)}},
+      {"held while the program draws on: acted on once",
+       {Press(kMouseRight, 2), Drawn(2), Drawn(0), Idle(0), Drawn(0)}},
+      {"held while the program waits without drawing: seen by every poll, until it draws",
+       {Press(kMouseRight, 2), Drawn(2), Idle(2), Idle(2), Drawn(0)}},
+      {"a press drawn over before the first poll still counts", {Drawn(0), Press(kMouseLeft, 1), Drawn(1)}},
+      {"pressed again after the release: counts again",
+       {Press(kMouseLeft, 1), Drawn(1), Drawn(0), Release(kMouseLeft), Press(kMouseLeft, 1), Drawn(1)}},
+      {"left, then right while left is still held: seen together",
+       {Press(kMouseLeft, 1), Drawn(1), Drawn(0), Press(kMouseRight, 2), Drawn(3), Drawn(0)}},
+      {"both pressed between two polls", {Press(kMouseLeft, 1), Press(kMouseRight, 2), Drawn(3)}},
+      {"letting go of one of two does not count the other again",
+       {Press(kMouseLeft, 1), Press(kMouseRight, 2), Drawn(3), Release(kMouseRight), Idle(1), Drawn(0), Drawn(0)}},
+      {"a key's auto-repeat is no new press",
+       {Press(kKeyL, 1), Drawn(1), Drawn(0), Press(kKeyL, 1), Drawn(0)}},
+      {"a key and the mouse on one button: held until both let go",
+       {Press(kMouseLeft, 1), Press(kKeyL, 1), Release(kMouseLeft), Drawn(1), Idle(1), Release(kKeyL), Idle(0)}},
+      {"the keys let go when the window loses the keyboard",
+       {Press(kKeyL, 1), Press(kKeyR, 2), Press(kMouseRight, 2), {S::kReleaseKeys, 0}, Drawn(3), Idle(2)}},
+      {"sources out of range are ignored", {Press(-1, 1), Press(pc::ButtonInput::kSources, 4), Drawn(0)}},
   };
   for (const Case& c : cases) {
     pc::ButtonInput buttons;
-    c.events(buttons);
-    std::vector<uint16_t> polls;
-    for (std::size_t i = 0; i < c.polls.size(); ++i) polls.push_back(buttons.Poll());
-    EXPECT_EQ(polls, c.polls) << c.name;
+    int poll = 0;
+    for (const ButtonStep& step : c.steps) {
+      switch (step.kind) {
+        case S::kPress: buttons.Press(step.value, step.button); break;
+        case S::kRelease: buttons.Release(step.value); break;
+        case S::kReleaseKeys: buttons.ReleaseAll(kKeys); break;
+        case S::kPoll:
+          EXPECT_EQ(buttons.Poll(step.value != 0), step.button) << c.name << ", poll " << poll;
+          ++poll;
+          break;
+      }
+    }
   }
 }
 
