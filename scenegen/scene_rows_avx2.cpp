@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "scenegen/scene_rows.h"
+#include "toolkit/avx2_divide.h"
 
 #define AVX2_INLINE static inline __attribute__((target("avx2"), always_inline))
 
@@ -45,31 +46,7 @@ AVX2_INLINE LateralTerms LookLateral(const TexturePlan::Lateral* table, const ui
           _mm256_unpackhi_epi64(t2, t3)};
 }
 
-// The high 32 bits of the signed 64-bit products, lane by lane.
-AVX2_INLINE __m256i MulHigh(__m256i n, __m256i magic) {
-  const __m256i even = _mm256_srli_epi64(_mm256_mul_epi32(n, magic), 32);
-  const __m256i odd = _mm256_mul_epi32(_mm256_srli_epi64(n, 32), _mm256_srli_epi64(magic, 32));
-  return _mm256_blend_epi32(even, odd, 0xAA);
-}
-
-// Division truncating toward zero, by a multiply with the reciprocal and a correction of one for negatives.
-AVX2_INLINE __m256i RoundTowardZero(__m256i quotient, __m256i n) {
-  return _mm256_add_epi32(quotient, _mm256_srli_epi32(n, 31));
-}
-AVX2_INLINE __m256i DivideBy3(__m256i n) { return RoundTowardZero(MulHigh(n, Splat(0x55555556)), n); }
-AVX2_INLINE __m256i DivideBy500(__m256i n) {
-  return RoundTowardZero(_mm256_srai_epi32(MulHigh(n, Splat(0x10624DD3)), 5), n);
-}
-AVX2_INLINE __m256i DivideBy255(__m256i n) {
-  const __m256i magic = Splat(static_cast<int32_t>(0x80808081u));
-  return RoundTowardZero(_mm256_srai_epi32(_mm256_add_epi32(MulHigh(n, magic), n), 7), n);
-}
-// Powers of two: add 2^bits - 1 to negatives before the shift.
-template <int kBits>
-AVX2_INLINE __m256i DivideByPowerOfTwo(__m256i n) {
-  const __m256i bias = _mm256_srli_epi32(_mm256_srai_epi32(n, 31), 32 - kBits);
-  return _mm256_srai_epi32(_mm256_add_epi32(n, bias), kBits);
-}
+using toolkit::avx2::Divide;
 
 AVX2_INLINE __m256i Clamp(__m256i value) {
   return _mm256_min_epi32(_mm256_max_epi32(value, _mm256_setzero_si256()), Splat(255));
@@ -81,7 +58,7 @@ AVX2_INLINE __m256i Octave(const TexturePlan& plan, int o, const OctaveRowTerms&
                            __m256i acc) {
   const TexturePlan::Octave& octave = plan.octave[o];
   const LateralTerms lateral = LookLateral(plan.lateral[o].data(), phase);
-  const __m256i s = DivideByPowerOfTwo<1>(_mm256_add_epi32(Splat(term.pairSum), lateral.pairSum));
+  const __m256i s = Divide<2>(_mm256_add_epi32(Splat(term.pairSum), lateral.pairSum));
   const __m256i U3 = Look(plan.sine, s);
   const __m256i U4 = Look(octave.u4Shape, _mm256_sub_epi32(_mm256_add_epi32(Splat(term.u4Phase), acc), U3));
   const __m256i u6Phase =
@@ -90,15 +67,15 @@ AVX2_INLINE __m256i Octave(const TexturePlan& plan, int o, const OctaveRowTerms&
   __m256i sum = _mm256_add_epi32(_mm256_sub_epi32(acc, U6), _mm256_add_epi32(lateral.u5, U4));
   if constexpr (!kFirst) {
     const __m256i w1 = Look(octave.u1Shape, _mm256_add_epi32(Splat(term.u1Phase), s));
-    const __m256i U1 = DivideBy500(_mm256_mullo_epi32(w1, acc));
-    const __m256i U2 = DivideBy500(_mm256_mullo_epi32(lateral.u2, acc));
+    const __m256i U1 = Divide<500>(_mm256_mullo_epi32(w1, acc));
+    const __m256i U2 = Divide<500>(_mm256_mullo_epi32(lateral.u2, acc));
     sum = _mm256_add_epi32(sum, _mm256_add_epi32(U2, U1));
   }
-  return DivideBy3(sum);
+  return Divide<3>(sum);
 }
 
 AVX2_INLINE __m256i Tint(__m256i brightness, int32_t factor, int32_t offset) {
-  return Clamp(_mm256_add_epi32(DivideBy255(_mm256_mullo_epi32(brightness, Splat(factor))), Splat(offset)));
+  return Clamp(_mm256_add_epi32(Divide<255>(_mm256_mullo_epi32(brightness, Splat(factor))), Splat(offset)));
 }
 
 // Eight pixels of red, green and blue lanes as 24 bytes, each the low byte of its lane.
@@ -140,12 +117,12 @@ __attribute__((target("avx2"))) void SceneRowPixelsAvx2(const TexturePlan& plan,
     const __m256i cursor = _mm256_add_epi32(Splat(row.lateralCursor + row.depth * x0), columnCursor);
     alignas(32) uint32_t phase[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(phase),
-                       _mm256_and_si256(DivideByPowerOfTwo<8>(cursor), Splat(kLateralPhases - 1)));
+                       _mm256_and_si256(Divide<256>(cursor), Splat(kLateralPhases - 1)));
     __m256i acc = Octave<true>(plan, 0, terms[0], phase, _mm256_setzero_si256());
     for (int o = 1; o < 8; ++o) acc = Octave<false>(plan, o, terms[o], phase, acc);
-    const __m256i brightness = _mm256_add_epi32(DivideByPowerOfTwo<3>(Look(plan.sine, acc)), Splat(192));
+    const __m256i brightness = _mm256_add_epi32(Divide<8>(Look(plan.sine, acc)), Splat(192));
     const __m256i blueBrightness =
-        _mm256_add_epi32(DivideByPowerOfTwo<3>(Look(plan.sine, _mm256_add_epi32(acc, Splat(128)))), Splat(192));
+        _mm256_add_epi32(Divide<8>(Look(plan.sine, _mm256_add_epi32(acc, Splat(128)))), Splat(192));
     const __m256i red = _mm256_blendv_epi8(bandRed, Tint(brightness, row.RF, row.RO), textured);
     const __m256i green = _mm256_blendv_epi8(bandGreen, Tint(brightness, row.GF, row.GO), textured);
     const __m256i blue = _mm256_blendv_epi8(bandBlue, Tint(blueBrightness, row.BF, row.BO), textured);
