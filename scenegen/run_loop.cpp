@@ -57,9 +57,9 @@ void DrawRow() {
 
 int Main() {
   // However the program ends, by its buttons or by a call that ends it, no row is left computing behind it.
-  struct SettleRows {
-    ~SettleRows() { scenePicture.Settle(); }
-  } settleRows;
+  struct EndRows {
+    ~EndRows() { scenePicture.End(); }
+  } endRows;
   ResetState();
   if (!toolkit::StartFrame()) return 0;
   toolkit::BuildWaveTables(waveTable);

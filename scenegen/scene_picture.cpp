@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "scenegen/scene_tables.h"
-#include "toolkit/parallel.h"
 
 namespace scenegen {
 
@@ -16,40 +15,19 @@ constexpr int32_t kNewSetRow = 320;
 
 }  // namespace
 
-ScenePicture::~ScenePicture() {
-  Settle();
-  if (!helper_.joinable()) return;
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_one();
-  helper_.join();
-}
-
 void ScenePicture::Begin(const HorizonProfile& profile) {
-  Settle();
+  StopAhead();
   profile_ = profile;
   keys_.fill(std::nullopt);
-  nextHandOver_ = -1;
 }
 
+void ScenePicture::End() { StopAhead(); }
+
 void ScenePicture::Reset() {
-  Settle();
+  StopAhead();
   for (PlanSlot& slot : plans_) slot.id = 0;
   lastPlan_ = 0;
   keys_.fill(std::nullopt);
-  nextHandOver_ = -1;
-}
-
-void ScenePicture::Settle() {
-  if (!handedOver_) return;
-  {
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return !pending_; });
-  }
-  inFlight_.fill(false);
-  handedOver_ = false;
 }
 
 const ScenePicture::PlanSlot& ScenePicture::PlanForLiveBank() {
@@ -61,9 +39,8 @@ const ScenePicture::PlanSlot& ScenePicture::PlanForLiveBank() {
       return slot;
     }
   }
-  // A pass uses two sets, one each side of row 320; the one used longer ago makes room, once the helper, which
-  // may be reading it, is done.
-  Settle();
+  // A pass uses two sets, one each side of row 320; the one used longer ago makes room, once no worker reads it.
+  StopAhead();
   lastPlan_ = 1 - lastPlan_;
   PlanSlot& slot = plans_[lastPlan_];
   std::copy_n(live, slot.bank.size(), slot.bank.begin());
@@ -73,80 +50,44 @@ const ScenePicture::PlanSlot& ScenePicture::PlanForLiveBank() {
 }
 
 const uint8_t* ScenePicture::Row(int32_t y, int32_t step) {
-  if (inFlight_[y]) Settle();
+  if (jobOf_[y] >= 0) rows_.Wait(jobOf_[y]);
   const PlanSlot& slot = PlanForLiveBank();
   const RowKey key{slot.id, scene.row, scene.BandColour};
   if (keys_[y] != key) {
-    // Not there, or computed from other inputs: this row and the block after it, on all cores, now.
-    Settle();
-    Jobs jobs;
-    jobs[0] = {y, key};
-    const int count = 1 + RowsAhead(y, step, kBlockRows - 1, slot, jobs, 1);
-    Compute(jobs.data(), count, slot);
-    nextHandOver_ = y;
+    // Not there, or computed from other inputs: this row now, and the rest of the pass as far as it is known.
+    StartAhead(y, step, slot, key);
+    rows_.Wait(0);
   }
-  if (y == nextHandOver_) StartBlockAhead(y, step, slot);
   scene.row.lateralCursor += kSceneWidth * scene.row.depth;
   return Pixels(y);
 }
 
-int ScenePicture::RowsAhead(int32_t y, int32_t step, int window, const PlanSlot& slot, Jobs& jobs,
-                            int first) const {
-  int count = first;
+void ScenePicture::StartAhead(int32_t y, int32_t step, const PlanSlot& slot, const RowKey& key) {
+  StopAhead();
+  jobs_.assign(1, {y, key});
+  // The rows that follow, set up on a copy exactly as the pass will set them up, up to the end of the pass or
+  // to row 320, whichever comes first.
   SceneState ahead = scene;
-  int32_t next = y;
-  for (int n = 0; n < window && count < kBlockRows; ++n) {
-    next += step;
-    if (next < 0 || next >= kSceneHeight || next == kNewSetRow) break;
+  for (int32_t next = y + step; next >= 0 && next < kSceneHeight && next != kNewSetRow; next += step) {
     StartSceneRow(ahead, next);
     SetRowColours(ahead, paramBank, next);
-    const RowKey key{slot.id, ahead.row, ahead.BandColour};
-    if (keys_[next] != key) jobs[count++] = {next, key};
+    const RowKey nextKey{slot.id, ahead.row, ahead.BandColour};
+    if (keys_[next] != nextKey) jobs_.push_back({next, nextKey});
   }
-  return count - first;
-}
-
-void ScenePicture::Compute(const Job* jobs, int count, const PlanSlot& slot) {
-  toolkit::ParallelFor(0, count, [&](int i) {
-    const Job& job = jobs[i];
-    SceneRowPixels(slot.plan, {job.y, job.key.row, job.key.band, &profile_}, Pixels(job.y));
+  for (size_t i = 0; i < jobs_.size(); ++i) jobOf_[jobs_[i].y] = static_cast<int>(i);
+  jobSlot_ = &slot;
+  rows_.Start(static_cast<int>(jobs_.size()), [this](int i) {
+    const Job& job = jobs_[i];
+    SceneRowPixels(jobSlot_->plan, {job.y, job.key.row, job.key.band, &profile_}, Pixels(job.y));
     keys_[job.y] = job.key;
   });
 }
 
-void ScenePicture::StartBlockAhead(int32_t y, int32_t step, const PlanSlot& slot) {
-  // With one thread asked for, each block is computed when its first row's turn comes.
-  if (toolkit::ThreadCount() == 1) return;
-  Settle();
-  Jobs jobs;
-  const int count = RowsAhead(y, step, 2 * kBlockRows - 1, slot, jobs, 0);
-  if (count == 0) return;
-  // The next block goes out when the program reaches this one.
-  nextHandOver_ = jobs[0].y;
-  for (int i = 0; i < count; ++i) inFlight_[jobs[i].y] = true;
-  if (!helper_.joinable()) helper_ = std::thread(&ScenePicture::Help, this);
-  {
-    std::lock_guard lock(mutex_);
-    helperJobs_ = jobs;
-    helperCount_ = count;
-    helperSlot_ = &slot;
-    pending_ = true;
-  }
-  wake_.notify_one();
-  handedOver_ = true;
-}
-
-void ScenePicture::Help() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    wake_.wait(lock, [this] { return pending_ || stopping_; });
-    if (!pending_) return;
-    lock.unlock();
-    Compute(helperJobs_.data(), helperCount_, *helperSlot_);
-    lock.lock();
-    pending_ = false;
-    done_.notify_all();
-  }
+void ScenePicture::StopAhead() {
+  // Rows nobody has begun are dropped; those done keep their keys and pixels.
+  rows_.Stop();
+  for (const Job& job : jobs_) jobOf_[job.y] = -1;
+  jobs_.clear();
 }
 
 }  // namespace scenegen

@@ -61,7 +61,7 @@ PassesResult RunPasses(const std::vector<Pass>& passes, bool ahead) {
       result.cursorAfterRow.push_back(scene.row.lateralCursor);
     }
   }
-  scenePicture.Settle();
+  scenePicture.End();
   result.bank = paramBank;
   result.seed = toolkit::randomSeed;
   result.band = scene.BandColour;
