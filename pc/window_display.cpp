@@ -70,7 +70,8 @@ WindowClock::duration DisplayPeriod(SDL_Window* window) {
 bool WindowDisplay::Open(const std::string& title, std::string* error) {
   std::promise<std::string> opened;
   std::future<std::string> reason = opened.get_future();
-  thread_ = std::thread([this, title, &opened] { Run(title, opened); });
+  // The thread owns the promise, so that it outlives the moment the reason is handed over.
+  thread_ = std::thread([this, title, opened = std::move(opened)]() mutable { Run(title, opened); });
   *error = reason.get();
   if (error->empty()) return true;
   thread_.join();
@@ -145,6 +146,7 @@ bool WindowDisplay::Create(const std::string& title, std::string* error) {
     *error = SDL_GetError();
     return false;
   }
+  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);  // only the buttons matter; moving the mouse need wake no one
   SDL_SetWindowMinimumSize(window_, 320, 240);
   // Both modes fill a 4:3 screen, as on the monitor of the time; the window letterboxes it.
   SDL_RenderSetLogicalSize(renderer_, 640, 480);

@@ -34,7 +34,7 @@ class WindowFace final : public Face {
   void RowStored() override {
     dirty_ = true;
     Share();
-    if (display_.QuitAsked()) return;  // someone waits for the end: no more pacing
+    if (display_.QuitAsked() || machine_->QuitRequested()) return;  // someone waits for the end: no more pacing
     std::this_thread::sleep_until(pacer_.RowStored(WindowClock::now()));
   }
 
