@@ -7,7 +7,8 @@
 namespace pc {
 
 namespace {
-constexpr std::size_t kBufferBytes = 256 * 1024;
+// Small enough to come from the heap and be reused from file to file: fresh pages cost more than the writes.
+constexpr std::size_t kBufferBytes = 64 * 1024;
 }
 
 std::unique_ptr<HostFile> HostFile::Create(const std::string& path, bool mustBeNew, int* error) {
@@ -19,9 +20,12 @@ std::unique_ptr<HostFile> HostFile::Create(const std::string& path, bool mustBeN
   return std::unique_ptr<HostFile>(new HostFile(path, file));
 }
 
-HostFile::HostFile(std::string path, std::FILE* file) : path_(std::move(path)), file_(file) {
-  buffer_.reserve(kBufferBytes);
-}
+HostFile::HostFile(std::string path, std::FILE* file)
+    : path_(std::move(path)),
+      file_(file),
+      buffer_(std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes)),
+      next_(buffer_.get()),
+      limit_(buffer_.get() + kBufferBytes) {}
 
 HostFile::~HostFile() {
   if (file_) Close();
@@ -29,28 +33,27 @@ HostFile::~HostFile() {
 
 void HostFile::Fail(int error) {
   if (error_ == 0) error_ = error != 0 ? error : EIO;
+  limit_ = buffer_.get();
 }
 
 std::size_t HostFile::Write(const uint8_t* data, std::size_t count) {
-  if (!file_ || error_ != 0) return 0;
-  if (buffer_.size() + count > kBufferBytes && !Flush()) return 0;
+  if (!file_ || error_ != 0 || count == 0) return 0;
+  if (Buffered() + count > kBufferBytes && !Flush()) return 0;
   if (count >= kBufferBytes) {
     const std::size_t written = std::fwrite(data, 1, count, file_);
     if (written != count) Fail(errno);
     return written;
   }
-  if (count == 1) {
-    buffer_.push_back(*data);  // the pixel form's one-byte writes: the common case
-  } else {
-    buffer_.insert(buffer_.end(), data, data + count);
-  }
+  std::memcpy(next_, data, count);
+  next_ += count;
   return count;
 }
 
 bool HostFile::Flush() {
-  if (buffer_.empty()) return error_ == 0;
-  if (error_ == 0 && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) Fail(errno);
-  buffer_.clear();
+  const std::size_t buffered = Buffered();
+  next_ = buffer_.get();
+  if (buffered == 0) return error_ == 0;
+  if (error_ == 0 && std::fwrite(buffer_.get(), 1, buffered, file_) != buffered) Fail(errno);
   return error_ == 0;
 }
 
@@ -59,6 +62,7 @@ bool HostFile::Close() {
   Flush();
   if (std::fclose(file_) != 0) Fail(errno);
   file_ = nullptr;
+  limit_ = buffer_.get();
   return error_ == 0;
 }
 

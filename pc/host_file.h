@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace pc {
 
@@ -18,10 +17,10 @@ class HostFile {
   // Appends the bytes; returns how many reached the buffer or the disk.
   std::size_t Write(const uint8_t* data, std::size_t count);
   // The one-byte write of the pixel form, inline: false, with nothing taken, when the buffer is full or the
-  // file has failed, so that Write deals with it.
+  // file has failed or is closed, so that Write deals with it.
   bool PutByte(uint8_t value) {
-    if (error_ != 0 || buffer_.size() == buffer_.capacity()) return false;
-    buffer_.push_back(value);
+    if (next_ >= limit_) return false;
+    *next_++ = value;
     return true;
   }
   // Flushes and closes; false when any byte could not be written.
@@ -36,10 +35,13 @@ class HostFile {
  private:
   HostFile(std::string path, std::FILE* file);
   bool Flush();
+  std::size_t Buffered() const { return static_cast<std::size_t>(next_ - buffer_.get()); }
 
   std::string path_;
   std::FILE* file_;
-  std::vector<uint8_t> buffer_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  uint8_t* next_;   // where the next byte goes
+  uint8_t* limit_;  // the end of the buffer; its start once nothing more may be taken
   int error_ = 0;
 };
 

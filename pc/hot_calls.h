@@ -57,13 +57,18 @@ inline void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
   PokeVideoByte(offset, value);
 }
 
-// AH = 40h with CX = 1 to a file: the byte at DS:DX joins the file's buffer; AX = 1, carry clear.
-inline bool TryWriteOneByte(Registers& r) {
+// The one-byte write's core: the byte at buffer joins the file's buffer. Where it does, the effect is that of
+// Intr with AH = 40h, BX = handle, CX = 1 and DS:DX = buffer, which answers AX = 1 with the carry clear.
+inline bool TryWriteOneByte(uint16_t handle, FarPointer buffer) {
   const HotCalls& hot = *hotCalls;
-  if (r.ah() != 0x40 || r.cx != 1 || !hot.files || r.bx >= kDosHandles) return false;
-  HostFile* file = (*hot.files)[r.bx].get();
-  const uint32_t address = (static_cast<uint32_t>(r.ds) << 4) + r.dx;
-  if (!file || address >= kConventionalMemoryBytes || !file->PutByte(hot.memory[address])) return false;
+  if (!hot.files || handle >= kDosHandles) return false;
+  HostFile* file = (*hot.files)[handle].get();
+  const uint32_t address = (static_cast<uint32_t>(buffer.segment) << 4) + buffer.offset;
+  return file && address < kConventionalMemoryBytes && file->PutByte(hot.memory[address]);
+}
+
+inline bool TryWriteOneByte(Registers& r) {
+  if (r.ah() != 0x40 || r.cx != 1 || !TryWriteOneByte(r.bx, {r.ds, r.dx})) return false;
   r.ax = 1;
   r.carry = false;
   return true;

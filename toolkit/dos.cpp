@@ -57,7 +57,9 @@ uint16_t WriteFile(int32_t handle, const uint8_t* data, uint16_t count) {
   if (handle == kNoFile) return 0;
   const pc::FarPointer buffer = pc::ScratchBuffer();
   if (count == 1) {
-    pc::PokeByte(buffer.segment, buffer.offset, *data);  // the pixel form: a million of these a picture
+    // The pixel form: a million of these a picture, answered inline as the call below would answer them.
+    pc::PokeByte(buffer.segment, buffer.offset, *data);
+    if (pc::TryWriteOneByte(static_cast<uint16_t>(handle), buffer)) return 1;
   } else {
     pc::CopyToMemory(buffer, data, count);
   }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -96,6 +98,22 @@ TEST(HotCalls, FilesTakeTheLowestFreeHandleAndClosedOnesRefuseWrites) {
     EXPECT_EQ(error, 0x04);
     EXPECT_FALSE(std::filesystem::exists(pc.folder.path() / "G.BMP"));
   }
+}
+
+// The inline byte goes into the host file's buffer; once the file has failed it must take no more.
+TEST(HotCalls, AHostFileThatFailedTakesNoMoreBytes) {
+  int error = 0;
+  auto file = pc::HostFile::Create("/dev/full", false, &error);
+  ASSERT_TRUE(file) << error;
+  std::size_t taken = 0;
+  while (file->PutByte(0x42)) ++taken;
+  EXPECT_GT(taken, 0u);  // the buffer is full
+  const uint8_t byte = 0x43;
+  EXPECT_EQ(file->Write(&byte, 1), 0u);  // flushing it finds the disk full
+  EXPECT_FALSE(file->PutByte(0x44));
+  EXPECT_FALSE(file->Close());
+  EXPECT_EQ(file->error(), ENOSPC);
+  EXPECT_FALSE(file->PutByte(0x45));
 }
 
 TEST(HotCalls, OneByteWriteAnswersWithTheGeneralRegisters) {
