@@ -57,6 +57,25 @@ inline void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
   PokeVideoByte(offset, value);
 }
 
+// Three bytes at offset + 2, + 1 and + 0 of the window at A000h, as three PokeByte calls in that order store
+// them: a pixel. Counted as one step when the face hears of no row in between.
+inline void PokeWindowBytes(uint16_t offset, uint8_t atPlus2, uint8_t atPlus1, uint8_t atPlus0) {
+  HotCalls& hot = *hotCalls;
+  const uint32_t address = hot.windowBase + offset;
+  if (offset <= 0xFFFD && address + 2 < kVideoMemoryBytes && hot.bytesSinceRow + 3 < kStoredRowBytes) {
+    uint8_t* bytes = hot.video + address;
+    bytes[2] = atPlus2;
+    bytes[1] = atPlus1;
+    bytes[0] = atPlus0;
+    hot.bytesSinceRow += 3;
+    hot.drewSincePoll = true;
+    return;
+  }
+  PokeByte(kVideoSegment, static_cast<uint16_t>(offset + 2), atPlus2);
+  PokeByte(kVideoSegment, static_cast<uint16_t>(offset + 1), atPlus1);
+  PokeByte(kVideoSegment, offset, atPlus0);
+}
+
 // The one-byte write's core: the byte at buffer joins the file's buffer. Where it does, the effect is that of
 // Intr with AH = 40h, BX = handle, CX = 1 and DS:DX = buffer, which answers AX = 1 with the carry clear.
 inline bool TryWriteOneByte(uint16_t handle, FarPointer buffer) {

@@ -116,9 +116,7 @@ void StartCursor(FrameWindow& cursor, int32_t linearAddress) {
 void StorePixel(const FrameWindow& cursor, uint8_t red, uint8_t green, uint8_t blue) {
   const int32_t address = (static_cast<int32_t>(cursor.bank) << 16) + cursor.offset;
   if (cursor.offset <= 65533) {
-    pc::PokeByte(pc::kVideoSegment, static_cast<uint16_t>(cursor.offset + 2), red);
-    pc::PokeByte(pc::kVideoSegment, static_cast<uint16_t>(cursor.offset + 1), green);
-    pc::PokeByte(pc::kVideoSegment, static_cast<uint16_t>(cursor.offset), blue);
+    pc::PokeWindowBytes(static_cast<uint16_t>(cursor.offset), red, green, blue);
     return;
   }
   // The pixel straddles the end of the bank: its far bytes go in while the window shows the next bank.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -221,6 +222,40 @@ TEST(HotCalls, TheFaceHearsOfEveryRowOfStoredBytes) {
   EXPECT_EQ(rows, 6);
   pc::PokeByte(pc::kVideoSegment, 0, 7);
   EXPECT_EQ(rows, 7);
+}
+
+// A pixel's three bytes go in as three stores, highest address first; the row they complete is heard of
+// right after the byte that completes it, also in the middle of a pixel.
+TEST(HotCalls, APixelsBytesAreStoredOneByOne) {
+  struct Snapshot : pc::Face {
+    void Attach(pc::Machine& machine) override { this->machine = &machine; }
+    void RowStored() override {
+      const auto& memory = std::as_const(*machine).video().memory;
+      seen.push_back({memory[0x200], memory[0x201], memory[0x202]});
+    }
+    pc::Machine* machine = nullptr;
+    std::vector<std::array<uint8_t, 3>> seen;
+  };
+  for (const int before : {0, 1917, 1918, 1919}) {
+    ScratchFolder folder;
+    pc::MachineConfig config;
+    config.currentDirectory = folder.path().string();
+    auto face = std::make_unique<Snapshot>();
+    Snapshot& snapshot = *face;
+    pc::Machine machine(std::move(config), std::move(face));
+    pc::MachineScope scope(machine);
+    SetVideo(0x4F02, 0x0112);
+    for (int i = 0; i < before; ++i) pc::PokeByte(pc::kVideoSegment, 0x1000, 1);
+    pc::PokeWindowBytes(0x200, 0xAA, 0xBB, 0xCC);
+    const auto& memory = std::as_const(machine).video().memory;
+    EXPECT_EQ((std::array<uint8_t, 3>{memory[0x200], memory[0x201], memory[0x202]}),
+              (std::array<uint8_t, 3>{0xCC, 0xBB, 0xAA}));
+    std::vector<std::array<uint8_t, 3>> expected;
+    if (before == 1917) expected = {{0xCC, 0xBB, 0xAA}};
+    if (before == 1918) expected = {{0x00, 0xBB, 0xAA}};
+    if (before == 1919) expected = {{0x00, 0x00, 0xAA}};
+    EXPECT_EQ(snapshot.seen, expected) << before << " bytes before";
+  }
 }
 
 }  // namespace
