@@ -1,0 +1,35 @@
+// Drawing a full 640x480 frame through the bank window: 307,200 StorePixel calls, each three byte stores into
+// segment A000h, and the cursor moving the window across fifteen banks.
+
+#include <benchmark/benchmark.h>
+
+#include "pc/machine.h"
+#include "toolkit/display.h"
+#include "toolkit/frame.h"
+
+namespace {
+
+void DrawFullFrame(benchmark::State& state) {
+  pc::MachineConfig config;
+  config.consoleOutput = [](std::string_view) {};
+  pc::Machine machine(std::move(config), nullptr);
+  pc::MachineScope scope(machine);
+  toolkit::ResetToolkit();
+  toolkit::display.BankStep = 1;
+  toolkit::SetTrueColourMode();
+  toolkit::FrameWindow cursor;
+  for (auto _ : state) {
+    toolkit::StartCursor(cursor, 0);
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        toolkit::StorePixel(cursor, static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x ^ y));
+        toolkit::AdvanceCursor(cursor, 3);
+      }
+    }
+    benchmark::DoNotOptimize(machine.video().memory.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480);
+}
+BENCHMARK(DrawFullFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

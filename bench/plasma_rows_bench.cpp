@@ -1,0 +1,75 @@
+// plasmagen's row forms against the pixel function (plasma_pixel_bench.cpp), the plan of a bank, and a whole
+// picture on ThreadCount() threads (PICTUREGEN_THREADS sets it) as the program computes it ahead of drawing.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "plasmagen/plasma_pixel.h"
+#include "plasmagen/plasma_rows.h"
+#include "toolkit/parallel.h"
+#include "toolkit/random.h"
+
+namespace {
+
+using namespace plasmagen;
+
+struct PlasmaBank {
+  PlasmaBank() {
+    toolkit::BuildWaveTables(waveTable);
+    toolkit::randomSeed = 12345;
+    paramBank = {};
+    toolkit::NewParams(paramBank);
+    toolkit::NewParams(paramBank);  // so the backup entries the octaves read are not zero
+    PreparePlasmaPlan(plan);
+  }
+  PlasmaPlan plan{};
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(kPlasmaWidth * kPlasmaHeight * 3);
+};
+
+PlasmaBank& Bank() {
+  static PlasmaBank bank;
+  return bank;
+}
+
+template <void (*kForm)(const PlasmaPlan&, int32_t, uint8_t*)>
+void PlasmaRowsFullPicture(benchmark::State& state) {
+  if (kForm == PlasmaRowAvx2 && !HaveAvx2()) {
+    state.SkipWithError("this processor has no AVX2");
+    return;
+  }
+  PlasmaBank& bank = Bank();
+  for (auto _ : state) {
+    for (int32_t y = 0; y < kPlasmaHeight; ++y) kForm(bank.plan, y, bank.pixels.data() + y * kPlasmaWidth * 3);
+    benchmark::DoNotOptimize(bank.pixels.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPlasmaWidth * kPlasmaHeight);
+}
+BENCHMARK(PlasmaRowsFullPicture<PlasmaRowScalar>)->Name("PlasmaRowsFullPicture/scalar")->Unit(benchmark::kMillisecond);
+BENCHMARK(PlasmaRowsFullPicture<PlasmaRowAvx2>)->Name("PlasmaRowsFullPicture/avx2")->Unit(benchmark::kMillisecond);
+
+void PlasmaPlanOfABank(benchmark::State& state) {
+  PlasmaBank& bank = Bank();
+  for (auto _ : state) {
+    PreparePlasmaPlan(bank.plan);
+    benchmark::DoNotOptimize(bank.plan);
+  }
+}
+BENCHMARK(PlasmaPlanOfABank)->Unit(benchmark::kMicrosecond);
+
+// All 480 rows handed to the workers and read in order, as a picture is drawn.
+void PlasmaPictureOnAllCores(benchmark::State& state) {
+  PlasmaBank& bank = Bank();
+  toolkit::RowsAhead rows;
+  for (auto _ : state) {
+    rows.Start(kPlasmaHeight, [&](int y) { PlasmaRow(bank.plan, y, bank.pixels.data() + y * kPlasmaWidth * 3); });
+    for (int y = 0; y < kPlasmaHeight; ++y) rows.Wait(y);
+    rows.Stop();
+    benchmark::DoNotOptimize(bank.pixels.data());
+  }
+  state.counters["threads"] = toolkit::ThreadCount();
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPlasmaWidth * kPlasmaHeight);
+}
+BENCHMARK(PlasmaPictureOnAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
