@@ -4,7 +4,7 @@
 // picture began, and writes only these pixels.
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "plasmagen/plasma_rows.h"
 #include "toolkit/parallel.h"
@@ -22,7 +22,8 @@ class PlasmaPicture {
 
  private:
   PlasmaPlan plan_{};
-  std::vector<uint8_t> pixels_ = std::vector<uint8_t>(kPlasmaWidth * kPlasmaHeight * 3);
+  // Left uninitialised: every row is computed before it is read, and by the workers, which touch its pages.
+  std::unique_ptr<uint8_t[]> pixels_ = std::make_unique_for_overwrite<uint8_t[]>(kPlasmaWidth * kPlasmaHeight * 3);
   toolkit::RowsAhead rows_;
 };
 

@@ -4,6 +4,7 @@
 #include "plasmagen/plasma_pixel.h"
 #include "toolkit/display.h"
 #include "toolkit/frame.h"
+#include "toolkit/parallel.h"
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"
 
@@ -29,6 +30,7 @@ void NewParams() { toolkit::NewParams(paramBank); }
 }  // namespace
 
 int Main() {
+  toolkit::StartWorkers();  // while the start-up runs
   ResetState();
   if (!toolkit::StartFrame()) return 0;
   toolkit::BuildWaveTables(waveTable);

@@ -52,8 +52,14 @@ using Task = std::function<void()>;
 
 class WorkerPool {
  public:
+  // The first worker starts the others, so that whoever asked goes on at once: a thread takes some 40 us to
+  // start, and a picture is drawn in a few milliseconds.
   explicit WorkerPool(int threads) : workers_(threads - 1) {
-    for (int i = 0; i < workers_; ++i) std::thread([this] { Work(); }).detach();
+    if (workers_ == 0) return;
+    std::thread([this] {
+      for (int i = 1; i < workers_; ++i) std::thread([this] { Work(); }).detach();
+      Work();
+    }).detach();
   }
 
   int workers() const { return workers_; }
@@ -95,6 +101,8 @@ WorkerPool& Pool() {
 }
 
 }  // namespace
+
+void StartWorkers() { Pool(); }
 
 int ThreadCount() {
   static const int count = ChooseThreadCount();

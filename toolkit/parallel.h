@@ -11,6 +11,9 @@ namespace toolkit {
 // are done. The order in which the pieces run is not defined, so each must write only its own results.
 void ParallelFor(int begin, int end, const std::function<void(int)>& body);
 
+// Starts the workers now rather than at the first piece of work, so that they are up by the time it comes.
+void StartWorkers();
+
 // How many threads share the work: the processor count, or PICTUREGEN_THREADS when it is set (at least 1).
 int ThreadCount();
 
