@@ -17,6 +17,7 @@ std::unique_ptr<HostFile> HostFile::Create(const std::string& path, bool mustBeN
     if (error) *error = errno;
     return nullptr;
   }
+  std::setvbuf(file, nullptr, _IONBF, 0);  // the buffer below is the only one: one system call a flush
   return std::unique_ptr<HostFile>(new HostFile(path, file));
 }
 
