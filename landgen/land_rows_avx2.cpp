@@ -1,0 +1,76 @@
+// The field eight samples abreast in AVX2 lanes: every table look-up a gather, every division by a constant a
+// multiply and a shift. Called only where the processor has AVX2.
+
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "landgen/land_rows.h"
+#include "toolkit/avx2_divide.h"
+
+namespace landgen {
+
+namespace {
+
+using toolkit::avx2::Divide;
+
+__attribute__((target("avx2"))) inline __m256i All(int32_t value) { return _mm256_set1_epi32(value); }
+__attribute__((target("avx2"))) inline __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
+__attribute__((target("avx2"))) inline __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi32(a, b); }
+__attribute__((target("avx2"))) inline __m256i Times(__m256i a, __m256i b) { return _mm256_mullo_epi32(a, b); }
+
+__attribute__((target("avx2"))) inline __m256i Look(const int32_t* table, __m256i phase) {
+  return _mm256_i32gather_epi32(table, _mm256_and_si256(phase, All(1023)), 4);
+}
+
+// The signed field of the given width whose lowest bit is at the given place.
+template <int kLow, int kWidth>
+__attribute__((target("avx2"))) inline __m256i Field(__m256i packed) {
+  return _mm256_srai_epi32(_mm256_slli_epi32(packed, 32 - kLow - kWidth), 32 - kWidth);
+}
+
+__attribute__((target("avx2"))) __m256i EightFields(const LandPlan& plan, const std::array<FieldRowTerms, 8>& terms,
+                                                   __m256i u) {
+  const __m256i column = _mm256_and_si256(u, All(1023));
+  __m256i a = _mm256_setzero_si256();
+  for (int o = 0; o < 8; ++o) {
+    const LandPlan::Octave& octave = plan.octave[o];
+    const FieldRowTerms& row = terms[o];
+    const __m256i packed =
+        _mm256_i32gather_epi32(reinterpret_cast<const int*>(octave.columns.data()), column, 4);
+    const __m256i h = Divide<2>(Add(Field<21, 11>(packed), All(row.h)));
+    const __m256i t1 = Look(octave.t1Shape, Add(Add(Times(u, All(octave.r0)), All(row.t1Phase)), Add(h, a)));
+    const __m256i t3 = Look(octave.t3Shape, Sub(Add(All(row.t3Phase), a), Look(plan.sine, h)));
+    __m256i sum = Add(Sub(a, t1), Add(Field<11, 10>(packed), t3));
+    // The first octave starts from a zero field, so its two products with it vanish.
+    if (o > 0) {
+      const __m256i t4 = Divide<500>(Times(Field<0, 10>(packed), a));
+      const __m256i t5 = Divide<500>(Times(Look(octave.t5Shape, Add(All(row.t5Phase), h)), a));
+      sum = Add(sum, Add(t4, t5));
+    }
+    a = Divide<3>(sum);
+  }
+  return a;
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void LandFieldsAvx2(const LandPlan& plan, int32_t v, const int32_t* u, int count,
+                                                   int32_t* field) {
+  std::array<FieldRowTerms, 8> terms;
+  PrepareFieldRow(plan, v, terms);
+  int i = 0;
+  for (; i + kLandLanes <= count; i += kLandLanes) {
+    const __m256i lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(field + i), EightFields(plan, terms, lanes));
+  }
+  if (i == count) return;
+  // The last few samples in lanes of their own, the rest of them idle.
+  int32_t tailU[kLandLanes] = {}, tailField[kLandLanes];
+  std::copy(u + i, u + count, tailU);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(tailField),
+                      EightFields(plan, terms, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tailU))));
+  std::copy(tailField, tailField + (count - i), field + i);
+}
+
+}  // namespace landgen
