@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "landgen/colour_model.h"
+#include "landgen/land_picture.h"
 #include "landgen/land_tables.h"
 #include "landgen/ridge_table.h"
 #include "toolkit/display.h"
@@ -27,6 +28,7 @@ toolkit::FrameWindow cursor;
 std::array<uint8_t, toolkit::kFrameRowBytes> rowBuffer;
 
 void ResetState() {
+  landPicture.End();
   toolkit::ResetToolkit();
   waveTable = {};
   paramBank = {};
@@ -37,25 +39,23 @@ void ResetState() {
 }
 
 // Draws the current row through the cursor and into the row buffer, which fills from its end: the first pixel
-// computed is the rightmost.
+// computed is the rightmost. The pixels are PixelColour's and ReflectPixel's, computed ahead; the row's
+// set-up still runs here, so the colour state moves on as the loop moves it.
 void DrawRow() {
   ColourState& s = colourState;
   RowSetup();
+  const uint8_t* rgb = landPicture.Row(s.row);
   int32_t position = toolkit::kFrameRowBytes - 1;
-  for (int32_t x = 0; x < kWidth; ++x) {
-    PixelColour(x);
-    ReflectPixel(x);
-    const auto red = static_cast<uint8_t>(s.pixelRgb[0]);
-    const auto green = static_cast<uint8_t>(s.pixelRgb[1]);
-    const auto blue = static_cast<uint8_t>(s.pixelRgb[2]);
+  for (int32_t x = 0; x < kWidth; ++x, rgb += 3) {
+    const uint8_t red = rgb[0], green = rgb[1], blue = rgb[2];
     toolkit::StorePixel(cursor, red, green, blue);
     rowBuffer[position] = red;
     rowBuffer[position - 1] = green;
     rowBuffer[position - 2] = blue;
     position -= 3;
-    s.planeX += s.fieldV;
     toolkit::AdvanceCursor(cursor, -3);
   }
+  s.planeX += kWidth * s.fieldV;
 }
 
 // Draws and writes rows from the bottom up until the last is done or a button is found down after a row.
@@ -93,7 +93,9 @@ void RunLoop() {
     toolkit::CreatePicture(kWidth, kHeight);
     toolkit::NewParams(paramBank);
     ComputeRidges();
+    landPicture.Begin();
     DrawPicture();
+    landPicture.End();
     const bool finished = colourState.row == -1;
     // Closed before the wait, so that a finished landscape is complete on disk while it is shown.
     toolkit::ClosePicture();
