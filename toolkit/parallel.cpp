@@ -182,8 +182,9 @@ void RowsAhead::Start(int count, std::function<void(int row)> compute) {
 
 void RowsAhead::Wait(int row) {
   Job& job = *job_;
+  // While a worker is on the row, the reader takes the next one nobody has begun rather than sit idle.
   while (job.done[row].load(std::memory_order_acquire) == 0) {
-    if (!job.ComputeNext(row)) job.done[row].wait(0, std::memory_order_acquire);
+    if (!job.ComputeNext(job.count - 1)) job.done[row].wait(0, std::memory_order_acquire);
   }
 }
 

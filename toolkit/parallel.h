@@ -29,7 +29,7 @@ class RowsAhead {
 
   // Stops any earlier rows, then starts these.
   void Start(int count, std::function<void(int row)> compute);
-  // Returns once the row is done; computes it, and rows before it that nobody has begun, on this thread.
+  // Returns once the row is done, computing rows that nobody has begun on this thread meanwhile.
   void Wait(int row);
   // Drops the rows nobody has begun and waits for those in progress; their results may be thrown away.
   void Stop();
