@@ -1,0 +1,100 @@
+// landgen's synthesis: the pixel functions against the row form in both field forms, the plan of a bank, and a
+// whole landscape on ThreadCount() threads (PICTUREGEN_THREADS sets it) as the program computes it ahead.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "landgen/colour_model.h"
+#include "landgen/land_picture.h"
+#include "landgen/land_rows.h"
+#include "landgen/land_tables.h"
+#include "landgen/ridge_table.h"
+#include "toolkit/random.h"
+
+namespace {
+
+using namespace landgen;
+
+// A drawn bank with its ridges and plan.
+struct Landscape {
+  Landscape() {
+    toolkit::BuildWaveTables(waveTable);
+    toolkit::randomSeed = 1999;
+    paramBank = {};
+    toolkit::NewParams(paramBank);
+    ComputeRidges();
+    PrepareLandPlan(plan);
+  }
+  LandPlan plan{};
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(static_cast<size_t>(kLandRowBytes) * kLandHeight);
+};
+
+Landscape& TheLandscape() {
+  static Landscape landscape;
+  return landscape;
+}
+
+// One row an iteration, walking the picture from the bottom so that sky, ridges and water all count.
+void LandReferencePixels(benchmark::State& state) {
+  TheLandscape();
+  int32_t y = kLandHeight - 1;
+  for (auto _ : state) {
+    colourState.row = 400;
+    RowSetup();
+    colourState.row = y;
+    RowSetup();
+    for (int32_t x = 0; x < kLandWidth; ++x) {
+      PixelColour(x);
+      ReflectPixel(x);
+      benchmark::DoNotOptimize(colourState.pixelRgb);
+      colourState.planeX += colourState.fieldV;
+    }
+    y = (y + kLandHeight - 37) % kLandHeight;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLandWidth);
+}
+BENCHMARK(LandReferencePixels);
+
+template <FieldForm kForm>
+void LandRowsFullPicture(benchmark::State& state) {
+  if (kForm == LandFieldsAvx2 && !HaveAvx2()) {
+    state.SkipWithError("this processor has no AVX2");
+    return;
+  }
+  Landscape& landscape = TheLandscape();
+  for (auto _ : state) {
+    for (int32_t y = 0; y < kLandHeight; ++y) {
+      LandRow(landscape.plan, y, landscape.pixels.data() + y * kLandRowBytes, kForm);
+    }
+    benchmark::DoNotOptimize(landscape.pixels.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLandWidth * kLandHeight);
+}
+BENCHMARK(LandRowsFullPicture<LandFieldsScalar>)->Name("LandRowsFullPicture/scalar")->Unit(benchmark::kMillisecond);
+BENCHMARK(LandRowsFullPicture<LandFieldsAvx2>)->Name("LandRowsFullPicture/avx2")->Unit(benchmark::kMillisecond);
+
+void LandPlanOfABank(benchmark::State& state) {
+  Landscape& landscape = TheLandscape();
+  for (auto _ : state) {
+    PrepareLandPlan(landscape.plan);
+    benchmark::DoNotOptimize(landscape.plan);
+  }
+}
+BENCHMARK(LandPlanOfABank)->Unit(benchmark::kMicrosecond);
+
+// A picture as the program has it: planned, then its rows read bottom-up while the workers compute ahead.
+void LandPictureOnAllCores(benchmark::State& state) {
+  TheLandscape();
+  LandPicture picture;
+  for (auto _ : state) {
+    picture.Begin();
+    for (int32_t y = kLandHeight - 1; y >= 0; --y) benchmark::DoNotOptimize(picture.Row(y));
+    picture.End();
+  }
+  state.counters["threads"] = toolkit::ThreadCount();
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLandWidth * kLandHeight);
+}
+BENCHMARK(LandPictureOnAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
