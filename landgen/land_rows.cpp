@@ -77,6 +77,21 @@ int16_t DiscShiftOf(const int32_t* sine, Disc disc, int32_t field, int32_t x, in
   return static_cast<int16_t>(static_cast<int32_t>(strength * (1023 - At(sine, x - 200) - At(sine, y))) / 400);
 }
 
+// The plane's field at every us[i]. Far from the horizon neighbouring pixels often share fieldU, and each run
+// of equal ones is sampled once.
+void PlaneFields(const LandPlan& plan, FieldForm form, int32_t depth, const int32_t* us, int count, int32_t* fields) {
+  std::array<int32_t, kLandWidth> distinct, distinctFields;
+  int runs = 0;
+  for (int i = 0; i < count; ++i) {
+    if (runs == 0 || us[i] != distinct[runs - 1]) distinct[runs++] = us[i];
+  }
+  form(plan, depth, distinct.data(), runs, distinctFields.data());
+  for (int i = 0, run = -1; i < count; ++i) {
+    if (i == 0 || us[i] != us[i - 1]) ++run;
+    fields[i] = distinctFields[run];
+  }
+}
+
 // Pixels of row y that no ridge covers: positions xs, the plane sampled at fieldU us. Leaves every plane
 // field in fields, except where the row shows no field and none is tested (rows up to 400).
 void PlanePixels(const LandPlan& plan, FieldForm form, int32_t y, const int32_t* xs, const int32_t* us, int count,
@@ -87,11 +102,12 @@ void PlanePixels(const LandPlan& plan, FieldForm form, int32_t y, const int32_t*
     for (int i = 0; i < count; ++i) {
       for (int c = 0; c < 3; ++c) rgb[3 * xs[i] + c] = static_cast<uint8_t>(std::clamp(look.bias[c], 0, 255));
     }
-    if (y > kWaterLine) form(plan, look.depth, us, count, fields);  // the water field decides the reflection
+    // The water field still decides the reflection.
+    if (y > kWaterLine) PlaneFields(plan, form, look.depth, us, count, fields);
     return;
   }
   if (y >= kTintChange) {
-    form(plan, look.depth, us, count, fields);
+    PlaneFields(plan, form, look.depth, us, count, fields);
     for (int i = 0; i < count; ++i) {
       for (int c = 0; c < 3; ++c) {
         const int32_t shade = At(plan.sine, static_cast<uint32_t>(plan.waterPhase[c] + fields[i])) / 4 + 128;
@@ -117,7 +133,7 @@ void PlanePixels(const LandPlan& plan, FieldForm form, int32_t y, const int32_t*
   for (int j = 0; j < discs; ++j) {
     shift[discOf[j]] = DiscShiftOf(plan.sine, disc[j], discField[j], xs[discOf[j]], y);
   }
-  form(plan, look.depth, us, count, fields);
+  PlaneFields(plan, form, look.depth, us, count, fields);
   // The colour depends on the field only through the sine div 8, -64..63: one colour of the row for each.
   std::array<std::array<uint8_t, 3>, 128> byShade;
   for (int32_t eighth = -64; eighth < 64; ++eighth) {
