@@ -76,18 +76,22 @@ inline void PokeWindowBytes(uint16_t offset, uint8_t atPlus2, uint8_t atPlus1, u
   PokeByte(kVideoSegment, offset, atPlus0);
 }
 
-// The one-byte write's core: the byte at buffer joins the file's buffer. Where it does, the effect is that of
-// Intr with AH = 40h, BX = handle, CX = 1 and DS:DX = buffer, which answers AX = 1 with the carry clear.
-inline bool TryWriteOneByte(uint16_t handle, FarPointer buffer) {
+// The one-byte write's core: value, the byte at buffer, joins the file's buffer. Where it does, the effect is
+// that of Intr with AH = 40h, BX = handle, CX = 1 and DS:DX = buffer, which answers AX = 1, carry clear.
+inline bool TryWriteOneByte(uint16_t handle, FarPointer buffer, uint8_t value) {
   const HotCalls& hot = *hotCalls;
   if (!hot.files || handle >= kDosHandles) return false;
   HostFile* file = (*hot.files)[handle].get();
   const uint32_t address = (static_cast<uint32_t>(buffer.segment) << 4) + buffer.offset;
-  return file && address < kConventionalMemoryBytes && file->PutByte(hot.memory[address]);
+  return file && address < kConventionalMemoryBytes && file->PutByte(value);
 }
 
 inline bool TryWriteOneByte(Registers& r) {
-  if (r.ah() != 0x40 || r.cx != 1 || !TryWriteOneByte(r.bx, {r.ds, r.dx})) return false;
+  const uint32_t address = (static_cast<uint32_t>(r.ds) << 4) + r.dx;
+  if (r.ah() != 0x40 || r.cx != 1 || address >= kConventionalMemoryBytes ||
+      !TryWriteOneByte(r.bx, {r.ds, r.dx}, hotCalls->memory[address])) {
+    return false;
+  }
   r.ax = 1;
   r.carry = false;
   return true;

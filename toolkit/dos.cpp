@@ -53,16 +53,12 @@ std::string_view ErrorText(uint16_t error) {
   }
 }
 
-uint16_t WriteFile(int32_t handle, const uint8_t* data, uint16_t count) {
-  if (handle == kNoFile) return 0;
+namespace {
+
+// Kept out of line, so that the one-byte writes answered inline pay nothing for it.
+[[gnu::noinline]] uint16_t WriteThroughDos(int32_t handle, const uint8_t* data, uint16_t count) {
   const pc::FarPointer buffer = pc::ScratchBuffer();
-  if (count == 1) {
-    // The pixel form: a million of these a picture, answered inline as the call below would answer them.
-    pc::PokeByte(buffer.segment, buffer.offset, *data);
-    if (pc::TryWriteOneByte(static_cast<uint16_t>(handle), buffer)) return 1;
-  } else {
-    pc::CopyToMemory(buffer, data, count);
-  }
+  pc::CopyToMemory(buffer, data, count);
   pc::Registers r;
   r.ax = 0x4000;
   r.bx = static_cast<uint16_t>(handle);
@@ -71,6 +67,19 @@ uint16_t WriteFile(int32_t handle, const uint8_t* data, uint16_t count) {
   r.dx = buffer.offset;
   pc::Intr(0x21, r);
   return r.carry ? 0 : r.ax;
+}
+
+}  // namespace
+
+uint16_t WriteFile(int32_t handle, const uint8_t* data, uint16_t count) {
+  if (handle == kNoFile) return 0;
+  if (count == 1) {
+    // The pixel form: a million of these a picture, answered inline as the DOS call would answer them.
+    const pc::FarPointer buffer = pc::ScratchBuffer();
+    pc::PokeByte(buffer.segment, buffer.offset, *data);
+    if (pc::TryWriteOneByte(static_cast<uint16_t>(handle), buffer, *data)) return 1;
+  }
+  return WriteThroughDos(handle, data, count);
 }
 
 bool CloseFile(int32_t handle, uint16_t* error) {
