@@ -33,7 +33,7 @@ __attribute__((target("avx2"))) __m256i EightFields(const LandPlan& plan, const 
                                                    __m256i u) {
   const __m256i column = _mm256_and_si256(u, All(1023));
   __m256i a = _mm256_setzero_si256();
-  for (int o = 0; o < 8; ++o) {
+  for (int o = 0; o < 7; ++o) {
     const LandPlan::Octave& octave = plan.octave[o];
     const FieldRowTerms& row = terms[o];
     const __m256i packed =
@@ -50,7 +50,23 @@ __attribute__((target("avx2"))) __m256i EightFields(const LandPlan& plan, const 
     }
     a = Divide<3>(sum);
   }
-  return a;
+  // Every remainder of the last octave is taken mod 1, so everything but the field itself is the same for
+  // every sample: only t1 and t3 need a look-up.
+  const LandPlan::Octave& last = plan.octave[7];
+  const FieldRowTerms& row = terms[7];
+  const auto packed = static_cast<int32_t>(last.columns[0]);
+  const int32_t h = ((packed >> 21) + row.h) / 2;
+  const int32_t t2 = static_cast<int32_t>(static_cast<uint32_t>(packed) << 11) >> 22;
+  const int32_t t4Wave = static_cast<int32_t>(static_cast<uint32_t>(packed) << 22) >> 22;
+  const auto Phase = [](int32_t value) { return static_cast<uint32_t>(value); };
+  const int32_t t5Wave = last.t5Shape[(Phase(row.t5Phase) + Phase(h)) & 1023u];
+  const auto t1Phase = static_cast<int32_t>(Phase(row.t1Phase) + Phase(h));
+  const auto t3Phase = static_cast<int32_t>(Phase(row.t3Phase) - Phase(plan.sine[Phase(h) & 1023u]));
+  const __m256i t1 = Look(last.t1Shape, Add(All(t1Phase), a));
+  const __m256i t3 = Look(last.t3Shape, Add(All(t3Phase), a));
+  const __m256i t4 = Divide<500>(Times(All(t4Wave), a));
+  const __m256i t5 = Divide<500>(Times(All(t5Wave), a));
+  return Divide<3>(Add(Add(Sub(a, t1), Add(All(t2), t3)), Add(t4, t5)));
 }
 
 }  // namespace
