@@ -77,9 +77,13 @@ int16_t DiscShiftOf(const int32_t* sine, Disc disc, int32_t field, int32_t x, in
   return static_cast<int16_t>(static_cast<int32_t>(strength * (1023 - At(sine, x - 200) - At(sine, y))) / 400);
 }
 
-// The plane's field at every us[i]. Far from the horizon neighbouring pixels often share fieldU, and each run
-// of equal ones is sampled once.
+// The plane's field at every us[i]. Far from the horizon, where the depth is below 256, neighbouring pixels
+// often share fieldU, and each run of equal ones is sampled once.
 void PlaneFields(const LandPlan& plan, FieldForm form, int32_t depth, const int32_t* us, int count, int32_t* fields) {
+  if (depth >= 256) {
+    form(plan, depth, us, count, fields);
+    return;
+  }
   std::array<int32_t, kLandWidth> distinct, distinctFields;
   int runs = 0;
   for (int i = 0; i < count; ++i) {
