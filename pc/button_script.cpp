@@ -37,11 +37,17 @@ std::optional<ButtonScript> ButtonScript::Parse(std::string_view text, std::stri
 
 uint16_t ButtonScript::Next() {
   const Step& step = steps_[index_];
-  if (index_ + 1 < steps_.size() && ++usedOfStep_ == step.count) {
-    ++index_;
-    usedOfStep_ = 0;
+  if (index_ + 1 < steps_.size()) {
+    if (++usedOfStep_ == step.count) {
+      ++index_;
+      usedOfStep_ = 0;
+    }
+  } else if (usedOfStep_ < step.count) {
+    ++usedOfStep_;
   }
   return step.state;
 }
+
+bool ButtonScript::UsedUp() const { return index_ + 1 == steps_.size() && usedOfStep_ >= steps_.back().count; }
 
 }  // namespace pc

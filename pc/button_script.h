@@ -23,6 +23,8 @@ class ButtonScript {
 
   // The state for the next status call; once the script is used up, its last state for ever.
   uint16_t Next();
+  // Every step has been answered as often as it says; from now on the last state only repeats.
+  bool UsedUp() const;
 
  private:
   std::vector<Step> steps_;

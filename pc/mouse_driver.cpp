@@ -7,7 +7,8 @@ namespace pc {
 void Machine::MouseDriver(Registers& r) {
   switch (r.ax) {
     case 0x0003: {  // button status: BX bit 0 left, bit 1 right, bit 2 middle; CX, DX position
-      const bool idle = !hot_.drewSincePoll;
+      // A script answers at once, so a wait is idle only once the script has nothing new to say.
+      const bool idle = !hot_.drewSincePoll && (!config_.buttons || config_.buttons->UsedUp());
       hot_.drewSincePoll = false;
       uint16_t buttons = face_->MouseButtons(idle);
       if (config_.buttons) buttons = config_.buttons->Next();

@@ -75,8 +75,14 @@ TEST(ButtonScriptSteps, RepeatCountsThenTheLastStateForEver) {
   auto script = pc::ButtonScript::Parse("0*3,2,4*2,1", &error);
   ASSERT_TRUE(script) << error;
   std::vector<uint16_t> states;
-  for (int i = 0; i < 9; ++i) states.push_back(script->Next());
+  std::vector<bool> usedUp;
+  for (int i = 0; i < 9; ++i) {
+    states.push_back(script->Next());
+    usedUp.push_back(script->UsedUp());
+  }
   EXPECT_EQ(states, (std::vector<uint16_t>{0, 0, 0, 2, 4, 4, 1, 1, 1}));
+  // Used up once the last step has had its turn: a window then waits like a person's mouse.
+  EXPECT_EQ(usedUp, (std::vector<bool>{false, false, false, false, false, false, true, true, true}));
 }
 
 }  // namespace
