@@ -23,6 +23,16 @@ class HostFile {
     *next_++ = value;
     return true;
   }
+  // The pixel form's three one-byte writes at once: false, with none taken, unless the buffer has room for
+  // all three and the file is sound.
+  bool PutThreeBytes(uint8_t first, uint8_t second, uint8_t third) {
+    if (limit_ - next_ < 3) return false;
+    next_[0] = first;
+    next_[1] = second;
+    next_[2] = third;
+    next_ += 3;
+    return true;
+  }
   // Flushes and closes; false when any byte could not be written.
   bool Close();
   // A byte the disk did not take: every later write and the close fail with this errno.

@@ -86,6 +86,18 @@ inline bool TryWriteOneByte(uint16_t handle, FarPointer buffer, uint8_t value) {
   return file && address < kConventionalMemoryBytes && file->PutByte(value);
 }
 
+// Three such writes in a row from the same buffer, each byte put there in turn: where they go through, the
+// file takes the three bytes in this order and the buffer is left holding the last, as after three calls.
+inline bool TryWriteThreeBytes(uint16_t handle, FarPointer buffer, uint8_t first, uint8_t second, uint8_t third) {
+  HotCalls& hot = *hotCalls;
+  if (!hot.files || handle >= kDosHandles) return false;
+  HostFile* file = (*hot.files)[handle].get();
+  const uint32_t address = (static_cast<uint32_t>(buffer.segment) << 4) + buffer.offset;
+  if (!file || address >= kConventionalMemoryBytes || !file->PutThreeBytes(first, second, third)) return false;
+  hot.memory[address] = third;
+  return true;
+}
+
 inline bool TryWriteOneByte(Registers& r) {
   const uint32_t address = (static_cast<uint32_t>(r.ds) << 4) + r.dx;
   if (r.ah() != 0x40 || r.cx != 1 || address >= kConventionalMemoryBytes ||

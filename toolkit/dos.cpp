@@ -82,6 +82,18 @@ uint16_t WriteFile(int32_t handle, const uint8_t* data, uint16_t count) {
   return WriteThroughDos(handle, data, count);
 }
 
+uint16_t WriteThreeSingleBytes(int32_t handle, uint8_t first, uint8_t second, uint8_t third) {
+  if (handle == kNoFile) return 0;
+  // A pixel of the pixel form, answered inline where the file has room for all three bytes.
+  if (pc::TryWriteThreeBytes(static_cast<uint16_t>(handle), pc::ScratchBuffer(), first, second, third)) return 3;
+  uint16_t taken = 0;
+  for (const uint8_t byte : {first, second, third}) {
+    if (WriteFile(handle, &byte, 1) != 1) break;
+    ++taken;
+  }
+  return taken;
+}
+
 bool CloseFile(int32_t handle, uint16_t* error) {
   if (handle == kNoFile) return false;
   pc::Registers r;

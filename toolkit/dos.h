@@ -21,6 +21,9 @@ int32_t CreateNewFile(std::string_view name, bool* exists, uint16_t* error);
 std::string_view ErrorText(uint16_t error);
 // Appends count bytes; returns how many DOS took.
 uint16_t WriteFile(int32_t handle, const uint8_t* data, uint16_t count);
+// Three one-byte writes, first to third, as three WriteFile calls of one byte make them; stops at the first
+// byte DOS does not take and returns how many it took.
+uint16_t WriteThreeSingleBytes(int32_t handle, uint8_t first, uint8_t second, uint8_t third);
 // False when the file could not be completed on disk, with the DOS error code in *error when asked.
 bool CloseFile(int32_t handle, uint16_t* error = nullptr);
 bool DeleteFile(std::string_view name);

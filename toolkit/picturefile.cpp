@@ -111,6 +111,11 @@ void WritePictureByte(uint8_t value) {
   NoteWriteFailure(dos::WriteFile(picture.handle, &value, 1), 1);
 }
 
+void WritePicturePixel(uint8_t blue, uint8_t green, uint8_t red) {
+  if (picture.handle == dos::kNoFile || picture.failed) return;
+  NoteWriteFailure(dos::WriteThreeSingleBytes(picture.handle, blue, green, red), 3);
+}
+
 void ClosePicture() {
   if (picture.handle != dos::kNoFile) {
     uint16_t error = 0;

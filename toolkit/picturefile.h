@@ -24,6 +24,8 @@ void CreatePicture(int32_t width, int32_t height);
 void WritePictureRow(const uint8_t* row, uint16_t bytes);
 // The pixel form: one single-byte write.
 void WritePictureByte(uint8_t value);
+// The pixel form for a whole pixel: three single-byte writes, blue first, then green, then red.
+void WritePicturePixel(uint8_t blue, uint8_t green, uint8_t red);
 // Closes the file. A picture that could not be written completely is removed again and named on
 // standard error with the reason, so no short file is ever left behind.
 void ClosePicture();

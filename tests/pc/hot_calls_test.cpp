@@ -55,27 +55,53 @@ void SetVideo(uint16_t ax, uint16_t bx = 0, uint16_t dx = 0) {
   pc::Intr(0x10, r);
 }
 
-// A file of one-byte writes long enough to fill the host buffer more than once, with larger writes between.
-std::vector<uint8_t> WriteMixedFile(bool recordCalls) {
+// A file of one-byte writes, alone and three at a time, long enough to fill the host buffer many times (its
+// size is no multiple of three), with larger writes between. Also the byte the scratch buffer is left with.
+std::pair<std::vector<uint8_t>, uint8_t> WriteMixedFile(bool recordCalls) {
   Machine pc(recordCalls);
   const int32_t handle = toolkit::dos::CreateFile("MIXED.BMP");
   EXPECT_EQ(handle, pc::kFirstFileHandle);
   const uint8_t block[54] = {'B', 'M', 7};
   for (int i = 0; i < 600'000; ++i) {
     const auto byte = static_cast<uint8_t>(i * 7 + i / 251);
-    EXPECT_EQ(toolkit::dos::WriteFile(handle, &byte, 1), 1) << i;
+    if (i % 2) {
+      EXPECT_EQ(toolkit::dos::WriteFile(handle, &byte, 1), 1) << i;
+    } else {
+      EXPECT_EQ(toolkit::dos::WriteThreeSingleBytes(handle, byte, static_cast<uint8_t>(byte + 1), 0xEE), 3) << i;
+    }
     if (i % 100'000 == 0) {
       EXPECT_EQ(toolkit::dos::WriteFile(handle, block, sizeof block), sizeof block);
     }
   }
+  const uint8_t last = 0x3C;
+  EXPECT_EQ(toolkit::dos::WriteThreeSingleBytes(handle, 1, 2, last), 3);
   EXPECT_TRUE(toolkit::dos::CloseFile(handle));
-  return ReadFile(pc.folder.path() / "MIXED.BMP");
+  const pc::FarPointer scratch = pc::ScratchBuffer();
+  return {ReadFile(pc.folder.path() / "MIXED.BMP"), pc::PeekByte(scratch.segment, scratch.offset)};
 }
 
 TEST(HotCalls, OneByteWritesGiveTheSameFileAsTheGeneralWay) {
   const auto general = WriteMixedFile(true);
-  ASSERT_EQ(general.size(), 600'000u + 6 * 54);
+  ASSERT_EQ(general.first.size(), 300'000u * 4 + 3 + 6 * 54);
+  EXPECT_EQ(general.second, 0x3C);
   EXPECT_EQ(WriteMixedFile(false), general);
+}
+
+// A disk that fills up takes the general way: the three writes stop at the first byte it does not take.
+TEST(HotCalls, ThreeSingleBytesStopAtTheFirstThatTheDiskRefuses) {
+  for (const uint64_t room : {0u, 1u, 2u, 3u}) {
+    ScratchFolder folder;
+    pc::MachineConfig config;
+    config.currentDirectory = folder.path().string();
+    config.diskFreeBytes = room;
+    config.recordCalls = true;
+    pc::Machine machine(std::move(config), nullptr);
+    pc::MachineScope scope(machine);
+    const int32_t handle = toolkit::dos::CreateFile("FULL.BMP");
+    const std::size_t before = machine.calls().size();
+    EXPECT_EQ(toolkit::dos::WriteThreeSingleBytes(handle, 1, 2, 3), std::min<uint64_t>(room, 3)) << room;
+    EXPECT_EQ(machine.calls().size() - before, std::min<uint64_t>(room + 1, 3)) << room;
+  }
 }
 
 TEST(HotCalls, FilesTakeTheLowestFreeHandleAndClosedOnesRefuseWrites) {
