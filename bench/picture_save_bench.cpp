@@ -62,6 +62,26 @@ void PixelFormSave(benchmark::State& state) {
 }
 BENCHMARK(PixelFormSave)->Unit(benchmark::kMillisecond);
 
+// The same bytes a pixel at a time, as the programs write them.
+void PixelFormSaveByPixel(benchmark::State& state) {
+  SaveBench bench;
+  for (auto _ : state) {
+    toolkit::pictureName = "BENCHSAV";
+    toolkit::CreatePicture(640, 480);
+    for (int y = 479; y >= 0; --y) {
+      for (int x = 0; x < 640; ++x) {
+        toolkit::WritePicturePixel(static_cast<uint8_t>(x ^ y), static_cast<uint8_t>(y), static_cast<uint8_t>(x));
+      }
+    }
+    toolkit::ClosePicture();
+    state.PauseTiming();
+    bench.RemovePicture();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 921654);
+}
+BENCHMARK(PixelFormSaveByPixel)->Unit(benchmark::kMillisecond);
+
 void RowFormSave(benchmark::State& state) {
   SaveBench bench;
   std::array<uint8_t, 1920> row{};

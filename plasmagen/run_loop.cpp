@@ -86,9 +86,7 @@ void SavePicture() {
   for (int32_t y = 479; y >= 0; --y) {
     const uint8_t* rgb = picture.Row(y);
     for (int32_t x = 0; x < 640; ++x, rgb += 3) {
-      toolkit::WritePictureByte(rgb[2]);
-      toolkit::WritePictureByte(rgb[1]);
-      toolkit::WritePictureByte(rgb[0]);
+      toolkit::WritePicturePixel(rgb[2], rgb[1], rgb[0]);
     }
   }
   toolkit::ClosePicture();
