@@ -111,9 +111,7 @@ void SavePicture() {
     BeginSceneRow(row);
     const uint8_t* rgb = scenePicture.Row(row, -1);
     for (column = 0; column < kSceneWidth; ++column, rgb += 3) {
-      toolkit::WritePictureByte(rgb[2]);
-      toolkit::WritePictureByte(rgb[1]);
-      toolkit::WritePictureByte(rgb[0]);
+      toolkit::WritePicturePixel(rgb[2], rgb[1], rgb[0]);
     }
   }
   toolkit::ClosePicture();

@@ -59,9 +59,7 @@ void SaveTile() {
   for (int r = kTileSize - 1; r >= 0; --r) {
     for (int c = 0; c < kTileSize; ++c) {
       const Texel& texel = tileTable.at(r, c);
-      toolkit::WritePictureByte(texel.blue);
-      toolkit::WritePictureByte(texel.green);
-      toolkit::WritePictureByte(texel.red);
+      toolkit::WritePicturePixel(texel.blue, texel.green, texel.red);
     }
   }
   toolkit::ClosePicture();
