@@ -7,6 +7,7 @@
 #include "pc/font8x8.h"
 #include "pc/palette.h"
 #include "tests/pc/emulated_pc.h"
+#include "tests/support/start_up_only.h"
 
 namespace {
 
@@ -47,15 +48,8 @@ TEST(ProbeVesa, GranularitySetsTheBankStepTheLineAndTheWindowPosition) {
   }
 }
 
-// The frame's start-up up to the seed, and a mark that start-up went on past it.
-bool startedUp = false;
-int StartUpOnly() {
-  toolkit::ResetToolkit();
-  startedUp = false;
-  if (!toolkit::StartFrame()) return 0;
-  startedUp = true;
-  return 0;
-}
+using testing_support::StartUpOnly;
+using testing_support::startedUp;
 
 TEST(ProbeVesa, WhatTheAdapterOffersDecidesTheLinesAndWhetherTheProgramGoesOn) {
   struct Case {

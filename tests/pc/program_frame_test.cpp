@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/pc/emulated_pc.h"
+#include "tests/support/start_up_only.h"
 #include "toolkit/display.h"
 #include "toolkit/random.h"
 
@@ -12,14 +13,8 @@ namespace {
 
 using testing_support::EmulatedPc;
 
-bool startedUp = false;
-int StartUpOnly() {
-  toolkit::ResetToolkit();
-  startedUp = false;
-  if (!toolkit::StartFrame()) return 0;
-  startedUp = true;
-  return 0;
-}
+using testing_support::StartUpOnly;
+using testing_support::startedUp;
 
 TEST(StartFrame, GoesOnOnlyWithMoreThan65535BytesInOneBlock) {
   struct Case {

@@ -8,20 +8,12 @@
 #include "scenegen/colour_model.h"
 #include "scenegen/horizon_profile.h"
 #include "scenegen/scene_tables.h"
+#include "tests/scenegen/reference_row.h"
 #include "toolkit/random.h"
 
 namespace {
 
 using namespace scenegen;
-
-void ReferenceRow(int32_t y, uint8_t* rgb) {
-  for (int32_t x = 0; x < kSceneWidth; ++x, rgb += 3) {
-    const Rgb colour = ScenePixel(x, y);
-    rgb[0] = static_cast<uint8_t>(colour.red);
-    rgb[1] = static_cast<uint8_t>(colour.green);
-    rgb[2] = static_cast<uint8_t>(colour.blue);
-  }
-}
 
 std::vector<RowKernel> Kernels() {
   std::vector<RowKernel> kernels{RowKernel::kPortable};
