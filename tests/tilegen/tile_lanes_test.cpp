@@ -1,0 +1,41 @@
+#include "tilegen/tile_lanes.h"
+
+#include <gtest/gtest.h>
+
+#include "toolkit/random.h"
+
+namespace {
+
+// The lane form hoists terms out of the texel loop; it must agree with the texel function everywhere, also on
+// banks whose 16-bit reductions really wrap (seed 2) and on the extreme banks.
+TEST(TileLanes, AgreeWithTheTexelFunction) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 on this processor";
+  toolkit::BuildWaveTables(tilegen::waveTable);
+  static tilegen::TilePlan plan;
+  struct Bank {
+    const char* name;
+    uint32_t seed;  // 0: every entry is the fill value
+    int16_t fill;
+  };
+  const Bank banks[] = {{"seed 2", 2, 0},        {"seed 7", 7, 0},         {"seed 99", 99, 0},
+                        {"seed 31337", 31337, 0}, {"all -128", 0, -128}, {"all 127", 0, 127}};
+  for (const Bank& bank : banks) {
+    tilegen::paramBank = {};
+    if (bank.seed != 0) {
+      toolkit::randomSeed = bank.seed;
+      toolkit::NewParams(tilegen::paramBank);  // the first set of a run, as BankFromSeed draws it
+    } else {
+      for (int i = 0; i < 128; ++i) tilegen::paramBank[i] = bank.fill;
+    }
+    tilegen::PrepareTilePlan(plan);
+    tilegen::tileTable = {};
+    tilegen::FillTileAvx2(plan);
+    for (int r = 0; r < tilegen::kTileSize; ++r) {
+      for (int c = 0; c < tilegen::kTileSize; ++c) {
+        ASSERT_EQ(tilegen::tileTable.at(r, c), tilegen::TileTexel(r, c)) << bank.name << " at " << r << "," << c;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// The tile eight texels abreast: what TileTexel computes, with every term that depends on the bank alone, on the
+// row alone or on the column alone worked out once a tile, for processors with AVX2.
+
+#include <array>
+#include <cstdint>
+
+#include "tilegen/tile_synthesis.h"
+
+namespace tilegen {
+
+struct TilePlan {
+  struct Octave {
+    // Shapes widened to 32 bits, for the vector look-ups.
+    const int32_t* t1Shape;
+    const int32_t* t2Shape;
+    const int32_t* w13Shape;
+    const int32_t* w16Shape;
+    int32_t eFactor, t2AccFactor;
+    std::array<int32_t, kTileSize> rowPair, rowT2, rowW13, rowW13Fixed;
+    std::array<int32_t, kTileSize> columnPair, columnT1, columnT2, columnW16;
+  };
+  std::array<std::array<int32_t, 256>, 4> shapes;
+  std::array<Octave, 6> octave;
+  // Each channel as a function of the accumulator's low eight bits.
+  std::array<std::array<int32_t, 256>, 3> channel;
+};
+
+// Reads the current bank and table.
+void PrepareTilePlan(TilePlan& plan);
+
+// Fills the TileTable from the plan; draws nothing (the caller makes the tile's Random(0) draws).
+void FillTileAvx2(const TilePlan& plan);
+
+}  // namespace tilegen
