@@ -5,7 +5,7 @@
 
 #include "pc/machine.h"
 #include "toolkit/display.h"
-#include "toolkit/frame.h"
+#include "toolkit/program_frame.h"
 
 namespace {
 

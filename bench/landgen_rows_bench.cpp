@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "landgen/colour_model.h"
+#include "landgen/land_synthesis.h"
 #include "landgen/land_picture.h"
 #include "landgen/land_rows.h"
 #include "landgen/land_tables.h"

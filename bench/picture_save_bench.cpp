@@ -8,7 +8,7 @@
 #include <string>
 
 #include "pc/machine.h"
-#include "toolkit/frame.h"
+#include "toolkit/program_frame.h"
 #include "toolkit/picturefile.h"
 
 namespace {

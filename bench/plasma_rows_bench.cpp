@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "plasmagen/plasma_pixel.h"
+#include "plasmagen/plasma_synthesis.h"
 #include "plasmagen/plasma_rows.h"
 #include "toolkit/parallel.h"
 #include "toolkit/random.h"

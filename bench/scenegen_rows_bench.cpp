@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "scenegen/colour_model.h"
+#include "scenegen/scene_synthesis.h"
 #include "scenegen/horizon_profile.h"
 #include "scenegen/scene_rows.h"
 #include "scenegen/scene_tables.h"

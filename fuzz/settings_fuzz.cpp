@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pc/button_script.h"
-#include "pc/settings.h"
+#include "shell/settings.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "landgen/run_loop.h"
-#include "pc/run_program.h"
+#include "shell/run_program.h"
 #include "toolkit/picturefile.h"
 
 int main(int argc, char** argv) {

@@ -3,12 +3,12 @@
 #include <array>
 #include <cstdint>
 
-#include "landgen/colour_model.h"
+#include "landgen/land_synthesis.h"
 #include "landgen/land_picture.h"
 #include "landgen/land_tables.h"
 #include "landgen/ridge_table.h"
 #include "toolkit/display.h"
-#include "toolkit/frame.h"
+#include "toolkit/program_frame.h"
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"
 

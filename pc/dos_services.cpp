@@ -72,6 +72,7 @@ void Machine::DosServices(Registers& r) {
       const std::string path = HostPath(FcbName(fcb), &valid);
       const bool deleted = valid && fcb[0] == 0 && !config_.diskReadOnly && std::remove(path.c_str()) == 0;
       r.SetAl(deleted ? 0x00 : 0xFF);
+      if (deleted) face_->FileChanged(FileChange::kDeleted, FcbName(fcb));
       break;
     }
     case 0x2C: {  // time of day: CH hour, CL minute, DH second, DL hundredths
@@ -94,7 +95,8 @@ void Machine::DosServices(Registers& r) {
     case 0x3C:    // create or truncate DS:DX, attributes CX; AX handle
     case 0x5B: {  // create new: fails when the name exists
       bool valid = false;
-      const std::string path = HostPath(ReadAsciiz(r.ds, r.dx), &valid);
+      const std::string name = ReadAsciiz(r.ds, r.dx);
+      const std::string path = HostPath(name, &valid);
       if (!valid) return Fail(r, kPathNotFound);
       if (config_.diskReadOnly) return Fail(r, kAccessDenied);
       uint16_t handle = kFirstFileHandle;
@@ -104,7 +106,9 @@ void Machine::DosServices(Registers& r) {
       auto file = HostFile::Create(path, r.ah() == 0x5B, &error);
       if (!file) return Fail(r, DosErrorOf(error));
       files_.open[handle] = std::move(file);
+      files_.names[handle] = name;
       r.ax = handle;
+      face_->FileChanged(FileChange::kCreated, name);
       break;
     }
     case 0x3E: {  // close BX
@@ -115,6 +119,7 @@ void Machine::DosServices(Registers& r) {
       files_.open[r.bx].reset();
       // Bytes that never reached the disk: the caller must not take the file for complete.
       if (!complete) return Fail(r, DosErrorOf(error));
+      face_->FileChanged(FileChange::kCompleted, files_.names[r.bx]);
       break;
     }
     case 0x40: {  // write CX bytes from DS:DX to BX; AX bytes written
@@ -146,10 +151,12 @@ void Machine::DosServices(Registers& r) {
     }
     case 0x41: {  // delete DS:DX by name
       bool valid = false;
-      const std::string path = HostPath(ReadAsciiz(r.ds, r.dx), &valid);
+      const std::string name = ReadAsciiz(r.ds, r.dx);
+      const std::string path = HostPath(name, &valid);
       if (!valid) return Fail(r, kPathNotFound);
       if (config_.diskReadOnly) return Fail(r, kAccessDenied);
       if (std::remove(path.c_str()) != 0) return Fail(r, DosErrorOf(errno));
+      face_->FileChanged(FileChange::kDeleted, name);
       break;
     }
     case 0x4C:  // terminate with return code AL

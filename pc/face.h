@@ -3,12 +3,16 @@
 // The machine calls these hooks; the programs never know which face runs.
 
 #include <cstdint>
+#include <string_view>
 
 namespace pc {
 
 class Machine;
 
 enum class VideoMode : uint8_t { kText, kIndexed320x200, kTrueColour640x480, kOther };
+
+// What happened to a file of the current directory, as a person would want to hear of it.
+enum class FileChange : uint8_t { kCreated, kCompleted, kDeleted };
 
 class Face {
  public:
@@ -30,6 +34,11 @@ class Face {
     return toggle_;
   }
   virtual void Bell() {}
+  // A file was created, closed with every byte on the disk, or deleted; named as the program named it.
+  virtual void FileChanged(FileChange change, std::string_view name) {
+    (void)change;
+    (void)name;
+  }
   // Called when the program has ended normally, before the machine goes away.
   virtual void ProgramEnded() {}
 

@@ -92,6 +92,8 @@ struct Heap {
 
 struct DosFiles {
   OpenFiles open;
+  // The name each open handle was created under, for the face.
+  std::array<std::string, kDosHandles> names;
   std::optional<uint64_t> bytesFree;
 };
 

@@ -1,6 +1,6 @@
 #include "plasmagen/plasma_rows.h"
 
-#include "plasmagen/plasma_pixel.h"
+#include "plasmagen/plasma_synthesis.h"
 
 namespace plasmagen {
 

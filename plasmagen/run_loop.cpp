@@ -1,9 +1,9 @@
 #include "plasmagen/run_loop.h"
 
 #include "plasmagen/plasma_picture.h"
-#include "plasmagen/plasma_pixel.h"
+#include "plasmagen/plasma_synthesis.h"
 #include "toolkit/display.h"
-#include "toolkit/frame.h"
+#include "toolkit/program_frame.h"
 #include "toolkit/parallel.h"
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"

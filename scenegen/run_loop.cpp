@@ -1,11 +1,11 @@
 #include "scenegen/run_loop.h"
 
-#include "scenegen/colour_model.h"
+#include "scenegen/scene_synthesis.h"
 #include "scenegen/horizon_profile.h"
 #include "scenegen/scene_picture.h"
 #include "scenegen/scene_tables.h"
 #include "toolkit/display.h"
-#include "toolkit/frame.h"
+#include "toolkit/program_frame.h"
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"
 #include "toolkit/random.h"

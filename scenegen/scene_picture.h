@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "scenegen/colour_model.h"
+#include "scenegen/scene_synthesis.h"
 #include "scenegen/horizon_profile.h"
 #include "scenegen/scene_rows.h"
 #include "toolkit/parallel.h"

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "scenegen/colour_model.h"
+#include "scenegen/scene_synthesis.h"
 #include "scenegen/horizon_profile.h"
 #include "toolkit/parambank.h"
 

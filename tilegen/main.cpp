@@ -1,4 +1,4 @@
-#include "pc/run_program.h"
+#include "shell/run_program.h"
 #include "tilegen/run_loop.h"
 #include "toolkit/picturefile.h"
 

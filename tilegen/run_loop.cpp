@@ -2,7 +2,7 @@
 
 #include "tilegen/tile_synthesis.h"
 #include "tilegen/views.h"
-#include "toolkit/frame.h"
+#include "toolkit/program_frame.h"
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"
 

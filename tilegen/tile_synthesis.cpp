@@ -1,6 +1,6 @@
 #include "tilegen/tile_synthesis.h"
 
-#include "tilegen/tile_lanes.h"
+#include "tilegen/tile_rows.h"
 #include "toolkit/random.h"
 
 namespace tilegen {

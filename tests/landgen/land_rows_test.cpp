@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "landgen/colour_model.h"
+#include "landgen/land_synthesis.h"
 #include "landgen/land_tables.h"
 #include "landgen/ridge_table.h"
 #include "toolkit/random.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "landgen/colour_model.h"
+#include "landgen/land_synthesis.h"
 #include "landgen/land_tables.h"
 #include "tests/support/headless_run.h"
 #include "toolkit/picturefile.h"

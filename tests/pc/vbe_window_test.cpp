@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/platform.h"
-#include "tests/pc/emulated_pc.h"
+#include "tests/support/emulated_pc.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plasmagen/plasma_pixel.h"
+#include "plasmagen/plasma_synthesis.h"
 #include "toolkit/random.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "pc/settings.h"
+#include "shell/settings.h"
 
 #include <gtest/gtest.h>
 

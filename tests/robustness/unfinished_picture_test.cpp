@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "tests/support/headless_run.h"
-#include "toolkit/frame.h"
+#include "toolkit/program_frame.h"
 #include "toolkit/picturefile.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "scenegen/colour_model.h"
+#include "scenegen/scene_synthesis.h"
 
 namespace scenegen {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scenegen/colour_model.h"
+#include "scenegen/scene_synthesis.h"
 #include "scenegen/horizon_profile.h"
 #include "scenegen/scene_tables.h"
 #include "tests/scenegen/reference_row.h"

@@ -1,6 +1,6 @@
 #include "tests/support/start_up_only.h"
 
-#include "toolkit/frame.h"
+#include "toolkit/program_frame.h"
 
 namespace testing_support {
 

@@ -8,7 +8,7 @@
 #include "pc/machine.h"
 #include "tilegen/tile_synthesis.h"
 #include "toolkit/display.h"
-#include "toolkit/frame.h"
+#include "toolkit/program_frame.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/pc/emulated_pc.h"
+#include "tests/support/emulated_pc.h"
 #include "toolkit/random.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "pc/machine.h"
-#include "pc/window_buttons.h"
-#include "pc/window_frame.h"
-#include "pc/window_timing.h"
+#include "pc/window/buttons.h"
+#include "pc/window/frame.h"
+#include "pc/window/timing.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pc/run_program.h"
+#include "shell/run_program.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +11,8 @@
 #include <filesystem>
 
 #include "pc/machine.h"
-#include "pc/settings.h"
+#include "pc/window/window_face.h"
+#include "shell/settings.h"
 
 namespace pc {
 

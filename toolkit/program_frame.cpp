@@ -1,4 +1,4 @@
-#include "toolkit/frame.h"
+#include "toolkit/program_frame.h"
 
 #include "pc/console.h"
 #include "pc/platform.h"

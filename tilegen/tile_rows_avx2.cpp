@@ -1,4 +1,4 @@
-#include "tilegen/tile_lanes.h"
+#include "tilegen/tile_rows.h"
 
 #include <immintrin.h>
 

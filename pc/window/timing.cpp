@@ -1,4 +1,4 @@
-#include "pc/window_timing.h"
+#include "pc/window/timing.h"
 
 namespace pc {
 

@@ -23,14 +23,6 @@ struct ProgramInfo {
 // Parses the settings, runs the program and returns the process's exit code.
 int RunProgram(int argc, char** argv, const ProgramInfo& program);
 
-struct WindowOptions {
-  std::string title;
-  uint32_t rowsPerSecond = 0;
-};
-
-// The real window; empty with a reason when no display can be opened or the window was not built in.
-std::unique_ptr<Face> MakeWindowFace(const WindowOptions& options, std::string* error);
-
 // Writes video memory bytes 0..921599 as a bottom-up 640x480 BMP behind the given header.
 bool WriteScreenshot(const std::string& path, const std::array<uint8_t, 54>& header, const uint8_t* frame,
                      std::string* error);

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "pc/window_buttons.h"
-#include "pc/window_frame.h"
+#include "pc/window/buttons.h"
+#include "pc/window/frame.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -1,11 +1,11 @@
-#include "pc/window_display.h"
+#include "pc/window/display.h"
 
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdlib>
 
-#include "pc/window_timing.h"
+#include "pc/window/timing.h"
 
 namespace pc {
 

@@ -8,7 +8,7 @@
 #include <climits>
 #include <string>
 
-#include "pc/run_program.h"
+#include "pc/window/window_face.h"
 
 namespace pc {
 

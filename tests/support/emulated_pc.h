@@ -12,7 +12,7 @@
 
 #include "pc/machine.h"
 #include "tests/support/headless_run.h"
-#include "toolkit/frame.h"
+#include "toolkit/program_frame.h"
 
 namespace testing_support {
 

@@ -4,11 +4,11 @@
 #include <thread>
 
 #include "pc/machine.h"
-#include "pc/run_program.h"
-#include "pc/window_buttons.h"
-#include "pc/window_display.h"
-#include "pc/window_frame.h"
-#include "pc/window_timing.h"
+#include "pc/window/window_face.h"
+#include "pc/window/buttons.h"
+#include "pc/window/display.h"
+#include "pc/window/frame.h"
+#include "pc/window/timing.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "pc/window_frame.h"
+#include "pc/window/frame.h"
 
 #include <utility>
 

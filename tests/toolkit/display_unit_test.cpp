@@ -6,7 +6,7 @@
 
 #include "pc/font8x8.h"
 #include "pc/palette.h"
-#include "tests/pc/emulated_pc.h"
+#include "tests/support/emulated_pc.h"
 #include "tests/support/start_up_only.h"
 
 namespace {

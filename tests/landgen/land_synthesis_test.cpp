@@ -1,4 +1,4 @@
-#include "landgen/colour_model.h"
+#include "landgen/land_synthesis.h"
 
 #include <array>
 #include <cstdint>

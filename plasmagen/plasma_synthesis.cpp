@@ -1,4 +1,4 @@
-#include "plasmagen/plasma_pixel.h"
+#include "plasmagen/plasma_synthesis.h"
 
 #include <algorithm>
 

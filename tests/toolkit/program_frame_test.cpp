@@ -1,10 +1,10 @@
-#include "toolkit/frame.h"
+#include "toolkit/program_frame.h"
 
 #include <ctime>
 
 #include <gtest/gtest.h>
 
-#include "tests/pc/emulated_pc.h"
+#include "tests/support/emulated_pc.h"
 #include "tests/support/start_up_only.h"
 #include "toolkit/display.h"
 #include "toolkit/random.h"

@@ -1,6 +1,6 @@
 // Built in place of the window face when SDL2 is not at hand.
 
-#include "pc/run_program.h"
+#include "pc/window/window_face.h"
 
 namespace pc {
 

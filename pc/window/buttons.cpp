@@ -1,4 +1,4 @@
-#include "pc/window_buttons.h"
+#include "pc/window/buttons.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "scenegen/colour_model.h"
+#include "scenegen/scene_synthesis.h"
 
 #include <ostream>
 

@@ -1,0 +1,20 @@
+#pragma once
+// The real window: what a program's shell asks of it, and the one call that makes it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pc/face.h"
+
+namespace pc {
+
+struct WindowOptions {
+  std::string title;
+  uint32_t rowsPerSecond = 0;
+};
+
+// The real window; empty with a reason when no display can be opened or the window was not built in.
+std::unique_ptr<Face> MakeWindowFace(const WindowOptions& options, std::string* error);
+
+}  // namespace pc
