@@ -19,10 +19,10 @@ using namespace landgen;
 // A drawn bank with its ridges and plan.
 struct Landscape {
   Landscape() {
-    toolkit::BuildWaveTables(waveTable);
+    toolkit::BuildWaveTables(program.waveTable);
     toolkit::randomSeed = 1999;
-    paramBank = {};
-    toolkit::NewParams(paramBank);
+    program.paramBank = {};
+    toolkit::NewParams(program.paramBank);
     ComputeRidges();
     PrepareLandPlan(plan);
   }
@@ -40,15 +40,15 @@ void LandReferencePixels(benchmark::State& state) {
   TheLandscape();
   int32_t y = kLandHeight - 1;
   for (auto _ : state) {
-    colourState.row = 400;
+    program.colourState.row = 400;
     RowSetup();
-    colourState.row = y;
+    program.colourState.row = y;
     RowSetup();
     for (int32_t x = 0; x < kLandWidth; ++x) {
       PixelColour(x);
       ReflectPixel(x);
-      benchmark::DoNotOptimize(colourState.pixelRgb);
-      colourState.planeX += colourState.fieldV;
+      benchmark::DoNotOptimize(program.colourState.pixelRgb);
+      program.colourState.planeX += program.colourState.fieldV;
     }
     y = (y + kLandHeight - 37) % kLandHeight;
   }

@@ -16,11 +16,11 @@ using namespace plasmagen;
 
 struct PlasmaBank {
   PlasmaBank() {
-    toolkit::BuildWaveTables(waveTable);
+    toolkit::BuildWaveTables(program.waveTable);
     toolkit::randomSeed = 12345;
-    paramBank = {};
-    toolkit::NewParams(paramBank);
-    toolkit::NewParams(paramBank);  // so the backup entries the octaves read are not zero
+    program.paramBank = {};
+    toolkit::NewParams(program.paramBank);
+    toolkit::NewParams(program.paramBank);  // so the backup entries the octaves read are not zero
     PreparePlasmaPlan(plan);
   }
   PlasmaPlan plan{};

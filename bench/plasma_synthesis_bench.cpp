@@ -8,11 +8,11 @@
 namespace {
 
 void PlasmaPixelFullPicture(benchmark::State& state) {
-  toolkit::BuildWaveTables(plasmagen::waveTable);
+  toolkit::BuildWaveTables(plasmagen::program.waveTable);
   toolkit::randomSeed = 12345;
-  plasmagen::paramBank = {};
-  toolkit::NewParams(plasmagen::paramBank);
-  toolkit::NewParams(plasmagen::paramBank);  // so the backup entries the octaves read are not zero
+  plasmagen::program.paramBank = {};
+  toolkit::NewParams(plasmagen::program.paramBank);
+  toolkit::NewParams(plasmagen::program.paramBank);  // so the backup entries the octaves read are not zero
   for (auto _ : state) {
     uint32_t sum = 0;
     for (int32_t y = 0; y < 480; ++y) {

@@ -19,18 +19,18 @@ using namespace scenegen;
 // A picture's worth of inputs: a random bank, its outline and every row set up top-down on one set.
 struct ScenePass {
   ScenePass() {
-    toolkit::BuildWaveTables(waveTable);
+    toolkit::BuildWaveTables(program.waveTable);
     toolkit::randomSeed = 2024;
-    toolkit::NewParams(paramBank);
-    toolkit::NewParams(paramBank);
+    toolkit::NewParams(program.paramBank);
+    toolkit::NewParams(program.paramBank);
     BuildHorizonProfile();
-    PrepareTexturePlan(plan, paramBank);
+    PrepareTexturePlan(plan, program.paramBank);
     SceneState state;
     state.GroundBase = {200, 120, 60};
     for (int32_t y = 0; y < kSceneHeight; ++y) {
       StartSceneRow(state, y);
-      SetRowColours(state, paramBank, y);
-      rows.push_back({y, state.row, state.BandColour, &horizonProfile});
+      SetRowColours(state, program.paramBank, y);
+      rows.push_back({y, state.row, state.BandColour, &program.horizonProfile});
     }
   }
   TexturePlan plan{};
@@ -46,8 +46,8 @@ void SceneReferencePixels(benchmark::State& state) {
   ScenePass& pass = Pass();
   int32_t y = 0;
   for (auto _ : state) {
-    scene.row = pass.rows[y].row;
-    scene.BandColour = pass.rows[y].band;
+    program.scene.row = pass.rows[y].row;
+    program.scene.BandColour = pass.rows[y].band;
     for (int32_t x = 0; x < kSceneWidth; ++x) benchmark::DoNotOptimize(ScenePixel(x, y));
     y = (y + 37) % kSceneHeight;
   }
@@ -72,7 +72,7 @@ BENCHMARK_CAPTURE(SceneRowKernel, best, BestRowKernel());
 void SceneTexturePlan(benchmark::State& state) {
   static TexturePlan plan;
   for (auto _ : state) {
-    PrepareTexturePlan(plan, paramBank);
+    PrepareTexturePlan(plan, program.paramBank);
     benchmark::DoNotOptimize(&plan);
   }
 }

@@ -2,8 +2,6 @@
 
 namespace landgen {
 
-LandPicture landPicture;
-
 namespace {
 
 // The workers go through their turns in ascending order and the picture is drawn from the bottom: turn i is

@@ -29,6 +29,4 @@ class LandPicture {
   toolkit::RowsAhead rows_;
 };
 
-extern LandPicture landPicture;
-
 }  // namespace landgen

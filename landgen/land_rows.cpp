@@ -12,7 +12,7 @@ namespace {
 constexpr int32_t kSkyHorizon = 340, kWaterLine = 400, kTintChange = 320;
 
 const int32_t* Shape(int32_t selector) {
-  return waveTable.entry.data() + (static_cast<uint32_t>(selector) & 3u) * 1024u;
+  return program.waveTable.entry.data() + (static_cast<uint32_t>(selector) & 3u) * 1024u;
 }
 
 // Phases wrap at 32 bits and only their low ten bits are read, so unsigned arithmetic gives the same look-up.
@@ -155,7 +155,7 @@ void PlanePixels(const LandPlan& plan, FieldForm form, int32_t y, const int32_t*
 }  // namespace
 
 void PrepareLandPlan(LandPlan& plan) {
-  const auto& P = paramBank;
+  const auto& P = program.paramBank;
   for (int32_t o = 0; o < 8; ++o) {
     const int32_t n = 8 - o, b = 20 * o;
     auto r = [&](int32_t i) { return static_cast<int32_t>(P[b + i] % n); };
@@ -185,7 +185,7 @@ void PrepareLandPlan(LandPlan& plan) {
     octave.p18 = P[b + 18];
   }
   plan.sine = Shape(0);
-  plan.ridges = ridgeTable;
+  plan.ridges = program.ridgeTable;
   for (int c = 0; c < 3; ++c) plan.waterPhase[c] = static_cast<uint8_t>(P[100 + c]);
   plan.blueBias = 255 - static_cast<uint8_t>(P[20]);
 }

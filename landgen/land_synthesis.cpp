@@ -8,8 +8,6 @@
 
 namespace landgen {
 
-ColourState colourState;
-
 namespace {
 
 constexpr int32_t kSkyHorizon = 340, kWaterLine = 400, kTintChange = 320;
@@ -18,11 +16,11 @@ constexpr int32_t kSkyHorizon = 340, kWaterLine = 400, kTintChange = 320;
 constexpr int32_t Wrap32(int64_t value) { return static_cast<int32_t>(value); }
 
 // The low byte of a bank entry as an unsigned number 0..255.
-int32_t Low8(int32_t i) { return static_cast<uint8_t>(paramBank[i]); }
+int32_t Low8(int32_t i) { return static_cast<uint8_t>(program.paramBank[i]); }
 
 // Samples the field at (u, v) with a fresh accumulator; fieldU and fieldV are set aside and put back.
 int32_t FieldAt(int32_t u, int32_t v) {
-  ColourState& s = colourState;
+  ColourState& s = program.colourState;
   const int32_t keptU = s.fieldU, keptV = s.fieldV;
   s.fieldU = u;
   s.fieldV = v;
@@ -51,8 +49,8 @@ int16_t DiscShift(int32_t x, int32_t y) {
 }  // namespace
 
 void OctaveField() {
-  ColourState& s = colourState;
-  const auto& P = paramBank;
+  ColourState& s = program.colourState;
+  const auto& P = program.paramBank;
   const int64_t U = s.fieldU, V = s.fieldV;
   for (int32_t o = 0; o < 8; ++o) {
     const int32_t n = 8 - o, b = s.paramBase;
@@ -73,7 +71,7 @@ void OctaveField() {
 }
 
 void RowSetup() {
-  ColourState& s = colourState;
+  ColourState& s = program.colourState;
   const int32_t y = s.row;
   s.skyBias = {0, 0, 255 - Low8(20)};
   s.fieldV = 40000 / (std::abs(kSkyHorizon - y) + 1);
@@ -93,7 +91,7 @@ void RowSetup() {
 }
 
 void PixelColour(int32_t x) {
-  ColourState& s = colourState;
+  ColourState& s = program.colourState;
   const int32_t y = s.row;
   s.discShift = 0;
   s.layerHits = -1;
@@ -123,7 +121,7 @@ void PixelColour(int32_t x) {
 }
 
 void ReflectPixel(int32_t x) {
-  ColourState& s = colourState;
+  ColourState& s = program.colourState;
   const int32_t realRow = s.row;
   if (realRow <= kWaterLine || s.fieldValue <= 500) return;
   // The mirrored row's weights, depth, ridges and discs, at the real row's lateral coordinate.

@@ -2,7 +2,6 @@
 
 namespace landgen {
 
-toolkit::WaveTable waveTable;
-toolkit::LandParamBank paramBank;
+ProgramState program;
 
 }  // namespace landgen

@@ -1,17 +1,51 @@
 #pragma once
-// The wave table and the parameter bank that every part of landgen reads.
+// Everything landgen keeps from one step to the next: its tables, the colour state and the run loop's
+// variables, in one record with one instance, so that a run starts from a new one and nothing can be left over
+// from the last.
 
+#include <array>
 #include <cstdint>
 
+#include "toolkit/display.h"
 #include "toolkit/parambank.h"
 #include "toolkit/wavetable.h"
 
 namespace landgen {
 
-extern toolkit::WaveTable waveTable;
-// 16-bit entries; only 0..127 are ever drawn, so 128..200 read as zero for the whole run.
-extern toolkit::LandParamBank paramBank;
+inline constexpr int kRidgeLayers = 9;
+inline constexpr int kProfilePositions = 640;
 
-inline int32_t Wave(int32_t shape, int32_t phase) { return toolkit::Wave(waveTable, shape, phase); }
+// Entry [L][x]: the screen row of layer L's ridge line at profile position x. Layer 0 is the farthest.
+using RidgeTable = std::array<std::array<int16_t, kProfilePositions>, kRidgeLayers>;
+
+// The record that OctaveField, RowSetup, PixelColour and ReflectPixel share, as the run loop drives them row by
+// row.
+struct ColourState {
+  int32_t row = 0;         // the row being evaluated; the run loop's row counter
+  int32_t fieldValue = 0;  // OctaveField's accumulator, input and output
+  int32_t paramBase = 0;   // first bank entry of OctaveField's next octave
+  int32_t fieldU = 0, fieldV = 0;  // where OctaveField samples; fieldV is also the row's depth
+  int32_t planeX = 0;      // lateral plane coordinate of the current pixel
+  std::array<int32_t, 3> skyWeight{};  // red, green, blue
+  std::array<int32_t, 3> skyBias{};    // red, green, blue, added after weighting
+  int16_t discShift = 0;                // the sky texture's phase shift inside a disc
+  std::array<int16_t, 3> pixelRgb{};    // red, green, blue; the low bytes are what is stored
+  int32_t layerHits = -1;               // ridge layers covering the pixel, minus one
+};
+
+struct ProgramState {
+  toolkit::WaveTable waveTable;
+  // 16-bit entries; only 0..127 are ever drawn, so 128..200 read as zero for the whole run.
+  toolkit::LandParamBank paramBank;
+  RidgeTable ridgeTable{};
+  ColourState colourState;
+  // The run loop's: where the next pixel goes on screen, and the row as the file gets it.
+  toolkit::FrameWindow cursor;
+  std::array<uint8_t, toolkit::kFrameRowBytes> rowBuffer{};
+};
+
+extern ProgramState program;
+
+inline int32_t Wave(int32_t shape, int32_t phase) { return toolkit::Wave(program.waveTable, shape, phase); }
 
 }  // namespace landgen

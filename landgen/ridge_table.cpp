@@ -4,8 +4,6 @@
 
 namespace landgen {
 
-RidgeTable ridgeTable;
-
 namespace {
 
 constexpr int kOctaves = 6;
@@ -17,7 +15,7 @@ struct OctaveTerms {
 };
 
 OctaveTerms TermsOf(int32_t layer, int32_t k) {
-  const auto& P = paramBank;
+  const auto& P = program.paramBank;
   const int32_t base = 8 * layer + k;
   OctaveTerms terms{};
   for (int32_t j = 0; j < 4; ++j) {
@@ -44,7 +42,7 @@ void ComputeRidges() {
         // Sine, the previous value, triangle, root (fed back by the previous value) and parabola.
         f = (Wave(0, phase0) + f + Wave(1, phase1) + Wave(3, phase2 + f) + Wave(2, phase3)) / 3;
       }
-      ridgeTable[layer][x] = static_cast<int16_t>(((f + 200) * (layer + 1)) / 80 + 300 + layer);
+      program.ridgeTable[layer][x] = static_cast<int16_t>(((f + 200) * (layer + 1)) / 80 + 300 + layer);
     }
   }
 }
@@ -53,7 +51,7 @@ RidgeCoverage CoverageAt(int32_t x, int32_t row) {
   RidgeCoverage coverage;
   if (row <= 200 || row >= 400) return coverage;
   for (int32_t layer = 0; layer < kRidgeLayers; ++layer) {
-    if (ridgeTable[layer][x] < row) {
+    if (program.ridgeTable[layer][x] < row) {
       coverage.colour = LayerColour(layer);
       ++coverage.layers;
     }

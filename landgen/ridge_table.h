@@ -1,20 +1,13 @@
 #pragma once
 // The nine mountain ridges of a landscape, far to near: one height profile per layer and a flat colour each.
 
-#include <array>
 #include <cstdint>
+
+#include "landgen/land_tables.h"
 
 namespace landgen {
 
-inline constexpr int kRidgeLayers = 9;
-inline constexpr int kProfilePositions = 640;
-
-// Entry [L][x]: the screen row of layer L's ridge line at profile position x. Layer 0 is the farthest.
-using RidgeTable = std::array<std::array<int16_t, kProfilePositions>, kRidgeLayers>;
-
-extern RidgeTable ridgeTable;
-
-// Fills every layer from bank entries 0..92 and the table; draws no random numbers.
+// Fills every layer of program.ridgeTable from bank entries 0..92 and the table; draws no random numbers.
 void ComputeRidges();
 
 struct RidgeColour {

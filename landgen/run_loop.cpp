@@ -1,7 +1,7 @@
 #include "landgen/run_loop.h"
 
-#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "landgen/land_synthesis.h"
 #include "landgen/land_picture.h"
@@ -23,49 +23,37 @@ constexpr int kPictureLetters = 4;
 constexpr char kPicturePrefix[] = "PIC2";
 constexpr uint16_t kEndButtons = 2;  // the right button alone
 
-// The loop's state, global to the program as the design has it; the row counter is colourState.row.
-toolkit::FrameWindow cursor;
-std::array<uint8_t, toolkit::kFrameRowBytes> rowBuffer;
-
-void ResetState() {
-  landPicture.End();
-  toolkit::ResetToolkit();
-  waveTable = {};
-  paramBank = {};
-  ridgeTable = {};
-  colourState = {};
-  cursor = {};
-  rowBuffer = {};
-}
+// The rows computed ahead, made anew with every run; stopped before the state they read is.
+std::optional<LandPicture> picture;
 
 // Draws the current row through the cursor and into the row buffer, which fills from its end: the first pixel
 // computed is the rightmost. The pixels are PixelColour's and ReflectPixel's, computed ahead; the row's
 // set-up still runs here, so the colour state moves on as the loop moves it.
 void DrawRow() {
-  ColourState& s = colourState;
+  ColourState& s = program.colourState;
   RowSetup();
-  const uint8_t* rgb = landPicture.Row(s.row);
+  const uint8_t* rgb = picture->Row(s.row);
   int32_t position = toolkit::kFrameRowBytes - 1;
   for (int32_t x = 0; x < kWidth; ++x, rgb += 3) {
     const uint8_t red = rgb[0], green = rgb[1], blue = rgb[2];
-    toolkit::StorePixel(cursor, red, green, blue);
-    rowBuffer[position] = red;
-    rowBuffer[position - 1] = green;
-    rowBuffer[position - 2] = blue;
+    toolkit::StorePixel(program.cursor, red, green, blue);
+    program.rowBuffer[position] = red;
+    program.rowBuffer[position - 1] = green;
+    program.rowBuffer[position - 2] = blue;
     position -= 3;
-    toolkit::AdvanceCursor(cursor, -3);
+    toolkit::AdvanceCursor(program.cursor, -3);
   }
   s.planeX += kWidth * s.fieldV;
 }
 
 // Draws and writes rows from the bottom up until the last is done or a button is found down after a row.
 void DrawPicture() {
-  int32_t& row = colourState.row;
-  toolkit::StartCursor(cursor, kFirstPixelAddress);
+  int32_t& row = program.colourState.row;
+  toolkit::StartCursor(program.cursor, kFirstPixelAddress);
   row = kHeight - 1;
   for (;;) {
     DrawRow();
-    toolkit::WritePictureRow(rowBuffer.data(), toolkit::kFrameRowBytes);
+    toolkit::WritePictureRow(program.rowBuffer.data(), toolkit::kFrameRowBytes);
     toolkit::PollButtons();
     --row;
     if (row == -1 || toolkit::ButtonState != 0) return;
@@ -80,9 +68,12 @@ void WaitForButton() {
 }  // namespace
 
 int Main() {
-  ResetState();
+  picture.reset();
+  program = ProgramState{};
+  toolkit::ResetToolkit();
+  picture.emplace();
   if (!toolkit::StartFrame()) return 0;
-  toolkit::BuildWaveTables(waveTable);
+  toolkit::BuildWaveTables(program.waveTable);
   toolkit::MakePictureName(kPicturePrefix, kPictureLetters);
   RunLoop();
   return 0;
@@ -91,12 +82,12 @@ int Main() {
 void RunLoop() {
   for (;;) {
     toolkit::CreatePicture(kWidth, kHeight);
-    toolkit::NewParams(paramBank);
+    toolkit::NewParams(program.paramBank);
     ComputeRidges();
-    landPicture.Begin();
+    picture->Begin();
     DrawPicture();
-    landPicture.End();
-    const bool finished = colourState.row == -1;
+    picture->End();
+    const bool finished = program.colourState.row == -1;
     // Closed before the wait, so that a finished landscape is complete on disk while it is shown.
     toolkit::ClosePicture();
     if (!finished) toolkit::DeleteUnfinishedPicture();

@@ -2,8 +2,6 @@
 
 namespace plasmagen {
 
-PlasmaPicture picture;
-
 void PlasmaPicture::Begin() {
   rows_.Stop();  // the plan is about to change under any row still in progress
   PreparePlasmaPlan(plan_);

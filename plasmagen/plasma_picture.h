@@ -27,6 +27,4 @@ class PlasmaPicture {
   toolkit::RowsAhead rows_;
 };
 
-extern PlasmaPicture picture;
-
 }  // namespace plasmagen

@@ -7,7 +7,7 @@ namespace plasmagen {
 namespace {
 
 const int32_t* Shape(int32_t selector) {
-  return waveTable.entry.data() + (static_cast<uint32_t>(selector) & 3u) * 1024u;
+  return program.waveTable.entry.data() + (static_cast<uint32_t>(selector) & 3u) * 1024u;
 }
 
 inline int32_t At(const int32_t* shape, int32_t phase) { return shape[static_cast<uint32_t>(phase) & 1023u]; }
@@ -21,7 +21,7 @@ void PrepareChannel(std::array<int32_t, 1024>& channel, int32_t selector) {
 }  // namespace
 
 void PreparePlasmaPlan(PlasmaPlan& plan) {
-  const auto& P = paramBank;
+  const auto& P = program.paramBank;
   for (int32_t o = 0; o < 8; ++o) {
     const int32_t d = 8 - o, k = 20 * o;
     auto m = [&](int j) { return P[k + j] % d; };

@@ -4,19 +4,14 @@
 
 namespace plasmagen {
 
-toolkit::WaveTable waveTable;
-toolkit::PlasmaParamBank paramBank;
-
 namespace {
-
-int32_t Wave(int32_t shape, int32_t phase) { return toolkit::Wave(waveTable, shape, phase); }
 
 int32_t Channel(int32_t value) { return std::clamp(value, 0, 255); }
 
 }  // namespace
 
 Rgb PlasmaPixel(int32_t x, int32_t y) {
-  const auto& P = paramBank;
+  const auto& P = program.paramBank;
   int32_t c = 0;
   for (int32_t o = 0; o < 8; ++o) {
     const int32_t d = 8 - o, k = 20 * o;

@@ -3,13 +3,9 @@
 
 #include <cstdint>
 
-#include "toolkit/parambank.h"
-#include "toolkit/wavetable.h"
+#include "plasmagen/plasma_tables.h"
 
 namespace plasmagen {
-
-extern toolkit::WaveTable waveTable;
-extern toolkit::PlasmaParamBank paramBank;
 
 struct Rgb {
   int32_t red = 0, green = 0, blue = 0;

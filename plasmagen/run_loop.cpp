@@ -1,5 +1,7 @@
 #include "plasmagen/run_loop.h"
 
+#include <optional>
+
 #include "plasmagen/plasma_picture.h"
 #include "plasmagen/plasma_synthesis.h"
 #include "toolkit/display.h"
@@ -12,28 +14,21 @@ namespace plasmagen {
 
 namespace {
 
-// The loop's state, global to the program as the design has it.
-int32_t row = 0;
-toolkit::FrameWindow cursor;
+// The rows computed ahead, made anew with every run; stopped before the state they read is.
+std::optional<PlasmaPicture> picture;
 
-void ResetState() {
-  picture.End();
-  toolkit::ResetToolkit();
-  waveTable = {};
-  paramBank = {};
-  row = 0;
-  cursor = {};
-}
-
-void NewParams() { toolkit::NewParams(paramBank); }
+void NewParams() { toolkit::NewParams(program.paramBank); }
 
 }  // namespace
 
 int Main() {
   toolkit::StartWorkers();  // while the start-up runs
-  ResetState();
+  picture.reset();
+  program = ProgramState{};
+  toolkit::ResetToolkit();
+  picture.emplace();
   if (!toolkit::StartFrame()) return 0;
-  toolkit::BuildWaveTables(waveTable);
+  toolkit::BuildWaveTables(program.waveTable);
   NewParams();
   RunLoop();
   return 0;
@@ -42,19 +37,19 @@ int Main() {
 void RunLoop() {
   using toolkit::ButtonState;
   for (;;) {
-    toolkit::StartCursor(cursor, 0);
-    row = 0;
-    picture.Begin();
+    toolkit::StartCursor(program.cursor, 0);
+    program.row = 0;
+    picture->Begin();
     for (;;) {
       // Polled before the row, acted on after it.
       toolkit::PollButtons();
-      const uint8_t* rgb = picture.Row(row);
+      const uint8_t* rgb = picture->Row(program.row);
       for (int32_t x = 0; x < 640; ++x, rgb += 3) {
-        toolkit::StorePixel(cursor, rgb[0], rgb[1], rgb[2]);
-        toolkit::AdvanceCursor(cursor, 3);
+        toolkit::StorePixel(program.cursor, rgb[0], rgb[1], rgb[2]);
+        toolkit::AdvanceCursor(program.cursor, 3);
       }
-      ++row;
-      if (row == 480 || ButtonState != 0) break;
+      ++program.row;
+      if (program.row == 480 || ButtonState != 0) break;
     }
     switch (ButtonState) {
       case 2:
@@ -65,14 +60,14 @@ void RunLoop() {
         NewParams();
         break;
       case 4:
-        toolkit::RevertParams(paramBank);
+        toolkit::RevertParams(program.paramBank);
         break;
       default:
         break;
     }
     NewParams();
     if (ButtonState == 3) {
-      picture.End();
+      picture->End();
       toolkit::EndInTextMode();
       return;
     }
@@ -84,7 +79,7 @@ void SavePicture() {
   toolkit::CreatePicture(640, 480);
   // The bank has not changed since the picture began, so its pixels are the ones to write.
   for (int32_t y = 479; y >= 0; --y) {
-    const uint8_t* rgb = picture.Row(y);
+    const uint8_t* rgb = picture->Row(y);
     for (int32_t x = 0; x < 640; ++x, rgb += 3) {
       toolkit::WritePicturePixel(rgb[2], rgb[1], rgb[0]);
     }

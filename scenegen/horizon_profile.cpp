@@ -4,10 +4,8 @@
 
 namespace scenegen {
 
-HorizonProfile horizonProfile{};
-
 void BuildHorizonProfile() {
-  const auto& P = paramBank;
+  const auto& P = program.paramBank;
   // The root and sine frequencies are the low three bits of two backup entries.
   const int32_t rootStep = P[139] & 7, sineStep = P[137] & 7;
   for (int32_t x = 0; x < kSceneWidth; ++x) {
@@ -20,7 +18,7 @@ void BuildHorizonProfile() {
       const int32_t D = Wave(0, sineStep * m + acc - P[127]);
       acc = (D + acc + C + B + A) / 3;
     }
-    horizonProfile[x] = static_cast<int16_t>((acc + 512) / 32 + 280);
+    program.horizonProfile[x] = static_cast<int16_t>((acc + 512) / 32 + 280);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "scenegen/run_loop.h"
 
+#include <optional>
+
 #include "scenegen/scene_synthesis.h"
 #include "scenegen/horizon_profile.h"
 #include "scenegen/scene_picture.h"
@@ -14,42 +16,28 @@ namespace scenegen {
 
 namespace {
 
-// The loop's state, global to the program as the design has it.
-int32_t row = 0;
-int32_t column = 0;
-toolkit::FrameWindow cursor;
+// The rows computed ahead, made anew with every run; stopped before the state they read is.
+std::optional<ScenePicture> picture;
 
-void ResetState() {
-  scenePicture.Reset();
-  toolkit::ResetToolkit();
-  waveTable = {};
-  paramBank = {};
-  horizonProfile = {};
-  scene = {};
-  row = 0;
-  column = 0;
-  cursor = {};
-}
-
-void NewParams() { toolkit::NewParams(paramBank); }
+void NewParams() { toolkit::NewParams(program.paramBank); }
 
 void StartPicture() {
   BuildHorizonProfile();
-  scenePicture.Begin(horizonProfile);
-  scene.GroundBase.red = toolkit::Random(255);
-  scene.GroundBase.green = toolkit::Random(255);
-  scene.GroundBase.blue = toolkit::Random(255);
+  picture->Begin(program.horizonProfile);
+  program.scene.GroundBase.red = toolkit::Random(255);
+  program.scene.GroundBase.green = toolkit::Random(255);
+  program.scene.GroundBase.blue = toolkit::Random(255);
   // The screen is not cleared: an abandoned picture leaves the older one's lower rows.
-  toolkit::StartCursor(cursor, 0);
-  row = 0;
+  toolkit::StartCursor(program.cursor, 0);
+  program.row = 0;
 }
 
 void DrawRow() {
-  BeginSceneRow(row);
-  const uint8_t* rgb = scenePicture.Row(row, +1);
-  for (column = 0; column < kSceneWidth; ++column, rgb += 3) {
-    toolkit::StorePixel(cursor, rgb[0], rgb[1], rgb[2]);
-    toolkit::AdvanceCursor(cursor, 3);
+  BeginSceneRow(program.row);
+  const uint8_t* rgb = picture->Row(program.row, +1);
+  for (program.column = 0; program.column < kSceneWidth; ++program.column, rgb += 3) {
+    toolkit::StorePixel(program.cursor, rgb[0], rgb[1], rgb[2]);
+    toolkit::AdvanceCursor(program.cursor, 3);
   }
 }
 
@@ -58,11 +46,14 @@ void DrawRow() {
 int Main() {
   // However the program ends, by its buttons or by a call that ends it, no row is left computing behind it.
   struct EndRows {
-    ~EndRows() { scenePicture.End(); }
+    ~EndRows() { picture.reset(); }
   } endRows;
-  ResetState();
+  picture.reset();
+  program = ProgramState{};
+  toolkit::ResetToolkit();
+  picture.emplace();
   if (!toolkit::StartFrame()) return 0;
-  toolkit::BuildWaveTables(waveTable);
+  toolkit::BuildWaveTables(program.waveTable);
   NewParams();
   RunLoop();
   return 0;
@@ -76,8 +67,8 @@ void RunLoop() {
       DrawRow();
       // Polled after the row; the state tested is the one seen after the row just drawn.
       toolkit::PollButtons();
-      ++row;
-      if (row == kSceneHeight || ButtonState != 0) break;
+      ++program.row;
+      if (program.row == kSceneHeight || ButtonState != 0) break;
     }
     switch (ButtonState) {
       case 2:
@@ -88,7 +79,7 @@ void RunLoop() {
         NewParams();
         break;
       case 4:
-        toolkit::RevertParams(paramBank);
+        toolkit::RevertParams(program.paramBank);
         break;
       default:
         break;
@@ -107,10 +98,10 @@ void SavePicture() {
   // Runs to its end even when nothing can be written, so that it draws the same random numbers: its own
   // row 320 draws a new set, which textures the saved sky.
   // Ground rows that the screen pass computed from the same inputs are written as they are.
-  for (row = kSceneHeight - 1; row >= 0; --row) {
-    BeginSceneRow(row);
-    const uint8_t* rgb = scenePicture.Row(row, -1);
-    for (column = 0; column < kSceneWidth; ++column, rgb += 3) {
+  for (program.row = kSceneHeight - 1; program.row >= 0; --program.row) {
+    BeginSceneRow(program.row);
+    const uint8_t* rgb = picture->Row(program.row, -1);
+    for (program.column = 0; program.column < kSceneWidth; ++program.column, rgb += 3) {
       toolkit::WritePicturePixel(rgb[2], rgb[1], rgb[0]);
     }
   }

@@ -6,8 +6,6 @@
 
 namespace scenegen {
 
-ScenePicture scenePicture;
-
 namespace {
 
 // Its set-up draws a new parameter set, so no row beyond it can be known before it is really set up.
@@ -23,15 +21,8 @@ void ScenePicture::Begin(const HorizonProfile& profile) {
 
 void ScenePicture::End() { StopAhead(); }
 
-void ScenePicture::Reset() {
-  StopAhead();
-  for (PlanSlot& slot : plans_) slot.id = 0;
-  lastPlan_ = 0;
-  keys_.fill(std::nullopt);
-}
-
 const ScenePicture::PlanSlot& ScenePicture::PlanForLiveBank() {
-  const auto live = paramBank.P.begin();
+  const auto live = program.paramBank.P.begin();
   for (int i : {lastPlan_, 1 - lastPlan_}) {
     const PlanSlot& slot = plans_[i];
     if (slot.id != 0 && std::equal(slot.bank.begin(), slot.bank.end(), live)) {
@@ -44,7 +35,7 @@ const ScenePicture::PlanSlot& ScenePicture::PlanForLiveBank() {
   lastPlan_ = 1 - lastPlan_;
   PlanSlot& slot = plans_[lastPlan_];
   std::copy_n(live, slot.bank.size(), slot.bank.begin());
-  PrepareTexturePlan(slot.plan, paramBank);
+  PrepareTexturePlan(slot.plan, program.paramBank);
   slot.id = ++plansMade_;
   return slot;
 }
@@ -52,13 +43,13 @@ const ScenePicture::PlanSlot& ScenePicture::PlanForLiveBank() {
 const uint8_t* ScenePicture::Row(int32_t y, int32_t step) {
   if (jobOf_[y] >= 0) rows_.Wait(jobOf_[y]);
   const PlanSlot& slot = PlanForLiveBank();
-  const RowKey key{slot.id, scene.row, scene.BandColour};
+  const RowKey key{slot.id, program.scene.row, program.scene.BandColour};
   if (keys_[y] != key) {
     // Not there, or computed from other inputs: this row now, and the rest of the pass as far as it is known.
     StartAhead(y, step, slot, key);
     rows_.Wait(0);
   }
-  scene.row.lateralCursor += kSceneWidth * scene.row.depth;
+  program.scene.row.lateralCursor += kSceneWidth * program.scene.row.depth;
   return Pixels(y);
 }
 
@@ -67,10 +58,10 @@ void ScenePicture::StartAhead(int32_t y, int32_t step, const PlanSlot& slot, con
   jobs_.assign(1, {y, key});
   // The rows that follow, set up on a copy exactly as the pass will set them up, up to the end of the pass or
   // to row 320, whichever comes first.
-  SceneState ahead = scene;
+  SceneState ahead = program.scene;
   for (int32_t next = y + step; next >= 0 && next < kSceneHeight && next != kNewSetRow; next += step) {
     StartSceneRow(ahead, next);
-    SetRowColours(ahead, paramBank, next);
+    SetRowColours(ahead, program.paramBank, next);
     const RowKey nextKey{slot.id, ahead.row, ahead.BandColour};
     if (keys_[next] != nextKey) jobs_.push_back({next, nextKey});
   }

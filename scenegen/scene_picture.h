@@ -26,8 +26,6 @@ class ScenePicture {
   const uint8_t* Row(int32_t y, int32_t step);
   // Stops the work ahead; a program calls it before it ends.
   void End();
-  // Nothing planned or computed, as at start-up.
-  void Reset();
 
  private:
   // Everything a row's pixels depend on within one picture.
@@ -70,7 +68,5 @@ class ScenePicture {
   // Last, so that it stops before the rest goes.
   toolkit::RowsAhead rows_;
 };
-
-extern ScenePicture scenePicture;
 
 }  // namespace scenegen

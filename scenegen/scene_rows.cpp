@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t kHorizonRow = 320;
 
 const int32_t* Shape(int32_t selector) {
-  return waveTable.entry.data() + (static_cast<uint32_t>(selector) & 3u) * 1024u;
+  return program.waveTable.entry.data() + (static_cast<uint32_t>(selector) & 3u) * 1024u;
 }
 
 inline int32_t At(const int32_t* shape, int32_t phase) { return shape[static_cast<uint32_t>(phase) & 1023u]; }

@@ -8,8 +8,6 @@
 
 namespace scenegen {
 
-SceneState scene;
-
 namespace {
 
 constexpr int32_t kHorizonRow = 320;
@@ -57,16 +55,16 @@ void SetRowColours(SceneState& state, const toolkit::SceneParamBank& P, int32_t 
 }
 
 void BeginSceneRow(int32_t y) {
-  StartSceneRow(scene, y);
-  if (y == kHorizonRow) toolkit::NewParams(paramBank);
-  SetRowColours(scene, paramBank, y);
+  StartSceneRow(program.scene, y);
+  if (y == kHorizonRow) toolkit::NewParams(program.paramBank);
+  SetRowColours(program.scene, program.paramBank, y);
 }
 
 Rgb ScenePixel(int32_t x, int32_t y) {
-  SceneRow& row = scene.row;
+  SceneRow& row = program.scene.row;
   const int32_t lateral = row.lateralCursor / 256;
-  Rgb colour = scene.BandColour;
-  if (y > kHorizonRow || horizonProfile[x] > y) {
+  Rgb colour = program.scene.BandColour;
+  if (y > kHorizonRow || program.horizonProfile[x] > y) {
     const int32_t t = PlaneTexture(lateral, row.depth);
     const int32_t brightness = Wave(0, t) / 8 + 192;
     const int32_t blueBrightness = Wave(0, t + 128) / 8 + 192;
@@ -78,7 +76,7 @@ Rgb ScenePixel(int32_t x, int32_t y) {
 }
 
 int32_t PlaneTexture(int32_t lateral, int32_t depth) {
-  const auto& P = paramBank;
+  const auto& P = program.paramBank;
   int32_t acc = 0;
   for (int32_t k = 0; k < 8; ++k) {
     const int32_t b = 20 * k, d = 8 - k;

@@ -5,33 +5,10 @@
 
 #include <cstdint>
 
+#include "scenegen/scene_tables.h"
 #include "toolkit/parambank.h"
 
 namespace scenegen {
-
-struct Rgb {
-  int32_t red = 0, green = 0, blue = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-// Set by BeginSceneRow and read by the row's pixels.
-struct SceneRow {
-  int32_t depth = 0;
-  int32_t lateralCursor = 0;  // depth x (x - 320) for the next column; grows by depth a pixel
-  int32_t RF = 0, GF = 0, BF = 0;  // colour factors
-  int32_t RO = 0, GO = 0, BO = 0;  // colour offsets
-  friend bool operator==(const SceneRow&, const SceneRow&) = default;
-};
-
-struct SceneState {
-  SceneRow row;
-  // Captured at row 250 from the factors of the row set up before it; carries from picture to picture.
-  Rgb BandColour;
-  // Drawn by the run loop once a picture, each 0..254.
-  Rgb GroundBase;
-};
-
-extern SceneState scene;
 
 // Sets up row y (0..479). Row 320 draws a new parameter set, whichever way the rows run.
 void BeginSceneRow(int32_t y);

@@ -2,7 +2,6 @@
 
 namespace scenegen {
 
-toolkit::WaveTable waveTable;
-toolkit::SceneParamBank paramBank;
+ProgramState program;
 
 }  // namespace scenegen

@@ -1,17 +1,58 @@
 #pragma once
-// The wave table and the parameter bank that every part of scenegen reads.
+// Everything scenegen keeps from one step to the next: its tables, the scene state and the run loop's
+// variables, in one record with one instance, so that a run starts from a new one and nothing can be left over
+// from the last.
 
+#include <array>
 #include <cstdint>
 
+#include "toolkit/display.h"
 #include "toolkit/parambank.h"
 #include "toolkit/wavetable.h"
 
 namespace scenegen {
 
-extern toolkit::WaveTable waveTable;
-// 32-bit entries: 0..127 live, 128..255 the previous set.
-extern toolkit::SceneParamBank paramBank;
+inline constexpr int kSceneWidth = 640, kSceneHeight = 480;
 
-inline int32_t Wave(int32_t shape, int32_t phase) { return toolkit::Wave(waveTable, shape, phase); }
+// One row number per column, 265..327; kept for the whole picture, its save pass included.
+using HorizonProfile = std::array<int16_t, kSceneWidth>;
+
+struct Rgb {
+  int32_t red = 0, green = 0, blue = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// Set by BeginSceneRow and read by the row's pixels.
+struct SceneRow {
+  int32_t depth = 0;
+  int32_t lateralCursor = 0;  // depth x (x - 320) for the next column; grows by depth a pixel
+  int32_t RF = 0, GF = 0, BF = 0;  // colour factors
+  int32_t RO = 0, GO = 0, BO = 0;  // colour offsets
+  friend bool operator==(const SceneRow&, const SceneRow&) = default;
+};
+
+struct SceneState {
+  SceneRow row;
+  // Captured at row 250 from the factors of the row set up before it; carries from picture to picture.
+  Rgb BandColour;
+  // Drawn by the run loop once a picture, each 0..254.
+  Rgb GroundBase;
+};
+
+struct ProgramState {
+  toolkit::WaveTable waveTable;
+  // 32-bit entries: 0..127 live, 128..255 the previous set.
+  toolkit::SceneParamBank paramBank;
+  HorizonProfile horizonProfile{};
+  SceneState scene;
+  // The run loop's: the row and column being drawn or saved, and where the next pixel goes on screen.
+  int32_t row = 0;
+  int32_t column = 0;
+  toolkit::FrameWindow cursor;
+};
+
+extern ProgramState program;
+
+inline int32_t Wave(int32_t shape, int32_t phase) { return toolkit::Wave(program.waveTable, shape, phase); }
 
 }  // namespace scenegen

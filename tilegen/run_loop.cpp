@@ -10,13 +10,6 @@ namespace tilegen {
 
 namespace {
 
-void ResetState() {
-  toolkit::ResetToolkit();
-  waveTable = {};
-  paramBank = {};
-  tileTable = {};
-}
-
 void WaitForAButton() {
   do {
     toolkit::PollButtons();
@@ -26,10 +19,11 @@ void WaitForAButton() {
 }  // namespace
 
 int Main() {
-  ResetState();
+  program = ProgramState{};
+  toolkit::ResetToolkit();
   if (!toolkit::StartFrame()) return 0;
-  toolkit::NewParams(paramBank);
-  toolkit::BuildWaveTables(waveTable);
+  toolkit::NewParams(program.paramBank);
+  toolkit::BuildWaveTables(program.waveTable);
   RunLoop();
   return 0;
 }
@@ -44,8 +38,8 @@ void RunLoop() {
     WaitForAButton();
     // Whole states only: a button together with another acts like the left button.
     if (ButtonState == 2) SaveTile();
-    if (ButtonState == 4) toolkit::RevertParams(paramBank);
-    toolkit::NewParams(paramBank);
+    if (ButtonState == 4) toolkit::RevertParams(program.paramBank);
+    toolkit::NewParams(program.paramBank);
     if (ButtonState == 3) {
       toolkit::EndInTextMode();
       return;
@@ -58,7 +52,7 @@ void SaveTile() {
   toolkit::CreatePicture(kTileSize, kTileSize);
   for (int r = kTileSize - 1; r >= 0; --r) {
     for (int c = 0; c < kTileSize; ++c) {
-      const Texel& texel = tileTable.at(r, c);
+      const Texel& texel = program.tileTable.at(r, c);
       toolkit::WritePicturePixel(texel.blue, texel.green, texel.red);
     }
   }

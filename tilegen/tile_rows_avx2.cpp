@@ -8,8 +8,6 @@ namespace tilegen {
 
 namespace {
 
-int32_t Wave(int32_t shape, int32_t phase) { return toolkit::Wave(waveTable, shape, phase); }
-
 using toolkit::avx2::Divide;
 
 __attribute__((target("avx2"))) inline __m256i All(int32_t value) { return _mm256_set1_epi32(value); }
@@ -30,9 +28,9 @@ __attribute__((target("avx2"))) inline __m256i Load(const int32_t* values) {
 }  // namespace
 
 void PrepareTilePlan(TilePlan& plan) {
-  const auto& P = paramBank;
+  const auto& P = program.paramBank;
   for (int s = 0; s < 4; ++s) {
-    for (int i = 0; i < 256; ++i) plan.shapes[s][i] = waveTable.entry[s * 256 + i];
+    for (int i = 0; i < 256; ++i) plan.shapes[s][i] = program.waveTable.entry[s * 256 + i];
   }
   auto shape = [&](int32_t selector) { return plan.shapes[static_cast<uint32_t>(selector) & 3u].data(); };
   for (int32_t o = 0; o < 6; ++o) {
@@ -86,7 +84,7 @@ __attribute__((target("avx2"))) void FillTileAvx2(const TilePlan& plan) {
       alignas(32) int32_t lanes[8];
       _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), _mm256_and_si256(acc, All(255)));
       for (int lane = 0; lane < 8; ++lane) {
-        Texel& texel = tileTable.at(r, c0 + lane);
+        Texel& texel = program.tileTable.at(r, c0 + lane);
         texel.red = static_cast<uint8_t>(plan.channel[0][lanes[lane]]);
         texel.green = static_cast<uint8_t>(plan.channel[1][lanes[lane]]);
         texel.blue = static_cast<uint8_t>(plan.channel[2][lanes[lane]]);

@@ -5,18 +5,11 @@
 
 namespace tilegen {
 
-toolkit::TileWaveTable waveTable;
-toolkit::TileParamBank paramBank;
-TileTable tileTable;
-
 namespace {
 
 // The 16-bit reduction: the value modulo 65536, read as signed. Products and sums that feed a division or the
 // accumulator wrap here as they did in the original 16-bit arithmetic.
 int16_t Wrap16(int32_t value) { return static_cast<int16_t>(value); }
-
-// Phases need no reduction: the look-up keeps only their low eight bits.
-int32_t Wave(int32_t shape, int32_t phase) { return toolkit::Wave(waveTable, shape, phase); }
 
 // 64 plus the sine at the channel's phase, halved toward zero: 1..127.
 uint8_t Channel(int16_t phaseParameter, int16_t acc) {
@@ -26,7 +19,7 @@ uint8_t Channel(int16_t phaseParameter, int16_t acc) {
 
 // Steps 1 to 9 of a texel: the six octaves.
 int16_t TileAccumulator(int32_t r, int32_t c) {
-  const auto& P = paramBank;
+  const auto& P = program.paramBank;
   const int32_t r4 = 4 * r, c4 = 4 * c;
   int16_t acc = 0;
   for (int32_t o = 0; o < 6; ++o) {
@@ -48,7 +41,7 @@ int16_t TileAccumulator(int32_t r, int32_t c) {
 }
 
 Texel TexelColour(int16_t acc) {
-  return {Channel(paramBank[103], acc), Channel(paramBank[104], acc), Channel(paramBank[105], acc)};
+  return {Channel(program.paramBank[103], acc), Channel(program.paramBank[104], acc), Channel(program.paramBank[105], acc)};
 }
 
 }  // namespace
@@ -59,7 +52,7 @@ Texel TileTexel(int32_t r, int32_t c) { return TexelColour(TileAccumulator(r, c)
 [[gnu::noinline]] void SynthesiseTile() {
   static const bool haveAvx2 = __builtin_cpu_supports("avx2");
   if (haveAvx2) {
-    static TilePlan plan;
+    TilePlan plan;
     PrepareTilePlan(plan);
     FillTileAvx2(plan);
     // Random(0) adds nothing to a texel, but moves the sequence on a step a texel: later names and sets depend
@@ -71,7 +64,7 @@ Texel TileTexel(int32_t r, int32_t c) { return TexelColour(TileAccumulator(r, c)
     for (int c = 0; c < kTileSize; ++c) {
       const int16_t acc = Wrap16(TileAccumulator(r, c) + toolkit::Random(0));
       const Texel colour = TexelColour(acc);
-      Texel& texel = tileTable.at(r, c);  // the spare byte is left alone
+      Texel& texel = program.tileTable.at(r, c);  // the spare byte is left alone
       texel.red = colour.red;
       texel.green = colour.green;
       texel.blue = colour.blue;

@@ -31,7 +31,7 @@ void DrawFloorView() {
     const int32_t darkening = 250 - y;
     for (int32_t x = 0; x < kHalfWidth; ++x) {
       a = static_cast<uint16_t>(a + z / 2);
-      const Texel& texel = tileTable.at(v, (a >> 8) & 63);
+      const Texel& texel = program.tileTable.at(v, (a >> 8) & 63);
       toolkit::StorePixel(cursor, Darkened(texel.red, darkening), Darkened(texel.green, darkening),
                           Darkened(texel.blue, darkening));
       toolkit::AdvanceCursor(cursor, 3);
@@ -45,7 +45,7 @@ void DrawTiledView() {
   toolkit::StartCursor(cursor, kOtherHalfBytes);
   for (int32_t y = 0; y < kRows; ++y) {
     for (int32_t x = 0; x < kHalfWidth; ++x) {
-      const Texel& texel = tileTable.at(y & 63, x & 63);
+      const Texel& texel = program.tileTable.at(y & 63, x & 63);
       toolkit::StorePixel(cursor, texel.red, texel.green, texel.blue);
       toolkit::AdvanceCursor(cursor, 3);
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-using landgen::colourState;
+auto& colourState = landgen::program.colourState;
 
 // Drawn banks keep the water field below 500, so they never reflect. In this one the first six octaves have
 // no remainders and build the field up as far as they can, and the seventh varies it along both coordinates,
@@ -32,12 +32,12 @@ constexpr int kBanks = 6;
 // Banks 0..3: n + 1 rounds of NewParams from zero; bank 4: the extremes of every entry, the largest remainders
 // of both signs; bank 5: the bright water.
 void FillBank(int n) {
-  landgen::paramBank = {};
+  landgen::program.paramBank = {};
   toolkit::randomSeed = 2718 + n;
-  for (int i = 0; i <= n; ++i) toolkit::NewParams(landgen::paramBank);
+  for (int i = 0; i <= n; ++i) toolkit::NewParams(landgen::program.paramBank);
   for (int i = 0; i < 128; ++i) {
-    if (n == 4) landgen::paramBank[i] = static_cast<int16_t>(i % 3 ? 511 : -512);
-    if (n == 5) landgen::paramBank[i] = kBrightWaterBank[i];
+    if (n == 4) landgen::program.paramBank[i] = static_cast<int16_t>(i % 3 ? 511 : -512);
+    if (n == 5) landgen::program.paramBank[i] = kBrightWaterBank[i];
   }
   landgen::ComputeRidges();
 }
@@ -46,7 +46,7 @@ class LandRowsTest : public ::testing::TestWithParam<landgen::FieldForm> {
  protected:
   void SetUp() override {
     if (GetParam() == landgen::LandFieldsAvx2 && !landgen::HaveAvx2()) GTEST_SKIP() << "this processor has no AVX2";
-    toolkit::BuildWaveTables(landgen::waveTable);
+    toolkit::BuildWaveTables(landgen::program.waveTable);
   }
   static landgen::LandPlan plan;
 };

@@ -10,12 +10,12 @@
 
 namespace {
 
-using landgen::colourState;
+auto& colourState = landgen::program.colourState;
 using landgen::LayerColour;
-using landgen::paramBank;
+auto& paramBank = landgen::program.paramBank;
 using landgen::PixelColour;
 using landgen::ReflectPixel;
-using landgen::ridgeTable;
+auto& ridgeTable = landgen::program.ridgeTable;
 using landgen::RowSetup;
 using Rgb = std::array<int16_t, 3>;
 
@@ -36,7 +36,7 @@ void StartPixel(int32_t y, int32_t x) {
 class LandColourTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    toolkit::BuildWaveTables(landgen::waveTable);
+    toolkit::BuildWaveTables(landgen::program.waveTable);
     paramBank = {};
     FillCheckBank();
     // No ridge anywhere unless a test raises one.

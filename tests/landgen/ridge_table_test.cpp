@@ -19,9 +19,9 @@ namespace {
 using landgen::ComputeRidges;
 using landgen::CoverageAt;
 using landgen::LayerColour;
-using landgen::paramBank;
+auto& paramBank = landgen::program.paramBank;
 using landgen::RidgeColour;
-using landgen::ridgeTable;
+auto& ridgeTable = landgen::program.ridgeTable;
 
 // Every live entry different and none symmetric: P[n] = ((37 n) and 1023) - 512.
 void FillCheckBank() {
@@ -31,7 +31,7 @@ void FillCheckBank() {
 class RidgeTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    toolkit::BuildWaveTables(landgen::waveTable);
+    toolkit::BuildWaveTables(landgen::program.waveTable);
     paramBank = {};
     ridgeTable = {};
   }

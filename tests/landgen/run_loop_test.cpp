@@ -116,7 +116,7 @@ TEST(LandRunLoop, RowsGoToTheScreenMirroredAndToTheFileAsComputed) {
   const std::vector<uint8_t>& file = run.files.begin()->second;
   ASSERT_EQ(file.size(), kPictureBytes);
   // The bank and the ridges are still the picture's; each sampled row is worked out again, position by position.
-  landgen::ColourState& s = landgen::colourState;
+  landgen::ColourState& s = landgen::program.colourState;
   for (int32_t y : {0, 100, 156, 256, 300, 316, 320, 399, 400, 401, 479}) {
     s.row = 400;
     landgen::RowSetup();  // rows 321..399 keep the weights of row 400

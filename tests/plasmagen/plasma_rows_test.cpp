@@ -12,16 +12,16 @@ using RowForm = void (*)(const plasmagen::PlasmaPlan&, int32_t, uint8_t*);
 // The row forms hoist terms out of the pixel loop and vectorise it; they must agree with the pixel function
 // everywhere, whatever the bank holds.
 void ExpectAgreementWithThePixelFunction(RowForm form) {
-  toolkit::BuildWaveTables(plasmagen::waveTable);
+  toolkit::BuildWaveTables(plasmagen::program.waveTable);
   toolkit::randomSeed = 12345;
   static plasmagen::PlasmaPlan plan;
   std::vector<uint8_t> rgb(plasmagen::kPlasmaWidth * 3);
   for (int bank = 0; bank < 8; ++bank) {
-    plasmagen::paramBank = {};
-    for (int i = 0; i <= bank; ++i) toolkit::NewParams(plasmagen::paramBank);
+    plasmagen::program.paramBank = {};
+    for (int i = 0; i <= bank; ++i) toolkit::NewParams(plasmagen::program.paramBank);
     if (bank == 7) {
       // The extremes of every entry: the largest accumulators and the most negative remainders.
-      for (int i = 0; i < 256; ++i) plasmagen::paramBank[i] = i % 2 ? 511 : -512;
+      for (int i = 0; i < 256; ++i) plasmagen::program.paramBank[i] = i % 2 ? 511 : -512;
     }
     plasmagen::PreparePlasmaPlan(plan);
     for (int32_t y = bank % 7; y < plasmagen::kPlasmaHeight; y += 7) {

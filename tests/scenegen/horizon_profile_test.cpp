@@ -10,13 +10,13 @@
 namespace {
 
 using scenegen::BuildHorizonProfile;
-using scenegen::horizonProfile;
-using scenegen::paramBank;
+auto& horizonProfile = scenegen::program.horizonProfile;
+auto& paramBank = scenegen::program.paramBank;
 
 class HorizonProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    toolkit::BuildWaveTables(scenegen::waveTable);
+    toolkit::BuildWaveTables(scenegen::program.waveTable);
     paramBank = {};
   }
 };

@@ -1,6 +1,7 @@
 #include "scenegen/scene_picture.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -31,32 +32,33 @@ struct PassesResult {
 };
 
 PassesResult RunPasses(const std::vector<Pass>& passes, bool ahead) {
-  toolkit::BuildWaveTables(waveTable);
+  toolkit::BuildWaveTables(program.waveTable);
   toolkit::randomSeed = 31337;
-  paramBank = {};
-  toolkit::NewParams(paramBank);
-  toolkit::NewParams(paramBank);
-  scene = {};
-  scene.GroundBase = {180, 90, 45};
+  program.paramBank = {};
+  toolkit::NewParams(program.paramBank);
+  toolkit::NewParams(program.paramBank);
+  program.scene = {};
+  program.scene.GroundBase = {180, 90, 45};
   BuildHorizonProfile();
-  scenePicture.Reset();
-  scenePicture.Begin(horizonProfile);
+  // A new one, as every run makes.
+  auto picture = std::make_unique<ScenePicture>();
+  picture->Begin(program.horizonProfile);
   PassesResult result;
   for (const Pass& pass : passes) {
-    if (pass.revertFirst) toolkit::RevertParams(paramBank);
+    if (pass.revertFirst) toolkit::RevertParams(program.paramBank);
     for (int32_t n = 0, y = pass.first; n < pass.rows; ++n, y += pass.step) {
       BeginSceneRow(y);
       result.rows.resize(result.rows.size() + kSceneRowBytes);
       uint8_t* rgb = result.rows.data() + result.rows.size() - kSceneRowBytes;
-      if (ahead) std::memcpy(rgb, scenePicture.Row(y, pass.step), kSceneRowBytes);
+      if (ahead) std::memcpy(rgb, picture->Row(y, pass.step), kSceneRowBytes);
       else ReferenceRow(y, rgb);
-      result.cursorAfterRow.push_back(scene.row.lateralCursor);
+      result.cursorAfterRow.push_back(program.scene.row.lateralCursor);
     }
   }
-  scenePicture.End();
-  result.bank = paramBank;
+  picture->End();
+  result.bank = program.paramBank;
   result.seed = toolkit::randomSeed;
-  result.band = scene.BandColour;
+  result.band = program.scene.BandColour;
   return result;
 }
 

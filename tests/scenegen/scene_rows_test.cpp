@@ -24,9 +24,9 @@ std::vector<RowKernel> Kernels() {
 class SceneRowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    toolkit::BuildWaveTables(waveTable);
-    paramBank = {};
-    scene = {};
+    toolkit::BuildWaveTables(program.waveTable);
+    program.paramBank = {};
+    program.scene = {};
   }
 };
 
@@ -44,22 +44,22 @@ TEST_F(SceneRowsTest, KernelsAgreeWithThePixelFunctionForRandomBanks) {
   std::vector<uint8_t> expected(kSceneRowBytes), actual(kSceneRowBytes);
   for (const Case& c : cases) {
     toolkit::randomSeed = c.seed;
-    for (int i = 0; i < c.sets; ++i) toolkit::NewParams(paramBank);
+    for (int i = 0; i < c.sets; ++i) toolkit::NewParams(program.paramBank);
     if (c.brightSky) {
-      paramBank[20] = 255;
-      paramBank[21] = 0;
-      paramBank[22] = -1;
+      program.paramBank[20] = 255;
+      program.paramBank[21] = 0;
+      program.paramBank[22] = -1;
     }
     BuildHorizonProfile();
     if (c.jaggedOutline) {
-      for (int x = 0; x < kSceneWidth; ++x) horizonProfile[x] = static_cast<int16_t>(x % 3 ? 265 : 327);
+      for (int x = 0; x < kSceneWidth; ++x) program.horizonProfile[x] = static_cast<int16_t>(x % 3 ? 265 : 327);
     }
-    scene.GroundBase = {static_cast<int32_t>(c.seed % 255), 254, 7};
-    scene.BandColour = {66, 0, 33};
+    program.scene.GroundBase = {static_cast<int32_t>(c.seed % 255), 254, 7};
+    program.scene.BandColour = {66, 0, 33};
     for (int32_t y = 0; y < kSceneHeight; ++y) {
       BeginSceneRow(y);  // row 320 draws a new set, so the ground has a plan of its own
-      if (y == 0 || y == 320) PrepareTexturePlan(plan, paramBank);
-      const SceneRowInputs inputs{y, scene.row, scene.BandColour, &horizonProfile};
+      if (y == 0 || y == 320) PrepareTexturePlan(plan, program.paramBank);
+      const SceneRowInputs inputs{y, program.scene.row, program.scene.BandColour, &program.horizonProfile};
       ReferenceRow(y, expected.data());
       for (RowKernel kernel : Kernels()) {
         SceneRowPixels(plan, inputs, actual.data(), kernel);

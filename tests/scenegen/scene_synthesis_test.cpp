@@ -17,10 +17,10 @@ void PrintTo(const Rgb& colour, std::ostream* out) {
 namespace {
 
 using scenegen::BeginSceneRow;
-using scenegen::paramBank;
+auto& paramBank = scenegen::program.paramBank;
 using scenegen::PlaneTexture;
 using scenegen::Rgb;
-using scenegen::scene;
+auto& scene = scenegen::program.scene;
 using scenegen::ScenePixel;
 
 // Every entry different and none symmetric: P[n] = ((37 n) and 1023) - 512.
@@ -31,10 +31,10 @@ void FillCheckBank() {
 class SceneColourTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    toolkit::BuildWaveTables(scenegen::waveTable);
+    toolkit::BuildWaveTables(scenegen::program.waveTable);
     paramBank = {};
     scene = {};
-    scenegen::horizonProfile.fill(265);
+    scenegen::program.horizonProfile.fill(265);
     toolkit::randomSeed = 12345;
   }
 };
@@ -150,7 +150,7 @@ TEST_F(SceneColourTest, OnlyRow320DrawsANewParameterSet) {
 
 TEST_F(SceneColourTest, Row320IsBandColourInTexturedAndBandColumnsAlike) {
   FillCheckBank();
-  for (int x = 0; x < 640; ++x) scenegen::horizonProfile[x] = static_cast<int16_t>(x % 2 ? 327 : 300);
+  for (int x = 0; x < 640; ++x) scenegen::program.horizonProfile[x] = static_cast<int16_t>(x % 2 ? 327 : 300);
   scene.BandColour = {40, 30, 20};
   scene.GroundBase = {200, 100, 50};
   BeginSceneRow(320);
@@ -159,7 +159,7 @@ TEST_F(SceneColourTest, Row320IsBandColourInTexturedAndBandColumnsAlike) {
 
 TEST_F(SceneColourTest, BandCoversTheRowsFromTheOutlineDownToTheHorizon) {
   FillCheckBank();
-  scenegen::horizonProfile.fill(300);
+  scenegen::program.horizonProfile.fill(300);
   scene.BandColour = {1, 2, 3};
   struct Case {
     int32_t y;

@@ -133,7 +133,7 @@ TEST(TileRunLoop, SetAfterTheMiddleButtonIsDrawnFromTheRestoredOneAndShown) {
   const auto run = RunHeadless(tilegen::Main, SeededConfig(), "1,4,3");
   // The ending draws one more set, so the shown set is now the backup.
   toolkit::TileParamBank shownSet{};
-  for (int i = 0; i < 128; ++i) shownSet[i] = tilegen::paramBank[128 + i];
+  for (int i = 0; i < 128; ++i) shownSet[i] = tilegen::program.paramBank[128 + i];
 
   toolkit::TileParamBank expected{};
   toolkit::randomSeed = kSeed;
@@ -142,12 +142,12 @@ TEST(TileRunLoop, SetAfterTheMiddleButtonIsDrawnFromTheRestoredOneAndShown) {
   toolkit::NewParams(expected);
   for (int i = 0; i < 128; ++i) ASSERT_EQ(shownSet[i], expected[i]) << "entry " << i;
 
-  tilegen::paramBank = shownSet;
+  tilegen::program.paramBank = shownSet;
   tilegen::SynthesiseTile();
   for (int r = 0; r < 64; ++r)
     for (int c = 0; c < 64; ++c) {
       const uint8_t* p = run.frame.data() + 1920 * r + 3 * (320 + c);
-      const tilegen::Texel& texel = tilegen::tileTable.at(r, c);
+      const tilegen::Texel& texel = tilegen::program.tileTable.at(r, c);
       ASSERT_EQ((std::array<uint8_t, 3>{p[2], p[1], p[0]}), (std::array<uint8_t, 3>{texel.red, texel.green, texel.blue}))
           << r << "," << c;
     }

@@ -10,7 +10,7 @@ namespace {
 // banks whose 16-bit reductions really wrap (seed 2) and on the extreme banks.
 TEST(TileLanes, AgreeWithTheTexelFunction) {
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 on this processor";
-  toolkit::BuildWaveTables(tilegen::waveTable);
+  toolkit::BuildWaveTables(tilegen::program.waveTable);
   static tilegen::TilePlan plan;
   struct Bank {
     const char* name;
@@ -20,19 +20,19 @@ TEST(TileLanes, AgreeWithTheTexelFunction) {
   const Bank banks[] = {{"seed 2", 2, 0},        {"seed 7", 7, 0},         {"seed 99", 99, 0},
                         {"seed 31337", 31337, 0}, {"all -128", 0, -128}, {"all 127", 0, 127}};
   for (const Bank& bank : banks) {
-    tilegen::paramBank = {};
+    tilegen::program.paramBank = {};
     if (bank.seed != 0) {
       toolkit::randomSeed = bank.seed;
-      toolkit::NewParams(tilegen::paramBank);  // the first set of a run, as BankFromSeed draws it
+      toolkit::NewParams(tilegen::program.paramBank);  // the first set of a run, as BankFromSeed draws it
     } else {
-      for (int i = 0; i < 128; ++i) tilegen::paramBank[i] = bank.fill;
+      for (int i = 0; i < 128; ++i) tilegen::program.paramBank[i] = bank.fill;
     }
     tilegen::PrepareTilePlan(plan);
-    tilegen::tileTable = {};
+    tilegen::program.tileTable = {};
     tilegen::FillTileAvx2(plan);
     for (int r = 0; r < tilegen::kTileSize; ++r) {
       for (int c = 0; c < tilegen::kTileSize; ++c) {
-        ASSERT_EQ(tilegen::tileTable.at(r, c), tilegen::TileTexel(r, c)) << bank.name << " at " << r << "," << c;
+        ASSERT_EQ(tilegen::program.tileTable.at(r, c), tilegen::TileTexel(r, c)) << bank.name << " at " << r << "," << c;
       }
     }
   }

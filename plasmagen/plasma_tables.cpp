@@ -1,0 +1,7 @@
+#include "plasmagen/plasma_tables.h"
+
+namespace plasmagen {
+
+ProgramState program;
+
+}  // namespace plasmagen

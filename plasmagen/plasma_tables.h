@@ -1,0 +1,25 @@
+#pragma once
+// Everything plasmagen keeps from one step to the next: its tables and the run loop's variables, in one record
+// with one instance, so that a run starts from a new one and nothing can be left over from the last.
+
+#include <cstdint>
+
+#include "toolkit/display.h"
+#include "toolkit/parambank.h"
+#include "toolkit/wavetable.h"
+
+namespace plasmagen {
+
+struct ProgramState {
+  toolkit::WaveTable waveTable;
+  toolkit::PlasmaParamBank paramBank;
+  // The run loop's: the row being drawn and where its next pixel goes.
+  int32_t row = 0;
+  toolkit::FrameWindow cursor;
+};
+
+extern ProgramState program;
+
+inline int32_t Wave(int32_t shape, int32_t phase) { return toolkit::Wave(program.waveTable, shape, phase); }
+
+}  // namespace plasmagen

@@ -1,0 +1,7 @@
+#include "tilegen/tile_tables.h"
+
+namespace tilegen {
+
+ProgramState program;
+
+}  // namespace tilegen

@@ -1,0 +1,44 @@
+#pragma once
+// Everything tilegen keeps from one step to the next: its tables, the tile among them, in one record with one
+// instance, so that a run starts from a new one and nothing can be left over from the last.
+
+#include <array>
+#include <cstdint>
+
+#include "toolkit/parambank.h"
+#include "toolkit/wavetable.h"
+
+namespace tilegen {
+
+inline constexpr int kTileSize = 64;
+
+struct Texel {
+  uint8_t red = 0, green = 0, blue = 0;
+  uint8_t spare = 0;  // never written by the synthesis, never read
+
+  bool operator==(const Texel&) const = default;
+};
+
+// Row-major, four bytes a texel: texel (r, c) begins at byte 256 r + 4 c; row 0 is the top of the tile.
+struct TileTable {
+  std::array<Texel, kTileSize * kTileSize> texel{};
+
+  Texel& at(int row, int column) { return texel[static_cast<std::size_t>(row * kTileSize + column)]; }
+  const Texel& at(int row, int column) const { return texel[static_cast<std::size_t>(row * kTileSize + column)]; }
+};
+
+static_assert(sizeof(TileTable) == 16384, "texel (r, c) must begin at byte 256 r + 4 c");
+
+struct ProgramState {
+  toolkit::TileWaveTable waveTable;
+  // 16-bit entries, -128..127: 0..127 live, 128..255 the previous set.
+  toolkit::TileParamBank paramBank;
+  TileTable tileTable;
+};
+
+extern ProgramState program;
+
+// Phases need no reduction: the look-up keeps only their low eight bits.
+inline int32_t Wave(int32_t shape, int32_t phase) { return toolkit::Wave(program.waveTable, shape, phase); }
+
+}  // namespace tilegen
