@@ -10,6 +10,7 @@
 #include "landgen/land_rows.h"
 #include "landgen/land_tables.h"
 #include "landgen/ridge_table.h"
+#include "toolkit/kernel.h"
 #include "toolkit/random.h"
 
 namespace {
@@ -56,23 +57,22 @@ void LandReferencePixels(benchmark::State& state) {
 }
 BENCHMARK(LandReferencePixels);
 
-template <FieldForm kForm>
-void LandRowsFullPicture(benchmark::State& state) {
-  if (kForm == LandFieldsAvx2 && !HaveAvx2()) {
+void LandRowsFullPicture(benchmark::State& state, toolkit::Kernel kernel) {
+  if (kernel == toolkit::Kernel::kAvx2 && !toolkit::HaveAvx2()) {
     state.SkipWithError("this processor has no AVX2");
     return;
   }
   Landscape& landscape = TheLandscape();
   for (auto _ : state) {
     for (int32_t y = 0; y < kLandHeight; ++y) {
-      LandRow(landscape.plan, y, landscape.pixels.data() + y * kLandRowBytes, kForm);
+      LandRow(landscape.plan, y, landscape.pixels.data() + y * kLandRowBytes, kernel);
     }
     benchmark::DoNotOptimize(landscape.pixels.data());
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLandWidth * kLandHeight);
 }
-BENCHMARK(LandRowsFullPicture<LandFieldsScalar>)->Name("LandRowsFullPicture/scalar")->Unit(benchmark::kMillisecond);
-BENCHMARK(LandRowsFullPicture<LandFieldsAvx2>)->Name("LandRowsFullPicture/avx2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LandRowsFullPicture, portable, toolkit::Kernel::kPortable)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LandRowsFullPicture, avx2, toolkit::Kernel::kAvx2)->Unit(benchmark::kMillisecond);
 
 void LandPlanOfABank(benchmark::State& state) {
   Landscape& landscape = TheLandscape();

@@ -7,6 +7,7 @@
 
 #include "plasmagen/plasma_synthesis.h"
 #include "plasmagen/plasma_rows.h"
+#include "toolkit/kernel.h"
 #include "toolkit/parallel.h"
 #include "toolkit/random.h"
 
@@ -32,21 +33,20 @@ PlasmaBank& Bank() {
   return bank;
 }
 
-template <void (*kForm)(const PlasmaPlan&, int32_t, uint8_t*)>
-void PlasmaRowsFullPicture(benchmark::State& state) {
-  if (kForm == PlasmaRowAvx2 && !HaveAvx2()) {
+void PlasmaRowsFullPicture(benchmark::State& state, toolkit::Kernel kernel) {
+  if (kernel == toolkit::Kernel::kAvx2 && !toolkit::HaveAvx2()) {
     state.SkipWithError("this processor has no AVX2");
     return;
   }
   PlasmaBank& bank = Bank();
   for (auto _ : state) {
-    for (int32_t y = 0; y < kPlasmaHeight; ++y) kForm(bank.plan, y, bank.pixels.data() + y * kPlasmaWidth * 3);
+    for (int32_t y = 0; y < kPlasmaHeight; ++y) PlasmaRow(bank.plan, y, bank.pixels.data() + y * kPlasmaWidth * 3, kernel);
     benchmark::DoNotOptimize(bank.pixels.data());
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPlasmaWidth * kPlasmaHeight);
 }
-BENCHMARK(PlasmaRowsFullPicture<PlasmaRowScalar>)->Name("PlasmaRowsFullPicture/scalar")->Unit(benchmark::kMillisecond);
-BENCHMARK(PlasmaRowsFullPicture<PlasmaRowAvx2>)->Name("PlasmaRowsFullPicture/avx2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlasmaRowsFullPicture, portable, toolkit::Kernel::kPortable)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlasmaRowsFullPicture, avx2, toolkit::Kernel::kAvx2)->Unit(benchmark::kMillisecond);
 
 void PlasmaPlanOfABank(benchmark::State& state) {
   PlasmaBank& bank = Bank();

@@ -9,6 +9,7 @@
 #include "scenegen/horizon_profile.h"
 #include "scenegen/scene_rows.h"
 #include "scenegen/scene_tables.h"
+#include "toolkit/kernel.h"
 #include "toolkit/parallel.h"
 #include "toolkit/random.h"
 
@@ -55,7 +56,11 @@ void SceneReferencePixels(benchmark::State& state) {
 }
 BENCHMARK(SceneReferencePixels);
 
-void SceneRowKernel(benchmark::State& state, scenegen::RowKernel kernel) {
+void SceneRowKernel(benchmark::State& state, toolkit::Kernel kernel) {
+  if (kernel == toolkit::Kernel::kAvx2 && !toolkit::HaveAvx2()) {
+    state.SkipWithError("this processor has no AVX2");
+    return;
+  }
   ScenePass& pass = Pass();
   std::vector<uint8_t> rgb(kSceneRowBytes);
   int32_t y = 0;
@@ -66,8 +71,8 @@ void SceneRowKernel(benchmark::State& state, scenegen::RowKernel kernel) {
   }
   state.SetItemsProcessed(state.iterations() * kSceneWidth);
 }
-BENCHMARK_CAPTURE(SceneRowKernel, portable, scenegen::RowKernel::kPortable);
-BENCHMARK_CAPTURE(SceneRowKernel, best, BestRowKernel());
+BENCHMARK_CAPTURE(SceneRowKernel, portable, toolkit::Kernel::kPortable);
+BENCHMARK_CAPTURE(SceneRowKernel, avx2, toolkit::Kernel::kAvx2);
 
 void SceneTexturePlan(benchmark::State& state) {
   static TexturePlan plan;

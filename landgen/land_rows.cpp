@@ -11,12 +11,8 @@ namespace {
 
 constexpr int32_t kSkyHorizon = 340, kWaterLine = 400, kTintChange = 320;
 
-const int32_t* Shape(int32_t selector) {
-  return program.waveTable.entry.data() + (static_cast<uint32_t>(selector) & 3u) * 1024u;
-}
-
-// Phases wrap at 32 bits and only their low ten bits are read, so unsigned arithmetic gives the same look-up.
-inline int32_t At(const int32_t* shape, uint32_t phase) { return shape[phase & 1023u]; }
+using toolkit::At;
+using toolkit::Kernel;
 
 uint32_t Packed(int32_t hWaves, int32_t t2, int32_t t4Wave) {
   return (static_cast<uint32_t>(hWaves) << 21) | ((static_cast<uint32_t>(t2) & 1023u) << 11) |
@@ -79,9 +75,9 @@ int16_t DiscShiftOf(const int32_t* sine, Disc disc, int32_t field, int32_t x, in
 
 // The plane's field at every us[i]. Far from the horizon, where the depth is below 256, neighbouring pixels
 // often share fieldU, and each run of equal ones is sampled once.
-void PlaneFields(const LandPlan& plan, FieldForm form, int32_t depth, const int32_t* us, int count, int32_t* fields) {
+void PlaneFields(const LandPlan& plan, Kernel kernel, int32_t depth, const int32_t* us, int count, int32_t* fields) {
   if (depth >= 256) {
-    form(plan, depth, us, count, fields);
+    LandFields(plan, depth, us, count, fields, kernel);
     return;
   }
   std::array<int32_t, kLandWidth> distinct, distinctFields;
@@ -89,7 +85,7 @@ void PlaneFields(const LandPlan& plan, FieldForm form, int32_t depth, const int3
   for (int i = 0; i < count; ++i) {
     if (runs == 0 || us[i] != distinct[runs - 1]) distinct[runs++] = us[i];
   }
-  form(plan, depth, distinct.data(), runs, distinctFields.data());
+  LandFields(plan, depth, distinct.data(), runs, distinctFields.data(), kernel);
   for (int i = 0, run = -1; i < count; ++i) {
     if (i == 0 || us[i] != us[i - 1]) ++run;
     fields[i] = distinctFields[run];
@@ -98,7 +94,7 @@ void PlaneFields(const LandPlan& plan, FieldForm form, int32_t depth, const int3
 
 // Pixels of row y that no ridge covers: positions xs, the plane sampled at fieldU us. Leaves every plane
 // field in fields, except where the row shows no field and none is tested (rows up to 400).
-void PlanePixels(const LandPlan& plan, FieldForm form, int32_t y, const int32_t* xs, const int32_t* us, int count,
+void PlanePixels(const LandPlan& plan, Kernel kernel, int32_t y, const int32_t* xs, const int32_t* us, int count,
                  int32_t* fields, uint8_t* rgb) {
   const RowLook look = LookOf(plan, y);
   if (look.weight == std::array<int32_t, 3>{0, 0, 0}) {
@@ -107,11 +103,11 @@ void PlanePixels(const LandPlan& plan, FieldForm form, int32_t y, const int32_t*
       for (int c = 0; c < 3; ++c) rgb[3 * xs[i] + c] = static_cast<uint8_t>(std::clamp(look.bias[c], 0, 255));
     }
     // The water field still decides the reflection.
-    if (y > kWaterLine) PlaneFields(plan, form, look.depth, us, count, fields);
+    if (y > kWaterLine) PlaneFields(plan, kernel, look.depth, us, count, fields);
     return;
   }
   if (y >= kTintChange) {
-    PlaneFields(plan, form, look.depth, us, count, fields);
+    PlaneFields(plan, kernel, look.depth, us, count, fields);
     for (int i = 0; i < count; ++i) {
       for (int c = 0; c < 3; ++c) {
         const int32_t shade = At(plan.sine, static_cast<uint32_t>(plan.waterPhase[c] + fields[i])) / 4 + 128;
@@ -133,11 +129,11 @@ void PlanePixels(const LandPlan& plan, FieldForm form, int32_t y, const int32_t*
     discU[discs] = (xs[i] + 200) * 4;
     ++discs;
   }
-  form(plan, (y + 200) * 4, discU.data(), discs, discField.data());
+  LandFields(plan, (y + 200) * 4, discU.data(), discs, discField.data(), kernel);
   for (int j = 0; j < discs; ++j) {
     shift[discOf[j]] = DiscShiftOf(plan.sine, disc[j], discField[j], xs[discOf[j]], y);
   }
-  PlaneFields(plan, form, look.depth, us, count, fields);
+  PlaneFields(plan, kernel, look.depth, us, count, fields);
   // The colour depends on the field only through the sine div 8, -64..63: one colour of the row for each.
   std::array<std::array<uint8_t, 3>, 128> byShade;
   for (int32_t eighth = -64; eighth < 64; ++eighth) {
@@ -203,7 +199,7 @@ void PrepareFieldRow(const LandPlan& plan, int32_t v, std::array<FieldRowTerms, 
   }
 }
 
-void LandFieldsScalar(const LandPlan& plan, int32_t v, const int32_t* u, int count, int32_t* field) {
+void LandFieldsPortable(const LandPlan& plan, int32_t v, const int32_t* u, int count, int32_t* field) {
   std::array<FieldRowTerms, 8> terms;
   PrepareFieldRow(plan, v, terms);
   for (int i = 0; i < count; ++i) {
@@ -226,14 +222,15 @@ void LandFieldsScalar(const LandPlan& plan, int32_t v, const int32_t* u, int cou
   }
 }
 
-bool HaveAvx2() {
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
+void LandFields(const LandPlan& plan, int32_t v, const int32_t* u, int count, int32_t* field,
+                [[maybe_unused]] Kernel kernel) {
+#if PICTUREGEN_AVX2
+  if (kernel == Kernel::kAvx2) return LandFieldsAvx2(plan, v, u, count, field);
+#endif
+  LandFieldsPortable(plan, v, u, count, field);
 }
 
-FieldForm BestFieldForm() { return HaveAvx2() ? LandFieldsAvx2 : LandFieldsScalar; }
-
-void LandRow(const LandPlan& plan, int32_t y, uint8_t* rgb, FieldForm form) {
+void LandRow(const LandPlan& plan, int32_t y, uint8_t* rgb, Kernel kernel) {
   std::array<int32_t, kLandWidth> xs, us, fields;
   int count = 0;
   const int32_t depth = LookOf(plan, y).depth;
@@ -247,7 +244,7 @@ void LandRow(const LandPlan& plan, int32_t y, uint8_t* rgb, FieldForm form) {
     us[count] = depth * (x - 320) / 256;  // planeX div 256
     ++count;
   }
-  PlanePixels(plan, form, y, xs.data(), us.data(), count, fields.data(), rgb);
+  PlanePixels(plan, kernel, y, xs.data(), us.data(), count, fields.data(), rgb);
   if (y <= kWaterLine) return;
 
   // Where the water field is bright: the mirrored row's colour, at the real row's lateral coordinate.
@@ -265,7 +262,7 @@ void LandRow(const LandPlan& plan, int32_t y, uint8_t* rgb, FieldForm form) {
     mirroredUs[mirroredCount] = us[i];
     ++mirroredCount;
   }
-  PlanePixels(plan, form, mirrored, mirroredXs.data(), mirroredUs.data(), mirroredCount, mirroredFields.data(), rgb);
+  PlanePixels(plan, kernel, mirrored, mirroredXs.data(), mirroredUs.data(), mirroredCount, mirroredFields.data(), rgb);
 }
 
 }  // namespace landgen

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "landgen/ridge_table.h"
+#include "toolkit/kernel.h"
 
 namespace landgen {
 
@@ -47,17 +48,17 @@ struct FieldRowTerms {
 };
 void PrepareFieldRow(const LandPlan& plan, int32_t v, std::array<FieldRowTerms, 8>& terms);
 
-// field[i] := OctaveField at (u[i], v) from paramBase 0 and fieldValue 0, for i in 0..count-1.
-using FieldForm = void (*)(const LandPlan& plan, int32_t v, const int32_t* u, int count, int32_t* field);
-void LandFieldsScalar(const LandPlan& plan, int32_t v, const int32_t* u, int count, int32_t* field);
-// Only where the processor has AVX2.
+// field[i] := OctaveField at (u[i], v) from paramBase 0 and fieldValue 0, for i in 0..count-1, in either kernel.
+void LandFields(const LandPlan& plan, int32_t v, const int32_t* u, int count, int32_t* field, toolkit::Kernel kernel);
+
+// The two forms behind LandFields: land_rows.cpp and land_rows_avx2.cpp.
+void LandFieldsPortable(const LandPlan& plan, int32_t v, const int32_t* u, int count, int32_t* field);
+#if PICTUREGEN_AVX2
 void LandFieldsAvx2(const LandPlan& plan, int32_t v, const int32_t* u, int count, int32_t* field);
-bool HaveAvx2();
-// The AVX2 form where the processor has it.
-FieldForm BestFieldForm();
+#endif
 
 // Row y of a bottom-up picture as 640 pixels of red, green, blue bytes by profile position, equal to the
 // pixelRgb of PixelColour(x) and ReflectPixel(x) for every x.
-void LandRow(const LandPlan& plan, int32_t y, uint8_t* rgb, FieldForm form = BestFieldForm());
+void LandRow(const LandPlan& plan, int32_t y, uint8_t* rgb, toolkit::Kernel kernel = toolkit::ChosenKernel());
 
 }  // namespace landgen

@@ -1,31 +1,24 @@
 // The field eight samples abreast in AVX2 lanes: every table look-up a gather, every division by a constant a
 // multiply and a shift. Called only where the processor has AVX2.
 
-#include <immintrin.h>
+#include "landgen/land_rows.h"
+
+#if PICTUREGEN_AVX2
 
 #include <algorithm>
 
-#include "landgen/land_rows.h"
 #include "toolkit/avx2_divide.h"
+#include "toolkit/avx2_lanes.h"
 
 namespace landgen {
 
 namespace {
 
-using toolkit::avx2::Divide;
-
-__attribute__((target("avx2"))) inline __m256i All(int32_t value) { return _mm256_set1_epi32(value); }
-__attribute__((target("avx2"))) inline __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
-__attribute__((target("avx2"))) inline __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi32(a, b); }
-__attribute__((target("avx2"))) inline __m256i Times(__m256i a, __m256i b) { return _mm256_mullo_epi32(a, b); }
-
-__attribute__((target("avx2"))) inline __m256i Look(const int32_t* table, __m256i phase) {
-  return _mm256_i32gather_epi32(table, _mm256_and_si256(phase, All(1023)), 4);
-}
+using namespace toolkit::avx2;
 
 // The signed field of the given width whose lowest bit is at the given place.
 template <int kLow, int kWidth>
-__attribute__((target("avx2"))) inline __m256i Field(__m256i packed) {
+PICTUREGEN_AVX2_INLINE __m256i Field(__m256i packed) {
   return _mm256_srai_epi32(_mm256_slli_epi32(packed, 32 - kLow - kWidth), 32 - kWidth);
 }
 
@@ -90,3 +83,5 @@ __attribute__((target("avx2"))) void LandFieldsAvx2(const LandPlan& plan, int32_
 }
 
 }  // namespace landgen
+
+#endif

@@ -6,11 +6,7 @@ namespace plasmagen {
 
 namespace {
 
-const int32_t* Shape(int32_t selector) {
-  return program.waveTable.entry.data() + (static_cast<uint32_t>(selector) & 3u) * 1024u;
-}
-
-inline int32_t At(const int32_t* shape, int32_t phase) { return shape[static_cast<uint32_t>(phase) & 1023u]; }
+using toolkit::At;
 
 void PrepareChannel(std::array<int32_t, 1024>& channel, int32_t selector) {
   const int32_t* shape = Shape(selector);
@@ -72,7 +68,7 @@ void PreparePlasmaRow(const PlasmaPlan& plan, int32_t y, std::array<PlasmaRowTer
   }
 }
 
-void PlasmaRowScalar(const PlasmaPlan& plan, int32_t y, uint8_t* rgb) {
+void PlasmaRowPortable(const PlasmaPlan& plan, int32_t y, uint8_t* rgb) {
   std::array<PlasmaRowTerms, 8> row;
   PreparePlasmaRow(plan, y, row);
   const int32_t greenPhase = plan.greenPhase - 2 * y;
@@ -100,17 +96,11 @@ void PlasmaRowScalar(const PlasmaPlan& plan, int32_t y, uint8_t* rgb) {
   }
 }
 
-bool HaveAvx2() {
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
-}
-
-void PlasmaRow(const PlasmaPlan& plan, int32_t y, uint8_t* rgb) {
-  if (HaveAvx2()) {
-    PlasmaRowAvx2(plan, y, rgb);
-  } else {
-    PlasmaRowScalar(plan, y, rgb);
-  }
+void PlasmaRow(const PlasmaPlan& plan, int32_t y, uint8_t* rgb, [[maybe_unused]] toolkit::Kernel kernel) {
+#if PICTUREGEN_AVX2
+  if (kernel == toolkit::Kernel::kAvx2) return PlasmaRowAvx2(plan, y, rgb);
+#endif
+  PlasmaRowPortable(plan, y, rgb);
 }
 
 }  // namespace plasmagen

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "toolkit/kernel.h"
+
 namespace plasmagen {
 
 inline constexpr int kPlasmaWidth = 640, kPlasmaHeight = 480;
@@ -40,14 +42,14 @@ struct PlasmaPlan {
 // Reads the current bank and table.
 void PreparePlasmaPlan(PlasmaPlan& plan);
 
-// Row y as 640 pixels of red, green, blue bytes, equal to PlasmaPixel(x, y) for every x. Uses AVX2 where
-// the processor has it.
-void PlasmaRow(const PlasmaPlan& plan, int32_t y, uint8_t* rgb);
+// Row y as 640 pixels of red, green, blue bytes, equal to PlasmaPixel(x, y) for every x, in either kernel.
+void PlasmaRow(const PlasmaPlan& plan, int32_t y, uint8_t* rgb, toolkit::Kernel kernel = toolkit::ChosenKernel());
 
-// The two forms behind PlasmaRow, for the tests and benchmarks; the vector form only where AVX2 is at hand.
-void PlasmaRowScalar(const PlasmaPlan& plan, int32_t y, uint8_t* rgb);
+// The two forms behind PlasmaRow: plasma_rows.cpp and plasma_rows_avx2.cpp.
+void PlasmaRowPortable(const PlasmaPlan& plan, int32_t y, uint8_t* rgb);
+#if PICTUREGEN_AVX2
 void PlasmaRowAvx2(const PlasmaPlan& plan, int32_t y, uint8_t* rgb);
-bool HaveAvx2();
+#endif
 
 // The terms of row y that every column shares, one set an octave.
 struct PlasmaRowTerms {

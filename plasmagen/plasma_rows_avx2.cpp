@@ -1,47 +1,20 @@
 // The row form eight columns abreast in AVX2 lanes: every table look-up a gather, every division by a
 // constant a multiply and a shift. Called only where the processor has AVX2.
 
-#include <immintrin.h>
-
-#include <cstring>
-
 #include "plasmagen/plasma_rows.h"
+
+#if PICTUREGEN_AVX2
+
 #include "toolkit/avx2_divide.h"
+#include "toolkit/avx2_lanes.h"
 
 namespace plasmagen {
 
 namespace {
 
-using toolkit::avx2::Divide;
+using namespace toolkit::avx2;
 
-__attribute__((target("avx2"))) inline __m256i Look(const int32_t* table, __m256i phase) {
-  return _mm256_i32gather_epi32(table, _mm256_and_si256(phase, _mm256_set1_epi32(1023)), 4);
-}
-
-__attribute__((target("avx2"))) inline __m256i Lanes(const std::array<int32_t, kPlasmaLanes>& values) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values.data()));
-}
-
-__attribute__((target("avx2"))) inline __m256i All(int32_t value) { return _mm256_set1_epi32(value); }
-
-__attribute__((target("avx2"))) inline __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
-__attribute__((target("avx2"))) inline __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi32(a, b); }
-
-// Eight pixels of red, green and blue in the low bytes of three vectors, stored as 24 bytes R, G, B, R, ...
-__attribute__((target("avx2"))) inline void StoreRgb(__m256i red, __m256i green, __m256i blue, uint8_t* rgb) {
-  const __m256i pixels =
-      _mm256_or_si256(red, _mm256_or_si256(_mm256_slli_epi32(green, 8), _mm256_slli_epi32(blue, 16)));
-  // Within each half: the three colour bytes of its four pixels packed into the first twelve bytes.
-  const __m256i packed = _mm256_shuffle_epi8(
-      pixels, _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
-                               0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
-  const __m128i low = _mm256_castsi256_si128(packed), high = _mm256_extracti128_si256(packed, 1);
-  const int32_t lowTail = _mm_extract_epi32(low, 2), highTail = _mm_extract_epi32(high, 2);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(rgb), low);
-  std::memcpy(rgb + 8, &lowTail, 4);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(rgb + 12), high);
-  std::memcpy(rgb + 20, &highTail, 4);
-}
+PICTUREGEN_AVX2_INLINE __m256i Lanes(const std::array<int32_t, kPlasmaLanes>& values) { return Load(values.data()); }
 
 }  // namespace
 
@@ -85,3 +58,5 @@ __attribute__((target("avx2"))) void PlasmaRowAvx2(const PlasmaPlan& plan, int32
 }
 
 }  // namespace plasmagen
+
+#endif

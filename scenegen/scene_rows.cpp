@@ -10,15 +10,56 @@ namespace {
 
 constexpr int32_t kHorizonRow = 320;
 
-const int32_t* Shape(int32_t selector) {
-  return program.waveTable.entry.data() + (static_cast<uint32_t>(selector) & 3u) * 1024u;
-}
-
-inline int32_t At(const int32_t* shape, int32_t phase) { return shape[static_cast<uint32_t>(phase) & 1023u]; }
+using toolkit::At;
 
 inline uint8_t Channel(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
 
-void PortableRow(const TexturePlan& plan, const SceneRowInputs& in, uint8_t* rgb) {
+}  // namespace
+
+void PrepareTexturePlan(TexturePlan& plan, const toolkit::SceneParamBank& P) {
+  for (int32_t k = 0; k < 8; ++k) {
+    const int32_t b = 20 * k, d = 8 - k;
+    auto f = [&](int32_t j) { return P[b + j] % d - 1; };
+    TexturePlan::Octave& octave = plan.octave[k];
+    octave.u1Shape = Shape(P[b + 16]);
+    octave.u4Shape = Shape(P[b + 14]);
+    octave.u6Shape = Shape(P[b + 12]);
+    octave.t1Shape = Shape(P[b + 17]);
+    octave.t1Phase = P[b + 20];
+    octave.t1Step = f(8);
+    octave.t3Shape = Shape(P[b + 19]);
+    octave.t3Phase = P[b + 18];
+    octave.t3Step = f(6);
+    octave.f1 = f(1);
+    octave.f5 = f(5);
+    octave.p6 = P[b + 6];
+    octave.p18 = P[b + 18];
+    const int32_t* t2Shape = Shape(P[b + 18]);
+    const int32_t* t4Shape = Shape(P[b + 20]);
+    const int32_t* u2Shape = Shape(P[b + 15]);
+    const int32_t* u5Shape = Shape(P[b + 13]);
+    for (int32_t l = 0; l < kLateralPhases; ++l) {
+      plan.lateral[k][l] = {At(t2Shape, P[b + 19] + f(7) * l) + At(t4Shape, P[b + 17] + f(5) * l),
+                            At(u2Shape, f(2) * l - P[b + 17]), At(u5Shape, P[b + 7] + f(2) * l), f(0) * l};
+    }
+  }
+  plan.sine = Shape(0);
+}
+
+std::array<OctaveRowTerms, 8> RowTerms(const TexturePlan& plan, int32_t depth) {
+  std::array<OctaveRowTerms, 8> terms;
+  for (int o = 0; o < 8; ++o) {
+    const TexturePlan::Octave& octave = plan.octave[o];
+    terms[o].pairSum = At(octave.t1Shape, octave.t1Phase + octave.t1Step * depth) +
+                       At(octave.t3Shape, octave.t3Phase + octave.t3Step * depth);
+    terms[o].u1Phase = octave.f5 * depth - octave.p18;
+    terms[o].u4Phase = octave.f5 * depth;
+    terms[o].u6Phase = octave.p6 - octave.f1 * depth;
+  }
+  return terms;
+}
+
+void SceneRowPixelsPortable(const TexturePlan& plan, const SceneRowInputs& in, uint8_t* rgb) {
   const SceneRow& row = in.row;
   const std::array<OctaveRowTerms, 8> terms = RowTerms(plan, row.depth);
   const bool allTextured = in.y > kHorizonRow;
@@ -69,68 +110,12 @@ void PortableRow(const TexturePlan& plan, const SceneRowInputs& in, uint8_t* rgb
   }
 }
 
-}  // namespace
-
-void PrepareTexturePlan(TexturePlan& plan, const toolkit::SceneParamBank& P) {
-  for (int32_t k = 0; k < 8; ++k) {
-    const int32_t b = 20 * k, d = 8 - k;
-    auto f = [&](int32_t j) { return P[b + j] % d - 1; };
-    TexturePlan::Octave& octave = plan.octave[k];
-    octave.u1Shape = Shape(P[b + 16]);
-    octave.u4Shape = Shape(P[b + 14]);
-    octave.u6Shape = Shape(P[b + 12]);
-    octave.t1Shape = Shape(P[b + 17]);
-    octave.t1Phase = P[b + 20];
-    octave.t1Step = f(8);
-    octave.t3Shape = Shape(P[b + 19]);
-    octave.t3Phase = P[b + 18];
-    octave.t3Step = f(6);
-    octave.f1 = f(1);
-    octave.f5 = f(5);
-    octave.p6 = P[b + 6];
-    octave.p18 = P[b + 18];
-    const int32_t* t2Shape = Shape(P[b + 18]);
-    const int32_t* t4Shape = Shape(P[b + 20]);
-    const int32_t* u2Shape = Shape(P[b + 15]);
-    const int32_t* u5Shape = Shape(P[b + 13]);
-    for (int32_t l = 0; l < kLateralPhases; ++l) {
-      plan.lateral[k][l] = {At(t2Shape, P[b + 19] + f(7) * l) + At(t4Shape, P[b + 17] + f(5) * l),
-                            At(u2Shape, f(2) * l - P[b + 17]), At(u5Shape, P[b + 7] + f(2) * l), f(0) * l};
-    }
-  }
-  plan.sine = Shape(0);
-}
-
-std::array<OctaveRowTerms, 8> RowTerms(const TexturePlan& plan, int32_t depth) {
-  std::array<OctaveRowTerms, 8> terms;
-  for (int o = 0; o < 8; ++o) {
-    const TexturePlan::Octave& octave = plan.octave[o];
-    terms[o].pairSum = At(octave.t1Shape, octave.t1Phase + octave.t1Step * depth) +
-                       At(octave.t3Shape, octave.t3Phase + octave.t3Step * depth);
-    terms[o].u1Phase = octave.f5 * depth - octave.p18;
-    terms[o].u4Phase = octave.f5 * depth;
-    terms[o].u6Phase = octave.p6 - octave.f1 * depth;
-  }
-  return terms;
-}
-
-RowKernel BestRowKernel() {
-#if defined(__x86_64__) || defined(__i386__)
-  static const RowKernel best = __builtin_cpu_supports("avx2") ? RowKernel::kAvx2 : RowKernel::kPortable;
-  return best;
-#else
-  return RowKernel::kPortable;
+void SceneRowPixels(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb,
+                    [[maybe_unused]] toolkit::Kernel kernel) {
+#if PICTUREGEN_AVX2
+  if (kernel == toolkit::Kernel::kAvx2) return SceneRowPixelsAvx2(plan, inputs, rgb);
 #endif
-}
-
-void SceneRowPixels(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb, RowKernel kernel) {
-#if defined(__x86_64__) || defined(__i386__)
-  if (kernel == RowKernel::kAvx2) {
-    SceneRowPixelsAvx2(plan, inputs, rgb);
-    return;
-  }
-#endif
-  PortableRow(plan, inputs, rgb);
+  SceneRowPixelsPortable(plan, inputs, rgb);
 }
 
 }  // namespace scenegen

@@ -11,6 +11,7 @@
 
 #include "scenegen/scene_synthesis.h"
 #include "scenegen/horizon_profile.h"
+#include "toolkit/kernel.h"
 #include "toolkit/parambank.h"
 
 namespace scenegen {
@@ -59,17 +60,15 @@ struct SceneRowInputs {
   const HorizonProfile* profile = nullptr;
 };
 
-enum class RowKernel { kPortable, kAvx2 };
-
-// The fastest kernel this processor runs.
-RowKernel BestRowKernel();
-
 // Row y as 640 pixels of red, green, blue bytes: equal to ScenePixel(x, y) for x = 0..639 after
-// BeginSceneRow(y), when the plan was made from the bank the row was set up with.
+// BeginSceneRow(y), when the plan was made from the bank the row was set up with; in either kernel.
 void SceneRowPixels(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb,
-                    RowKernel kernel = BestRowKernel());
+                    toolkit::Kernel kernel = toolkit::ChosenKernel());
 
-// The AVX2 form, in its own file; only called where the processor has AVX2.
+// The two forms behind SceneRowPixels: scene_rows.cpp and scene_rows_avx2.cpp.
+void SceneRowPixelsPortable(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb);
+#if PICTUREGEN_AVX2
 void SceneRowPixelsAvx2(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb);
+#endif
 
 }  // namespace scenegen

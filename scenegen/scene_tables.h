@@ -54,5 +54,6 @@ struct ProgramState {
 extern ProgramState program;
 
 inline int32_t Wave(int32_t shape, int32_t phase) { return toolkit::Wave(program.waveTable, shape, phase); }
+inline const int32_t* Shape(int32_t selector) { return toolkit::Shape(program.waveTable, selector); }
 
 }  // namespace scenegen

@@ -1,11 +1,12 @@
 #pragma once
-// The tile eight texels abreast: what TileTexel computes, with every term that depends on the bank alone, on the
-// row alone or on the column alone worked out once a tile, for processors with AVX2.
+// The whole tile at once: what TileTexel computes, with every term that depends on the bank alone, on the row
+// alone or on the column alone worked out once a tile; the AVX2 form takes eight texels abreast.
 
 #include <array>
 #include <cstdint>
 
-#include "tilegen/tile_synthesis.h"
+#include "tilegen/tile_tables.h"
+#include "toolkit/kernel.h"
 
 namespace tilegen {
 
@@ -29,7 +30,14 @@ struct TilePlan {
 // Reads the current bank and table.
 void PrepareTilePlan(TilePlan& plan);
 
-// Fills the TileTable from the plan; draws nothing (the caller makes the tile's Random(0) draws).
+// Fills program.tileTable from the plan, equal to TileTexel(r, c) for every texel, in either kernel; draws
+// nothing (the caller makes the tile's Random(0) draws) and leaves the spare bytes alone.
+void FillTile(const TilePlan& plan, toolkit::Kernel kernel = toolkit::ChosenKernel());
+
+// The two forms behind FillTile: tile_rows.cpp and tile_rows_avx2.cpp.
+void FillTilePortable(const TilePlan& plan);
+#if PICTUREGEN_AVX2
 void FillTileAvx2(const TilePlan& plan);
+#endif
 
 }  // namespace tilegen

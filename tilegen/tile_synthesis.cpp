@@ -50,26 +50,12 @@ Texel TileTexel(int32_t r, int32_t c) { return TexelColour(TileAccumulator(r, c)
 
 // Kept out of line so that a profile shows the synthesis apart from the views.
 [[gnu::noinline]] void SynthesiseTile() {
-  static const bool haveAvx2 = __builtin_cpu_supports("avx2");
-  if (haveAvx2) {
-    TilePlan plan;
-    PrepareTilePlan(plan);
-    FillTileAvx2(plan);
-    // Random(0) adds nothing to a texel, but moves the sequence on a step a texel: later names and sets depend
-    // on it.
-    for (int i = 0; i < kTileSize * kTileSize; ++i) toolkit::Random(0);
-    return;
-  }
-  for (int r = 0; r < kTileSize; ++r) {
-    for (int c = 0; c < kTileSize; ++c) {
-      const int16_t acc = Wrap16(TileAccumulator(r, c) + toolkit::Random(0));
-      const Texel colour = TexelColour(acc);
-      Texel& texel = program.tileTable.at(r, c);  // the spare byte is left alone
-      texel.red = colour.red;
-      texel.green = colour.green;
-      texel.blue = colour.blue;
-    }
-  }
+  TilePlan plan;
+  PrepareTilePlan(plan);
+  FillTile(plan);
+  // Random(0) adds nothing to a texel, but moves the sequence on a step a texel: later names and sets depend on
+  // it.
+  for (int i = 0; i < kTileSize * kTileSize; ++i) toolkit::Random(0);
 }
 
 }  // namespace tilegen

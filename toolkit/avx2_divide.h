@@ -3,6 +3,10 @@
 // "/" does for every dividend: a multiply by a magic number, a shift, and a correction for negative dividends.
 // Usable only from functions compiled for AVX2 (target("avx2")) that run where the processor has it.
 
+#include "toolkit/kernel.h"
+
+#if PICTUREGEN_AVX2
+
 #include <immintrin.h>
 
 #include <cstdint>
@@ -68,3 +72,5 @@ __attribute__((target("avx2"))) inline __m256i Divide(__m256i n) {
 }
 
 }  // namespace toolkit::avx2
+
+#endif

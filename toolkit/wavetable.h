@@ -26,6 +26,14 @@ inline int32_t Wave(const WaveTable& table, int32_t shape, int32_t phase) {
   return table.entry[(static_cast<uint32_t>(shape) & 3u) * 1024u + (static_cast<uint32_t>(phase) & 1023u)];
 }
 
+// The 1024 phases of one shape, for look-ups that choose their shape once and their phase many times.
+inline const int32_t* Shape(const WaveTable& table, int32_t selector) {
+  return table.entry.data() + (static_cast<uint32_t>(selector) & 3u) * 1024u;
+}
+
+// Wave's look-up in a shape chosen beforehand. Phases wrap at 32 bits and only their low ten bits are read.
+inline int32_t At(const int32_t* shape, uint32_t phase) { return shape[phase & 1023u]; }
+
 inline int16_t Wave(const TileWaveTable& table, int32_t shape, int32_t phase) {
   return table.entry[(static_cast<uint32_t>(shape) & 3u) * 256u + (static_cast<uint32_t>(phase) & 255u)];
 }

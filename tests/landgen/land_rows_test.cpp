@@ -7,6 +7,7 @@
 #include "landgen/land_synthesis.h"
 #include "landgen/land_tables.h"
 #include "landgen/ridge_table.h"
+#include "tests/support/every_kernel.h"
 #include "toolkit/random.h"
 
 namespace {
@@ -42,10 +43,10 @@ void FillBank(int n) {
   landgen::ComputeRidges();
 }
 
-class LandRowsTest : public ::testing::TestWithParam<landgen::FieldForm> {
+class LandRowsTest : public testing_support::EveryKernel {
  protected:
   void SetUp() override {
-    if (GetParam() == landgen::LandFieldsAvx2 && !landgen::HaveAvx2()) GTEST_SKIP() << "this processor has no AVX2";
+    EveryKernel::SetUp();
     toolkit::BuildWaveTables(landgen::program.waveTable);
   }
   static landgen::LandPlan plan;
@@ -72,7 +73,7 @@ TEST_P(LandRowsTest, FieldAgreesWithOctaveFieldAnywhere) {
     FillBank(bank);
     landgen::PrepareLandPlan(plan);
     for (int32_t v : vs) {
-      GetParam()(plan, v, us.data(), static_cast<int>(us.size()), field.data());
+      landgen::LandFields(plan, v, us.data(), static_cast<int>(us.size()), field.data(), kernel());
       for (size_t i = 0; i < us.size(); ++i) {
         ASSERT_EQ(field[i], ReferenceField(us[i], v)) << "bank " << bank << " at " << us[i] << ", " << v;
       }
@@ -91,7 +92,7 @@ TEST_P(LandRowsTest, RowsAgreeWithPixelColourAndReflectPixel) {
     std::vector<int32_t> rows(std::begin(edges), std::end(edges));
     for (int32_t y = bank; y < landgen::kLandHeight; y += 7) rows.push_back(y);
     for (int32_t y : rows) {
-      landgen::LandRow(plan, y, rgb.data(), GetParam());
+      landgen::LandRow(plan, y, rgb.data(), kernel());
       colourState.row = 400;
       landgen::RowSetup();  // drawn from the bottom up, rows 321..399 keep the weights of row 400
       colourState.row = y;
@@ -116,7 +117,6 @@ TEST_P(LandRowsTest, RowsAgreeWithPixelColourAndReflectPixel) {
   EXPECT_GT(reflectedDisc, 0) << "no reflection of a disc was checked";
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, LandRowsTest, ::testing::Values(landgen::LandFieldsScalar, landgen::LandFieldsAvx2),
-                         [](const auto& info) { return info.index == 0 ? "Scalar" : "Avx2"; });
+INSTANTIATE_FOR_EVERY_KERNEL(LandRowsTest);
 
 }  // namespace

@@ -3,29 +3,31 @@
 #include <gtest/gtest.h>
 
 #include "plasmagen/plasma_synthesis.h"
+#include "tests/support/every_kernel.h"
 #include "toolkit/random.h"
 
 namespace {
 
-using RowForm = void (*)(const plasmagen::PlasmaPlan&, int32_t, uint8_t*);
+class PlasmaRows : public testing_support::EveryKernel {};
 
 // The row forms hoist terms out of the pixel loop and vectorise it; they must agree with the pixel function
 // everywhere, whatever the bank holds.
-void ExpectAgreementWithThePixelFunction(RowForm form) {
-  toolkit::BuildWaveTables(plasmagen::program.waveTable);
+TEST_P(PlasmaRows, AgreeWithThePixelFunctionForRandomBanks) {
+  auto& program = plasmagen::program;
+  toolkit::BuildWaveTables(program.waveTable);
   toolkit::randomSeed = 12345;
   static plasmagen::PlasmaPlan plan;
   std::vector<uint8_t> rgb(plasmagen::kPlasmaWidth * 3);
   for (int bank = 0; bank < 8; ++bank) {
-    plasmagen::program.paramBank = {};
-    for (int i = 0; i <= bank; ++i) toolkit::NewParams(plasmagen::program.paramBank);
+    program.paramBank = {};
+    for (int i = 0; i <= bank; ++i) toolkit::NewParams(program.paramBank);
     if (bank == 7) {
       // The extremes of every entry: the largest accumulators and the most negative remainders.
-      for (int i = 0; i < 256; ++i) plasmagen::program.paramBank[i] = i % 2 ? 511 : -512;
+      for (int i = 0; i < 256; ++i) program.paramBank[i] = i % 2 ? 511 : -512;
     }
     plasmagen::PreparePlasmaPlan(plan);
     for (int32_t y = bank % 7; y < plasmagen::kPlasmaHeight; y += 7) {
-      form(plan, y, rgb.data());
+      plasmagen::PlasmaRow(plan, y, rgb.data(), kernel());
       for (int32_t x = 0; x < plasmagen::kPlasmaWidth; ++x) {
         const auto pixel = plasmagen::PlasmaPixel(x, y);
         ASSERT_EQ(rgb[3 * x], pixel.red) << "bank " << bank << " at " << x << "," << y;
@@ -36,13 +38,6 @@ void ExpectAgreementWithThePixelFunction(RowForm form) {
   }
 }
 
-TEST(PlasmaRows, ScalarFormAgreesWithThePixelFunctionForRandomBanks) {
-  ExpectAgreementWithThePixelFunction(plasmagen::PlasmaRowScalar);
-}
-
-TEST(PlasmaRows, VectorFormAgreesWithThePixelFunctionForRandomBanks) {
-  if (!plasmagen::HaveAvx2()) GTEST_SKIP() << "this processor has no AVX2";
-  ExpectAgreementWithThePixelFunction(plasmagen::PlasmaRowAvx2);
-}
+INSTANTIATE_FOR_EVERY_KERNEL(PlasmaRows);
 
 }  // namespace

@@ -9,21 +9,17 @@
 #include "scenegen/horizon_profile.h"
 #include "scenegen/scene_tables.h"
 #include "tests/scenegen/reference_row.h"
+#include "tests/support/every_kernel.h"
 #include "toolkit/random.h"
 
 namespace {
 
 using namespace scenegen;
 
-std::vector<RowKernel> Kernels() {
-  std::vector<RowKernel> kernels{RowKernel::kPortable};
-  if (BestRowKernel() != RowKernel::kPortable) kernels.push_back(BestRowKernel());
-  return kernels;
-}
-
-class SceneRowsTest : public ::testing::Test {
+class SceneRowsTest : public testing_support::EveryKernel {
  protected:
   void SetUp() override {
+    EveryKernel::SetUp();
     toolkit::BuildWaveTables(program.waveTable);
     program.paramBank = {};
     program.scene = {};
@@ -31,7 +27,7 @@ class SceneRowsTest : public ::testing::Test {
 };
 
 // The row kernels hoist terms out of the pixel loop; they must agree with ScenePixel everywhere.
-TEST_F(SceneRowsTest, KernelsAgreeWithThePixelFunctionForRandomBanks) {
+TEST_P(SceneRowsTest, AgreeWithThePixelFunctionForRandomBanks) {
   struct Case {
     uint32_t seed;
     int sets;    // NewParams calls before the picture
@@ -61,15 +57,15 @@ TEST_F(SceneRowsTest, KernelsAgreeWithThePixelFunctionForRandomBanks) {
       if (y == 0 || y == 320) PrepareTexturePlan(plan, program.paramBank);
       const SceneRowInputs inputs{y, program.scene.row, program.scene.BandColour, &program.horizonProfile};
       ReferenceRow(y, expected.data());
-      for (RowKernel kernel : Kernels()) {
-        SceneRowPixels(plan, inputs, actual.data(), kernel);
-        for (int x = 0; x < kSceneWidth; ++x) {
-          ASSERT_TRUE(std::memcmp(&expected[3 * x], &actual[3 * x], 3) == 0)
-              << "seed " << c.seed << " kernel " << static_cast<int>(kernel) << " at " << x << "," << y;
-        }
+      SceneRowPixels(plan, inputs, actual.data(), kernel());
+      for (int x = 0; x < kSceneWidth; ++x) {
+        ASSERT_TRUE(std::memcmp(&expected[3 * x], &actual[3 * x], 3) == 0)
+            << "seed " << c.seed << " at " << x << "," << y;
       }
     }
   }
 }
+
+INSTANTIATE_FOR_EVERY_KERNEL(SceneRowsTest);
 
 }  // namespace

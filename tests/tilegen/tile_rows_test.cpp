@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/every_kernel.h"
+#include "tilegen/tile_synthesis.h"
 #include "toolkit/random.h"
 
 namespace {
 
-// The lane form hoists terms out of the texel loop; it must agree with the texel function everywhere, also on
+class TileRows : public testing_support::EveryKernel {};
+
+// The tile forms hoist terms out of the texel loop; they must agree with the texel function everywhere, also on
 // banks whose 16-bit reductions really wrap (seed 2) and on the extreme banks.
-TEST(TileLanes, AgreeWithTheTexelFunction) {
-  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 on this processor";
+TEST_P(TileRows, AgreeWithTheTexelFunction) {
   toolkit::BuildWaveTables(tilegen::program.waveTable);
   static tilegen::TilePlan plan;
   struct Bank {
@@ -29,7 +32,7 @@ TEST(TileLanes, AgreeWithTheTexelFunction) {
     }
     tilegen::PrepareTilePlan(plan);
     tilegen::program.tileTable = {};
-    tilegen::FillTileAvx2(plan);
+    tilegen::FillTile(plan, kernel());
     for (int r = 0; r < tilegen::kTileSize; ++r) {
       for (int c = 0; c < tilegen::kTileSize; ++c) {
         ASSERT_EQ(tilegen::program.tileTable.at(r, c), tilegen::TileTexel(r, c)) << bank.name << " at " << r << "," << c;
@@ -37,5 +40,7 @@ TEST(TileLanes, AgreeWithTheTexelFunction) {
     }
   }
 }
+
+INSTANTIATE_FOR_EVERY_KERNEL(TileRows);
 
 }  // namespace

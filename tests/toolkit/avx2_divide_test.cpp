@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "toolkit/kernel.h"
+
+#if PICTUREGEN_AVX2
+
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
 
 namespace {
-
-bool HaveAvx2() { return __builtin_cpu_supports("avx2"); }
 
 template <int32_t kDivisor>
 __attribute__((target("avx2"))) void DivideAll(const std::vector<int32_t>& dividends, std::vector<int32_t>& quotients) {
@@ -45,7 +47,7 @@ void ExpectTruncatingDivision() {
 }
 
 TEST(Avx2Divide, TruncatesTowardZeroLikeCppForEveryKindOfDivisor) {
-  if (!HaveAvx2()) GTEST_SKIP() << "this processor has no AVX2";
+  if (!toolkit::HaveAvx2()) GTEST_SKIP() << "this processor has no AVX2";
   ExpectTruncatingDivision<2>();    // a power of two
   ExpectTruncatingDivision<4>();
   ExpectTruncatingDivision<3>();    // magic multiplier, no shift
@@ -55,3 +57,5 @@ TEST(Avx2Divide, TruncatesTowardZeroLikeCppForEveryKindOfDivisor) {
 }
 
 }  // namespace
+
+#endif
