@@ -28,7 +28,7 @@ struct Landscape {
     PrepareLandPlan(plan);
   }
   LandPlan plan{};
-  std::vector<uint8_t> pixels = std::vector<uint8_t>(static_cast<size_t>(kLandRowBytes) * kLandHeight);
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(static_cast<size_t>(kPictureRowBytes) * kPictureHeight);
 };
 
 Landscape& TheLandscape() {
@@ -39,21 +39,21 @@ Landscape& TheLandscape() {
 // One row an iteration, walking the picture from the bottom so that sky, ridges and water all count.
 void LandReferencePixels(benchmark::State& state) {
   TheLandscape();
-  int32_t y = kLandHeight - 1;
+  int32_t y = kPictureHeight - 1;
   for (auto _ : state) {
     program.colourState.row = 400;
     RowSetup();
     program.colourState.row = y;
     RowSetup();
-    for (int32_t x = 0; x < kLandWidth; ++x) {
+    for (int32_t x = 0; x < kPictureWidth; ++x) {
       PixelColour(x);
       ReflectPixel(x);
       benchmark::DoNotOptimize(program.colourState.pixelRgb);
       program.colourState.planeX += program.colourState.fieldV;
     }
-    y = (y + kLandHeight - 37) % kLandHeight;
+    y = (y + kPictureHeight - 37) % kPictureHeight;
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLandWidth);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPictureWidth);
 }
 BENCHMARK(LandReferencePixels);
 
@@ -64,12 +64,12 @@ void LandRowsFullPicture(benchmark::State& state, toolkit::Kernel kernel) {
   }
   Landscape& landscape = TheLandscape();
   for (auto _ : state) {
-    for (int32_t y = 0; y < kLandHeight; ++y) {
-      LandRow(landscape.plan, y, landscape.pixels.data() + y * kLandRowBytes, kernel);
+    for (int32_t y = 0; y < kPictureHeight; ++y) {
+      LandRow(landscape.plan, y, landscape.pixels.data() + y * kPictureRowBytes, kernel);
     }
     benchmark::DoNotOptimize(landscape.pixels.data());
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLandWidth * kLandHeight);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPictureWidth * kPictureHeight);
 }
 BENCHMARK_CAPTURE(LandRowsFullPicture, portable, toolkit::Kernel::kPortable)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LandRowsFullPicture, avx2, toolkit::Kernel::kAvx2)->Unit(benchmark::kMillisecond);
@@ -89,11 +89,11 @@ void LandPictureOnAllCores(benchmark::State& state) {
   LandPicture picture;
   for (auto _ : state) {
     picture.Begin();
-    for (int32_t y = kLandHeight - 1; y >= 0; --y) benchmark::DoNotOptimize(picture.Row(y));
+    for (int32_t y = kPictureHeight - 1; y >= 0; --y) benchmark::DoNotOptimize(picture.Row(y));
     picture.End();
   }
   state.counters["threads"] = toolkit::ThreadCount();
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLandWidth * kLandHeight);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPictureWidth * kPictureHeight);
 }
 BENCHMARK(LandPictureOnAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -25,7 +25,7 @@ struct PlasmaBank {
     PreparePlasmaPlan(plan);
   }
   PlasmaPlan plan{};
-  std::vector<uint8_t> pixels = std::vector<uint8_t>(kPlasmaWidth * kPlasmaHeight * 3);
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(kPictureWidth * kPictureHeight * 3);
 };
 
 PlasmaBank& Bank() {
@@ -40,10 +40,10 @@ void PlasmaRowsFullPicture(benchmark::State& state, toolkit::Kernel kernel) {
   }
   PlasmaBank& bank = Bank();
   for (auto _ : state) {
-    for (int32_t y = 0; y < kPlasmaHeight; ++y) PlasmaRow(bank.plan, y, bank.pixels.data() + y * kPlasmaWidth * 3, kernel);
+    for (int32_t y = 0; y < kPictureHeight; ++y) PlasmaRow(bank.plan, y, bank.pixels.data() + y * kPictureWidth * 3, kernel);
     benchmark::DoNotOptimize(bank.pixels.data());
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPlasmaWidth * kPlasmaHeight);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPictureWidth * kPictureHeight);
 }
 BENCHMARK_CAPTURE(PlasmaRowsFullPicture, portable, toolkit::Kernel::kPortable)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlasmaRowsFullPicture, avx2, toolkit::Kernel::kAvx2)->Unit(benchmark::kMillisecond);
@@ -62,13 +62,13 @@ void PlasmaPictureOnAllCores(benchmark::State& state) {
   PlasmaBank& bank = Bank();
   toolkit::RowsAhead rows;
   for (auto _ : state) {
-    rows.Start(kPlasmaHeight, [&](int y) { PlasmaRow(bank.plan, y, bank.pixels.data() + y * kPlasmaWidth * 3); });
-    for (int y = 0; y < kPlasmaHeight; ++y) rows.Wait(y);
+    rows.Start(kPictureHeight, [&](int y) { PlasmaRow(bank.plan, y, bank.pixels.data() + y * kPictureWidth * 3); });
+    for (int y = 0; y < kPictureHeight; ++y) rows.Wait(y);
     rows.Stop();
     benchmark::DoNotOptimize(bank.pixels.data());
   }
   state.counters["threads"] = toolkit::ThreadCount();
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPlasmaWidth * kPlasmaHeight);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPictureWidth * kPictureHeight);
 }
 BENCHMARK(PlasmaPictureOnAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -28,7 +28,7 @@ struct ScenePass {
     PrepareTexturePlan(plan, program.paramBank);
     SceneState state;
     state.GroundBase = {200, 120, 60};
-    for (int32_t y = 0; y < kSceneHeight; ++y) {
+    for (int32_t y = 0; y < kPictureHeight; ++y) {
       StartSceneRow(state, y);
       SetRowColours(state, program.paramBank, y);
       rows.push_back({y, state.row, state.BandColour, &program.horizonProfile});
@@ -49,10 +49,10 @@ void SceneReferencePixels(benchmark::State& state) {
   for (auto _ : state) {
     program.scene.row = pass.rows[y].row;
     program.scene.BandColour = pass.rows[y].band;
-    for (int32_t x = 0; x < kSceneWidth; ++x) benchmark::DoNotOptimize(ScenePixel(x, y));
-    y = (y + 37) % kSceneHeight;
+    for (int32_t x = 0; x < kPictureWidth; ++x) benchmark::DoNotOptimize(ScenePixel(x, y));
+    y = (y + 37) % kPictureHeight;
   }
-  state.SetItemsProcessed(state.iterations() * kSceneWidth);
+  state.SetItemsProcessed(state.iterations() * kPictureWidth);
 }
 BENCHMARK(SceneReferencePixels);
 
@@ -62,14 +62,14 @@ void SceneRowKernel(benchmark::State& state, toolkit::Kernel kernel) {
     return;
   }
   ScenePass& pass = Pass();
-  std::vector<uint8_t> rgb(kSceneRowBytes);
+  std::vector<uint8_t> rgb(kPictureRowBytes);
   int32_t y = 0;
   for (auto _ : state) {
     SceneRowPixels(pass.plan, pass.rows[y], rgb.data(), kernel);
     benchmark::DoNotOptimize(rgb.data());
-    y = (y + 37) % kSceneHeight;
+    y = (y + 37) % kPictureHeight;
   }
-  state.SetItemsProcessed(state.iterations() * kSceneWidth);
+  state.SetItemsProcessed(state.iterations() * kPictureWidth);
 }
 BENCHMARK_CAPTURE(SceneRowKernel, portable, toolkit::Kernel::kPortable);
 BENCHMARK_CAPTURE(SceneRowKernel, avx2, toolkit::Kernel::kAvx2);
@@ -86,14 +86,14 @@ BENCHMARK(SceneTexturePlan);
 // All 480 rows with the fastest kernel, spread over the threads.
 void SceneWholePass(benchmark::State& state) {
   ScenePass& pass = Pass();
-  std::vector<uint8_t> rgb(static_cast<size_t>(kSceneRowBytes) * kSceneHeight);
+  std::vector<uint8_t> rgb(static_cast<size_t>(kPictureRowBytes) * kPictureHeight);
   for (auto _ : state) {
-    toolkit::ParallelFor(0, kSceneHeight, [&](int y) {
-      SceneRowPixels(pass.plan, pass.rows[y], rgb.data() + static_cast<std::ptrdiff_t>(y) * kSceneRowBytes);
+    toolkit::ParallelFor(0, kPictureHeight, [&](int y) {
+      SceneRowPixels(pass.plan, pass.rows[y], rgb.data() + static_cast<std::ptrdiff_t>(y) * kPictureRowBytes);
     });
     benchmark::DoNotOptimize(rgb.data());
   }
-  state.SetItemsProcessed(state.iterations() * kSceneWidth * kSceneHeight);
+  state.SetItemsProcessed(state.iterations() * kPictureWidth * kPictureHeight);
   state.counters["threads"] = toolkit::ThreadCount();
 }
 BENCHMARK(SceneWholePass)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -21,10 +21,10 @@ class LandPicture {
   void End();
 
  private:
-  uint8_t* Pixels(int32_t y) { return pixels_.data() + static_cast<std::ptrdiff_t>(y) * kLandRowBytes; }
+  uint8_t* Pixels(int32_t y) { return pixels_.data() + static_cast<std::ptrdiff_t>(y) * kPictureRowBytes; }
 
   LandPlan plan_{};
-  std::vector<uint8_t> pixels_ = std::vector<uint8_t>(static_cast<size_t>(kLandRowBytes) * kLandHeight);
+  std::vector<uint8_t> pixels_ = std::vector<uint8_t>(static_cast<size_t>(kPictureRowBytes) * kPictureHeight);
   // Last, so that it stops before the rest goes.
   toolkit::RowsAhead rows_;
 };

@@ -9,8 +9,6 @@ namespace landgen {
 
 namespace {
 
-constexpr int32_t kSkyHorizon = 340, kWaterLine = 400, kTintChange = 320;
-
 using toolkit::At;
 using toolkit::Kernel;
 
@@ -29,9 +27,9 @@ RowLook LookOf(const LandPlan& plan, int32_t y) {
   RowLook look{40000 / (std::abs(kSkyHorizon - y) + 1), {0, 0, 0}, {0, 0, plan.blueBias}};
   if (y >= 0 && y <= kTintChange) {
     look.bias = {0, 0, 0};
-    look.weight = {(y * 255 + (320 - y) * 20) / 320, (y * 180 + (320 - y) * 20) / 320,
-                   (y * 70 + (320 - y) * 80) / 320};
-  } else if (y >= kWaterLine && y <= 480) {
+    look.weight = {(y * 255 + (kTintChange - y) * 20) / kTintChange, (y * 180 + (kTintChange - y) * 20) / kTintChange,
+                   (y * 70 + (kTintChange - y) * 80) / kTintChange};
+  } else if (y >= kWaterLine && y <= kPictureHeight) {
     look.bias = {0, 0, 0};
     look.depth = 10000 / (std::abs(kWaterLine - y) + 1);
   }
@@ -42,7 +40,7 @@ RowLook LookOf(const LandPlan& plan, int32_t y) {
 
 // The nearest layer whose ridge line lies above the row, or -1.
 int32_t NearestLayer(const RidgeTable& ridges, int32_t x, int32_t y) {
-  if (y <= 200 || y >= kWaterLine) return -1;
+  if (y <= kRidgeTopRow || y >= kWaterLine) return -1;
   for (int32_t layer = kRidgeLayers - 1; layer >= 0; --layer) {
     if (ridges[layer][x] < y) return layer;
   }
@@ -80,7 +78,7 @@ void PlaneFields(const LandPlan& plan, Kernel kernel, int32_t depth, const int32
     LandFields(plan, depth, us, count, fields, kernel);
     return;
   }
-  std::array<int32_t, kLandWidth> distinct, distinctFields;
+  std::array<int32_t, kPictureWidth> distinct, distinctFields;
   int runs = 0;
   for (int i = 0; i < count; ++i) {
     if (runs == 0 || us[i] != distinct[runs - 1]) distinct[runs++] = us[i];
@@ -117,9 +115,9 @@ void PlanePixels(const LandPlan& plan, Kernel kernel, int32_t y, const int32_t* 
     return;
   }
   // Above row 320 the discs shift the texture.
-  std::array<int16_t, kLandWidth> shift{};
-  std::array<int32_t, kLandWidth> discOf, discU, discField;
-  std::array<Disc, kLandWidth> disc;
+  std::array<int16_t, kPictureWidth> shift{};
+  std::array<int32_t, kPictureWidth> discOf, discU, discField;
+  std::array<Disc, kPictureWidth> disc;
   int discs = 0;
   for (int i = 0; i < count; ++i) {
     const Disc d = DiscAt(plan.sine, xs[i], y);
@@ -231,10 +229,10 @@ void LandFields(const LandPlan& plan, int32_t v, const int32_t* u, int count, in
 }
 
 void LandRow(const LandPlan& plan, int32_t y, uint8_t* rgb, Kernel kernel) {
-  std::array<int32_t, kLandWidth> xs, us, fields;
+  std::array<int32_t, kPictureWidth> xs, us, fields;
   int count = 0;
   const int32_t depth = LookOf(plan, y).depth;
-  for (int32_t x = 0; x < kLandWidth; ++x) {
+  for (int32_t x = 0; x < kPictureWidth; ++x) {
     const int32_t layer = NearestLayer(plan.ridges, x, y);
     if (layer >= 0) {
       PutRidge(rgb, x, layer);  // a ridge stands in front of sky and discs
@@ -249,7 +247,7 @@ void LandRow(const LandPlan& plan, int32_t y, uint8_t* rgb, Kernel kernel) {
 
   // Where the water field is bright: the mirrored row's colour, at the real row's lateral coordinate.
   const int32_t mirrored = kWaterLine - 2 * (y - kWaterLine);
-  std::array<int32_t, kLandWidth> mirroredXs, mirroredUs, mirroredFields;
+  std::array<int32_t, kPictureWidth> mirroredXs, mirroredUs, mirroredFields;
   int mirroredCount = 0;
   for (int i = 0; i < count; ++i) {
     if (fields[i] <= 500) continue;

@@ -12,8 +12,6 @@
 
 namespace landgen {
 
-inline constexpr int kLandWidth = 640, kLandHeight = 480;
-inline constexpr int kLandRowBytes = 3 * kLandWidth;
 // Field samples computed side by side, one a vector lane.
 inline constexpr int kLandLanes = 8;
 

@@ -10,8 +10,6 @@ namespace landgen {
 
 namespace {
 
-constexpr int32_t kSkyHorizon = 340, kWaterLine = 400, kTintChange = 320;
-
 // The field's arithmetic wraps at 32 bits; 64-bit intermediates keep it defined, the narrowing wraps.
 constexpr int32_t Wrap32(int64_t value) { return static_cast<int32_t>(value); }
 
@@ -79,9 +77,9 @@ void RowSetup() {
   if (y >= 0 && y <= kTintChange) {
     // From (20, 20, 80) at the top to (255, 180, 70) at row 320.
     s.skyBias = {0, 0, 0};
-    s.skyWeight = {(y * 255 + (320 - y) * 20) / 320, (y * 180 + (320 - y) * 20) / 320,
-                   (y * 70 + (320 - y) * 80) / 320};
-  } else if (y >= kWaterLine && y <= 480) {
+    s.skyWeight = {(y * 255 + (kTintChange - y) * 20) / kTintChange, (y * 180 + (kTintChange - y) * 20) / kTintChange,
+                   (y * 70 + (kTintChange - y) * 80) / kTintChange};
+  } else if (y >= kWaterLine && y <= kPictureHeight) {
     s.skyWeight = {0, 0, 0};
     s.skyBias = {0, 0, 0};
     s.fieldV = 10000 / (std::abs(kWaterLine - y) + 1);

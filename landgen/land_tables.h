@@ -12,8 +12,21 @@
 
 namespace landgen {
 
+// A landscape fills the screen and its file: drawn and written from the bottom row up, right to left.
+inline constexpr int kPictureWidth = 640, kPictureHeight = 480;
+inline constexpr int kPictureRowBytes = 3 * kPictureWidth;
+// Its file: the prefix and four random letters.
+inline constexpr char kPicturePrefix[] = "PIC2";
+inline constexpr int kPictureLetters = 4;
+
+// The rows where the colour rules change: the sky's tint grows down to kTintChange, the depth is greatest at
+// kSkyHorizon, and the water begins at kWaterLine.
+inline constexpr int32_t kTintChange = 320, kSkyHorizon = 340, kWaterLine = 400;
+// Ridges cover only the rows below this one and above the water line.
+inline constexpr int32_t kRidgeTopRow = 200;
+
 inline constexpr int kRidgeLayers = 9;
-inline constexpr int kProfilePositions = 640;
+inline constexpr int kProfilePositions = kPictureWidth;
 
 // Entry [L][x]: the screen row of layer L's ridge line at profile position x. Layer 0 is the farthest.
 using RidgeTable = std::array<std::array<int16_t, kProfilePositions>, kRidgeLayers>;

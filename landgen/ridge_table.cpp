@@ -49,7 +49,7 @@ void ComputeRidges() {
 
 RidgeCoverage CoverageAt(int32_t x, int32_t row) {
   RidgeCoverage coverage;
-  if (row <= 200 || row >= 400) return coverage;
+  if (row <= kRidgeTopRow || row >= kWaterLine) return coverage;
   for (int32_t layer = 0; layer < kRidgeLayers; ++layer) {
     if (program.ridgeTable[layer][x] < row) {
       coverage.colour = LayerColour(layer);

@@ -16,11 +16,8 @@ namespace landgen {
 
 namespace {
 
-constexpr int32_t kWidth = 640, kHeight = 480;
 // The blue byte of the bottom-right pixel: every picture is drawn from there, right to left, upwards.
-constexpr int32_t kFirstPixelAddress = 1920 * 479 + 3 * 639;
-constexpr int kPictureLetters = 4;
-constexpr char kPicturePrefix[] = "PIC2";
+constexpr int32_t kFirstPixelAddress = toolkit::kFrameRowBytes * (kPictureHeight - 1) + 3 * (kPictureWidth - 1);
 constexpr uint16_t kEndButtons = 2;  // the right button alone
 
 // The rows computed ahead, made anew with every run; stopped before the state they read is.
@@ -34,7 +31,7 @@ void DrawRow() {
   RowSetup();
   const uint8_t* rgb = picture->Row(s.row);
   int32_t position = toolkit::kFrameRowBytes - 1;
-  for (int32_t x = 0; x < kWidth; ++x, rgb += 3) {
+  for (int32_t x = 0; x < kPictureWidth; ++x, rgb += 3) {
     const uint8_t red = rgb[0], green = rgb[1], blue = rgb[2];
     toolkit::StorePixel(program.cursor, red, green, blue);
     program.rowBuffer[position] = red;
@@ -43,14 +40,14 @@ void DrawRow() {
     position -= 3;
     toolkit::AdvanceCursor(program.cursor, -3);
   }
-  s.planeX += kWidth * s.fieldV;
+  s.planeX += kPictureWidth * s.fieldV;
 }
 
 // Draws and writes rows from the bottom up until the last is done or a button is found down after a row.
 void DrawPicture() {
   int32_t& row = program.colourState.row;
   toolkit::StartCursor(program.cursor, kFirstPixelAddress);
-  row = kHeight - 1;
+  row = kPictureHeight - 1;
   for (;;) {
     DrawRow();
     toolkit::WritePictureRow(program.rowBuffer.data(), toolkit::kFrameRowBytes);
@@ -81,7 +78,7 @@ int Main() {
 
 void RunLoop() {
   for (;;) {
-    toolkit::CreatePicture(kWidth, kHeight);
+    toolkit::CreatePicture(kPictureWidth, kPictureHeight);
     toolkit::NewParams(program.paramBank);
     ComputeRidges();
     picture->Begin();

@@ -1,7 +1,8 @@
 #include "shell/run_program.h"
+#include "plasmagen/plasma_tables.h"
 #include "plasmagen/run_loop.h"
 #include "toolkit/picturefile.h"
 
 int main(int argc, char** argv) {
-  return pc::RunProgram(argc, argv, {"plasmagen", 3, plasmagen::Main, toolkit::PictureHeader(640, 480)});
+  return pc::RunProgram(argc, argv, {"plasmagen", 3, plasmagen::Main, toolkit::PictureHeader(plasmagen::kPictureWidth, plasmagen::kPictureHeight)});
 }

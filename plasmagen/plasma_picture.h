@@ -23,7 +23,7 @@ class PlasmaPicture {
  private:
   PlasmaPlan plan_{};
   // Left uninitialised: every row is computed before it is read, and by the workers, which touch its pages.
-  std::unique_ptr<uint8_t[]> pixels_ = std::make_unique_for_overwrite<uint8_t[]>(kPlasmaWidth * kPlasmaHeight * 3);
+  std::unique_ptr<uint8_t[]> pixels_ = std::make_unique_for_overwrite<uint8_t[]>(kPictureWidth * kPictureHeight * 3);
   toolkit::RowsAhead rows_;
 };
 

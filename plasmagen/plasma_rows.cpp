@@ -39,7 +39,7 @@ void PreparePlasmaPlan(PlasmaPlan& plan) {
     const int32_t* w4Shape = Shape(P[k + 20]);
     const int32_t* f6Shape = Shape(P[k + 15]);
     const int32_t* f8Shape = Shape(P[k + 13]);
-    for (int32_t x = 0; x < kPlasmaWidth; ++x) {
+    for (int32_t x = 0; x < kPictureWidth; ++x) {
       PlasmaPlan::ColumnTerms& columns = plan.columns[x / kPlasmaLanes][o];
       const int lane = x % kPlasmaLanes;
       columns.pairSum[lane] = At(w2Shape, P[k + 19] + (m(7) - 1) * x) + At(w4Shape, P[k + 17] + (m(5) - 1) * x);

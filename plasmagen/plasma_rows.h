@@ -5,14 +5,14 @@
 #include <array>
 #include <cstdint>
 
+#include "plasmagen/plasma_tables.h"
 #include "toolkit/kernel.h"
 
 namespace plasmagen {
 
-inline constexpr int kPlasmaWidth = 640, kPlasmaHeight = 480;
 // Columns computed side by side, one a vector lane.
 inline constexpr int kPlasmaLanes = 8;
-inline constexpr int kPlasmaBlocks = kPlasmaWidth / kPlasmaLanes;
+inline constexpr int kPlasmaBlocks = kPictureWidth / kPlasmaLanes;
 
 struct PlasmaPlan {
   struct Octave {

@@ -10,6 +10,13 @@
 
 namespace plasmagen {
 
+// A plasma fills the screen; its file holds it bottom row first.
+inline constexpr int kPictureWidth = 640, kPictureHeight = 480;
+inline constexpr int kPictureRowBytes = 3 * kPictureWidth;
+// Its file: the prefix and five random letters.
+inline constexpr char kPicturePrefix[] = "MEG";
+inline constexpr int kPictureLetters = 5;
+
 struct ProgramState {
   toolkit::WaveTable waveTable;
   toolkit::PlasmaParamBank paramBank;

@@ -44,12 +44,12 @@ void RunLoop() {
       // Polled before the row, acted on after it.
       toolkit::PollButtons();
       const uint8_t* rgb = picture->Row(program.row);
-      for (int32_t x = 0; x < 640; ++x, rgb += 3) {
+      for (int32_t x = 0; x < kPictureWidth; ++x, rgb += 3) {
         toolkit::StorePixel(program.cursor, rgb[0], rgb[1], rgb[2]);
         toolkit::AdvanceCursor(program.cursor, 3);
       }
       ++program.row;
-      if (program.row == 480 || ButtonState != 0) break;
+      if (program.row == kPictureHeight || ButtonState != 0) break;
     }
     switch (ButtonState) {
       case 2:
@@ -75,12 +75,12 @@ void RunLoop() {
 }
 
 void SavePicture() {
-  toolkit::MakePictureName("MEG", 5);
-  toolkit::CreatePicture(640, 480);
+  toolkit::MakePictureName(kPicturePrefix, kPictureLetters);
+  toolkit::CreatePicture(kPictureWidth, kPictureHeight);
   // The bank has not changed since the picture began, so its pixels are the ones to write.
-  for (int32_t y = 479; y >= 0; --y) {
+  for (int32_t y = kPictureHeight - 1; y >= 0; --y) {
     const uint8_t* rgb = picture->Row(y);
-    for (int32_t x = 0; x < 640; ++x, rgb += 3) {
+    for (int32_t x = 0; x < kPictureWidth; ++x, rgb += 3) {
       toolkit::WritePicturePixel(rgb[2], rgb[1], rgb[0]);
     }
   }

@@ -8,7 +8,7 @@ void BuildHorizonProfile() {
   const auto& P = program.paramBank;
   // The root and sine frequencies are the low three bits of two backup entries.
   const int32_t rootStep = P[139] & 7, sineStep = P[137] & 7;
-  for (int32_t x = 0; x < kSceneWidth; ++x) {
+  for (int32_t x = 0; x < kPictureWidth; ++x) {
     int32_t acc = 0;
     for (int32_t k = 0; k < 4; ++k) {
       const int32_t m = x * (5 - k);

@@ -1,7 +1,8 @@
 #include "shell/run_program.h"
 #include "scenegen/run_loop.h"
+#include "scenegen/scene_tables.h"
 #include "toolkit/picturefile.h"
 
 int main(int argc, char** argv) {
-  return pc::RunProgram(argc, argv, {"scenegen", 3, scenegen::Main, toolkit::PictureHeader(640, 480)});
+  return pc::RunProgram(argc, argv, {"scenegen", 3, scenegen::Main, toolkit::PictureHeader(scenegen::kPictureWidth, scenegen::kPictureHeight)});
 }

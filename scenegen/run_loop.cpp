@@ -35,7 +35,7 @@ void StartPicture() {
 void DrawRow() {
   BeginSceneRow(program.row);
   const uint8_t* rgb = picture->Row(program.row, +1);
-  for (program.column = 0; program.column < kSceneWidth; ++program.column, rgb += 3) {
+  for (program.column = 0; program.column < kPictureWidth; ++program.column, rgb += 3) {
     toolkit::StorePixel(program.cursor, rgb[0], rgb[1], rgb[2]);
     toolkit::AdvanceCursor(program.cursor, 3);
   }
@@ -68,7 +68,7 @@ void RunLoop() {
       // Polled after the row; the state tested is the one seen after the row just drawn.
       toolkit::PollButtons();
       ++program.row;
-      if (program.row == kSceneHeight || ButtonState != 0) break;
+      if (program.row == kPictureHeight || ButtonState != 0) break;
     }
     switch (ButtonState) {
       case 2:
@@ -93,15 +93,15 @@ void RunLoop() {
 }
 
 void SavePicture() {
-  toolkit::MakePictureName("Pic", 5);
-  toolkit::CreatePicture(kSceneWidth, kSceneHeight);
+  toolkit::MakePictureName(kPicturePrefix, kPictureLetters);
+  toolkit::CreatePicture(kPictureWidth, kPictureHeight);
   // Runs to its end even when nothing can be written, so that it draws the same random numbers: its own
   // row 320 draws a new set, which textures the saved sky.
   // Ground rows that the screen pass computed from the same inputs are written as they are.
-  for (program.row = kSceneHeight - 1; program.row >= 0; --program.row) {
+  for (program.row = kPictureHeight - 1; program.row >= 0; --program.row) {
     BeginSceneRow(program.row);
     const uint8_t* rgb = picture->Row(program.row, -1);
-    for (program.column = 0; program.column < kSceneWidth; ++program.column, rgb += 3) {
+    for (program.column = 0; program.column < kPictureWidth; ++program.column, rgb += 3) {
       toolkit::WritePicturePixel(rgb[2], rgb[1], rgb[0]);
     }
   }

@@ -6,13 +6,6 @@
 
 namespace scenegen {
 
-namespace {
-
-// Its set-up draws a new parameter set, so no row beyond it can be known before it is really set up.
-constexpr int32_t kNewSetRow = 320;
-
-}  // namespace
-
 void ScenePicture::Begin(const HorizonProfile& profile) {
   StopAhead();
   profile_ = profile;
@@ -49,7 +42,7 @@ const uint8_t* ScenePicture::Row(int32_t y, int32_t step) {
     StartAhead(y, step, slot, key);
     rows_.Wait(0);
   }
-  program.scene.row.lateralCursor += kSceneWidth * program.scene.row.depth;
+  program.scene.row.lateralCursor += kPictureWidth * program.scene.row.depth;
   return Pixels(y);
 }
 
@@ -57,9 +50,10 @@ void ScenePicture::StartAhead(int32_t y, int32_t step, const PlanSlot& slot, con
   StopAhead();
   jobs_.assign(1, {y, key});
   // The rows that follow, set up on a copy exactly as the pass will set them up, up to the end of the pass or
-  // to row 320, whichever comes first.
+  // to row 320, whichever comes first: its set-up draws a new parameter set, so no row beyond it can be known
+  // before it is really set up.
   SceneState ahead = program.scene;
-  for (int32_t next = y + step; next >= 0 && next < kSceneHeight && next != kNewSetRow; next += step) {
+  for (int32_t next = y + step; next >= 0 && next < kPictureHeight && next != kHorizonRow; next += step) {
     StartSceneRow(ahead, next);
     SetRowColours(ahead, program.paramBank, next);
     const RowKey nextKey{slot.id, ahead.row, ahead.BandColour};

@@ -48,19 +48,19 @@ class ScenePicture {
   const PlanSlot& PlanForLiveBank();
   void StartAhead(int32_t y, int32_t step, const PlanSlot& slot, const RowKey& key);
   void StopAhead();
-  uint8_t* Pixels(int32_t y) { return pixels_.data() + static_cast<std::ptrdiff_t>(y) * kSceneRowBytes; }
+  uint8_t* Pixels(int32_t y) { return pixels_.data() + static_cast<std::ptrdiff_t>(y) * kPictureRowBytes; }
 
   HorizonProfile profile_{};
   std::array<PlanSlot, 2> plans_{};
   int lastPlan_ = 0;
   uint64_t plansMade_ = 0;
-  std::vector<uint8_t> pixels_ = std::vector<uint8_t>(static_cast<size_t>(kSceneRowBytes) * kSceneHeight);
+  std::vector<uint8_t> pixels_ = std::vector<uint8_t>(static_cast<size_t>(kPictureRowBytes) * kPictureHeight);
   // A row's key is written with its pixels, by whoever computes it.
-  std::array<std::optional<RowKey>, kSceneHeight> keys_{};
+  std::array<std::optional<RowKey>, kPictureHeight> keys_{};
   // The rows handed to the workers, in the pass's order, and each row's place among them (-1: not handed).
   std::vector<Job> jobs_;
-  std::array<int, kSceneHeight> jobOf_ = [] {
-    std::array<int, kSceneHeight> none;
+  std::array<int, kPictureHeight> jobOf_ = [] {
+    std::array<int, kPictureHeight> none;
     none.fill(-1);
     return none;
   }();

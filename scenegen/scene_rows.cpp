@@ -8,8 +8,6 @@ namespace scenegen {
 
 namespace {
 
-constexpr int32_t kHorizonRow = 320;
-
 using toolkit::At;
 
 inline uint8_t Channel(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
@@ -65,7 +63,7 @@ void SceneRowPixelsPortable(const TexturePlan& plan, const SceneRowInputs& in, u
   const bool allTextured = in.y > kHorizonRow;
   // Eight pixels side by side, so that their independent chains of look-ups overlap.
   constexpr int kLanes = 8;
-  for (int32_t x0 = 0; x0 < kSceneWidth; x0 += kLanes, rgb += 3 * kLanes) {
+  for (int32_t x0 = 0; x0 < kPictureWidth; x0 += kLanes, rgb += 3 * kLanes) {
     bool textured[kLanes];
     bool anyTextured = false;
     for (int lane = 0; lane < kLanes; ++lane) {

@@ -17,7 +17,6 @@
 namespace scenegen {
 
 inline constexpr int kLateralPhases = 1024;
-inline constexpr int kSceneRowBytes = 3 * kSceneWidth;
 
 struct TexturePlan {
   struct Octave {

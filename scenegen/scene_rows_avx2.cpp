@@ -16,8 +16,6 @@ using toolkit::avx2::All;
 using toolkit::avx2::Divide;
 using toolkit::avx2::StoreRgb;
 
-constexpr int32_t kHorizonRow = 320;
-
 // Eight table look-ups. Eight scalar loads ran faster than the gather instruction on the processors we measured.
 PICTUREGEN_AVX2_INLINE __m256i Look(const int32_t* shape, __m256i phase) {
   alignas(32) uint32_t at[8];
@@ -85,7 +83,7 @@ __attribute__((target("avx2"))) void SceneRowPixelsAvx2(const TexturePlan& plan,
   const __m256i bandRed = All(in.band.red), bandGreen = All(in.band.green), bandBlue = All(in.band.blue);
   const __m256i y = All(in.y);
   const __m256i columnCursor = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), All(row.depth));
-  for (int32_t x0 = 0; x0 < kSceneWidth; x0 += 8, rgb += 24) {
+  for (int32_t x0 = 0; x0 < kPictureWidth; x0 += 8, rgb += 24) {
     __m256i textured = _mm256_set1_epi32(-1);
     if (!allTextured) {
       const __m128i outline = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.profile->data() + x0));

@@ -10,8 +10,6 @@ namespace scenegen {
 
 namespace {
 
-constexpr int32_t kHorizonRow = 320;
-
 int32_t Channel(int32_t value) { return std::clamp(value, 0, 255); }
 
 // Logical shift right: the factors are never negative, but the shift is defined on the bits.
@@ -23,7 +21,7 @@ void StartSceneRow(SceneState& state, int32_t y) {
   SceneRow& row = state.row;
   row.depth = 80000 / (std::abs(kHorizonRow - y) + 20);
   row.lateralCursor = row.depth * -320;
-  if (y == 250) {
+  if (y == kBandCaptureRow) {
     // The factors still hold the previous call's row: 249 top-down, 251 bottom-up.
     state.BandColour = {ShiftRight(row.RF, 2), ShiftRight(row.GF, 2), ShiftRight(row.BF, 2)};
   }
@@ -36,8 +34,8 @@ void SetRowColours(SceneState& state, const toolkit::SceneParamBank& P, int32_t 
     row.RO = row.GO = row.BO = 0;
     const int32_t a = P[21] & 255, b = P[22] & 255, c = P[20] & 255;
     const int32_t h = ShiftRight(a + b, 2);
-    row.GF = (a * y) / 320 + 127 - h;
-    row.RF = (b * y) / 320 + 127 - h;
+    row.GF = (a * y) / kHorizonRow + 127 - h;
+    row.RF = (b * y) / kHorizonRow + 127 - h;
     row.BF = c;
   } else {
     // The ground fades from the band colour at the horizon to its base colour at the bottom.
@@ -46,9 +44,9 @@ void SetRowColours(SceneState& state, const toolkit::SceneParamBank& P, int32_t 
     row.RF = ((y - kHorizonRow) * base.red) / 160;
     row.GF = ((y - kHorizonRow) * base.green) / 160;
     row.BF = ((y - kHorizonRow) * base.blue) / 160;
-    row.RO = ((480 - y) * band.red) / 160;
-    row.GO = ((480 - y) * band.green) / 160;
-    row.BO = ((480 - y) * band.blue) / 160;
+    row.RO = ((kPictureHeight - y) * band.red) / 160;
+    row.GO = ((kPictureHeight - y) * band.green) / 160;
+    row.BO = ((kPictureHeight - y) * band.blue) / 160;
     row.depth = 40000 / (y - kHorizonRow + 1);
     row.lateralCursor = row.depth * -320;
   }

@@ -12,10 +12,20 @@
 
 namespace scenegen {
 
-inline constexpr int kSceneWidth = 640, kSceneHeight = 480;
+// A scene fills the screen; its file holds it bottom row first.
+inline constexpr int kPictureWidth = 640, kPictureHeight = 480;
+inline constexpr int kPictureRowBytes = 3 * kPictureWidth;
+// Its file: the prefix and five random letters.
+inline constexpr char kPicturePrefix[] = "Pic";
+inline constexpr int kPictureLetters = 5;
+
+// The sky above, the ground below; the set-up of this row draws a new parameter set, whichever way rows run.
+inline constexpr int32_t kHorizonRow = 320;
+// The set-up of this row captures the band colour from the factors of the row set up before it.
+inline constexpr int32_t kBandCaptureRow = 250;
 
 // One row number per column, 265..327; kept for the whole picture, its save pass included.
-using HorizonProfile = std::array<int16_t, kSceneWidth>;
+using HorizonProfile = std::array<int16_t, kPictureWidth>;
 
 struct Rgb {
   int32_t red = 0, green = 0, blue = 0;

@@ -48,7 +48,7 @@ void RunLoop() {
 }
 
 void SaveTile() {
-  toolkit::MakePictureName("sma", 5);
+  toolkit::MakePictureName(kPicturePrefix, kPictureLetters);
   toolkit::CreatePicture(kTileSize, kTileSize);
   for (int r = kTileSize - 1; r >= 0; --r) {
     for (int c = 0; c < kTileSize; ++c) {

@@ -10,7 +10,13 @@
 
 namespace tilegen {
 
+// A tile is 64 texels square, and so is its file, which holds it bottom row first.
 inline constexpr int kTileSize = 64;
+// Its file: the prefix and five random letters.
+inline constexpr char kPicturePrefix[] = "sma";
+inline constexpr int kPictureLetters = 5;
+// The screen that shows it twice, a view on each half.
+inline constexpr int kScreenWidth = 640, kScreenHeight = 480;
 
 struct Texel {
   uint8_t red = 0, green = 0, blue = 0;

@@ -10,7 +10,7 @@ namespace tilegen {
 
 namespace {
 
-constexpr int32_t kHalfWidth = 320, kRows = 480;
+constexpr int32_t kHalfWidth = kScreenWidth / 2, kRows = kScreenHeight;
 // From the pixel after a half row to the first pixel of the same half in the next row.
 constexpr int32_t kOtherHalfBytes = 3 * kHalfWidth;
 

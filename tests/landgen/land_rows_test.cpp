@@ -82,7 +82,7 @@ TEST_P(LandRowsTest, FieldAgreesWithOctaveFieldAnywhere) {
 }
 
 TEST_P(LandRowsTest, RowsAgreeWithPixelColourAndReflectPixel) {
-  std::vector<uint8_t> rgb(landgen::kLandRowBytes);
+  std::vector<uint8_t> rgb(landgen::kPictureRowBytes);
   // Every seventh row, shifted by bank, and always the rows where the colour rules change.
   const int32_t edges[] = {0, 156, 200, 201, 256, 315, 316, 319, 320, 321, 399, 400, 401, 442, 479};
   int reflectedSky = 0, reflectedDisc = 0;
@@ -90,14 +90,14 @@ TEST_P(LandRowsTest, RowsAgreeWithPixelColourAndReflectPixel) {
     FillBank(bank);
     landgen::PrepareLandPlan(plan);
     std::vector<int32_t> rows(std::begin(edges), std::end(edges));
-    for (int32_t y = bank; y < landgen::kLandHeight; y += 7) rows.push_back(y);
+    for (int32_t y = bank; y < landgen::kPictureHeight; y += 7) rows.push_back(y);
     for (int32_t y : rows) {
       landgen::LandRow(plan, y, rgb.data(), kernel());
       colourState.row = 400;
       landgen::RowSetup();  // drawn from the bottom up, rows 321..399 keep the weights of row 400
       colourState.row = y;
       landgen::RowSetup();
-      for (int32_t x = 0; x < landgen::kLandWidth; ++x) {
+      for (int32_t x = 0; x < landgen::kPictureWidth; ++x) {
         landgen::PixelColour(x);
         const bool reflects = y > 400 && colourState.fieldValue > 500;
         landgen::ReflectPixel(x);

@@ -17,7 +17,7 @@ TEST_P(PlasmaRows, AgreeWithThePixelFunctionForRandomBanks) {
   toolkit::BuildWaveTables(program.waveTable);
   toolkit::randomSeed = 12345;
   static plasmagen::PlasmaPlan plan;
-  std::vector<uint8_t> rgb(plasmagen::kPlasmaWidth * 3);
+  std::vector<uint8_t> rgb(plasmagen::kPictureWidth * 3);
   for (int bank = 0; bank < 8; ++bank) {
     program.paramBank = {};
     for (int i = 0; i <= bank; ++i) toolkit::NewParams(program.paramBank);
@@ -26,9 +26,9 @@ TEST_P(PlasmaRows, AgreeWithThePixelFunctionForRandomBanks) {
       for (int i = 0; i < 256; ++i) program.paramBank[i] = i % 2 ? 511 : -512;
     }
     plasmagen::PreparePlasmaPlan(plan);
-    for (int32_t y = bank % 7; y < plasmagen::kPlasmaHeight; y += 7) {
+    for (int32_t y = bank % 7; y < plasmagen::kPictureHeight; y += 7) {
       plasmagen::PlasmaRow(plan, y, rgb.data(), kernel());
-      for (int32_t x = 0; x < plasmagen::kPlasmaWidth; ++x) {
+      for (int32_t x = 0; x < plasmagen::kPictureWidth; ++x) {
         const auto pixel = plasmagen::PlasmaPixel(x, y);
         ASSERT_EQ(rgb[3 * x], pixel.red) << "bank " << bank << " at " << x << "," << y;
         ASSERT_EQ(rgb[3 * x + 1], pixel.green) << "bank " << bank << " at " << x << "," << y;

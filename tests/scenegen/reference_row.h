@@ -8,7 +8,7 @@
 namespace scenegen {
 
 inline void ReferenceRow(int32_t y, uint8_t* rgb) {
-  for (int32_t x = 0; x < kSceneWidth; ++x, rgb += 3) {
+  for (int32_t x = 0; x < kPictureWidth; ++x, rgb += 3) {
     const Rgb colour = ScenePixel(x, y);
     rgb[0] = static_cast<uint8_t>(colour.red);
     rgb[1] = static_cast<uint8_t>(colour.green);

@@ -48,9 +48,9 @@ PassesResult RunPasses(const std::vector<Pass>& passes, bool ahead) {
     if (pass.revertFirst) toolkit::RevertParams(program.paramBank);
     for (int32_t n = 0, y = pass.first; n < pass.rows; ++n, y += pass.step) {
       BeginSceneRow(y);
-      result.rows.resize(result.rows.size() + kSceneRowBytes);
-      uint8_t* rgb = result.rows.data() + result.rows.size() - kSceneRowBytes;
-      if (ahead) std::memcpy(rgb, picture->Row(y, pass.step), kSceneRowBytes);
+      result.rows.resize(result.rows.size() + kPictureRowBytes);
+      uint8_t* rgb = result.rows.data() + result.rows.size() - kPictureRowBytes;
+      if (ahead) std::memcpy(rgb, picture->Row(y, pass.step), kPictureRowBytes);
       else ReferenceRow(y, rgb);
       result.cursorAfterRow.push_back(program.scene.row.lateralCursor);
     }
@@ -82,9 +82,9 @@ TEST(ScenePicture, RowsComputedAheadMatchThePassesRowByRow) {
     const PassesResult expected = RunPasses(c.passes, false);
     const PassesResult actual = RunPasses(c.passes, true);
     ASSERT_EQ(actual.rows.size(), expected.rows.size());
-    for (size_t row = 0; row < expected.rows.size(); row += kSceneRowBytes) {
-      ASSERT_EQ(std::memcmp(expected.rows.data() + row, actual.rows.data() + row, kSceneRowBytes), 0)
-          << c.name << ": row " << row / kSceneRowBytes << " of the passes";
+    for (size_t row = 0; row < expected.rows.size(); row += kPictureRowBytes) {
+      ASSERT_EQ(std::memcmp(expected.rows.data() + row, actual.rows.data() + row, kPictureRowBytes), 0)
+          << c.name << ": row " << row / kPictureRowBytes << " of the passes";
     }
     EXPECT_EQ(actual.cursorAfterRow, expected.cursorAfterRow) << c.name;
     EXPECT_EQ(actual.bank.P, expected.bank.P) << c.name;

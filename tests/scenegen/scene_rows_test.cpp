@@ -37,7 +37,7 @@ TEST_P(SceneRowsTest, AgreeWithThePixelFunctionForRandomBanks) {
   const Case cases[] = {{1, 1, false, false}, {77, 2, false, false}, {4242, 3, true, false},
                         {99, 5, false, true}, {0xFFFFFFFF, 2, true, true}};
   static TexturePlan plan;
-  std::vector<uint8_t> expected(kSceneRowBytes), actual(kSceneRowBytes);
+  std::vector<uint8_t> expected(kPictureRowBytes), actual(kPictureRowBytes);
   for (const Case& c : cases) {
     toolkit::randomSeed = c.seed;
     for (int i = 0; i < c.sets; ++i) toolkit::NewParams(program.paramBank);
@@ -48,17 +48,17 @@ TEST_P(SceneRowsTest, AgreeWithThePixelFunctionForRandomBanks) {
     }
     BuildHorizonProfile();
     if (c.jaggedOutline) {
-      for (int x = 0; x < kSceneWidth; ++x) program.horizonProfile[x] = static_cast<int16_t>(x % 3 ? 265 : 327);
+      for (int x = 0; x < kPictureWidth; ++x) program.horizonProfile[x] = static_cast<int16_t>(x % 3 ? 265 : 327);
     }
     program.scene.GroundBase = {static_cast<int32_t>(c.seed % 255), 254, 7};
     program.scene.BandColour = {66, 0, 33};
-    for (int32_t y = 0; y < kSceneHeight; ++y) {
+    for (int32_t y = 0; y < kPictureHeight; ++y) {
       BeginSceneRow(y);  // row 320 draws a new set, so the ground has a plan of its own
       if (y == 0 || y == 320) PrepareTexturePlan(plan, program.paramBank);
       const SceneRowInputs inputs{y, program.scene.row, program.scene.BandColour, &program.horizonProfile};
       ReferenceRow(y, expected.data());
       SceneRowPixels(plan, inputs, actual.data(), kernel());
-      for (int x = 0; x < kSceneWidth; ++x) {
+      for (int x = 0; x < kPictureWidth; ++x) {
         ASSERT_TRUE(std::memcmp(&expected[3 * x], &actual[3 * x], 3) == 0)
             << "seed " << c.seed << " at " << x << "," << y;
       }
