@@ -7,6 +7,7 @@
 #include "landgen/land_picture.h"
 #include "landgen/land_tables.h"
 #include "landgen/ridge_table.h"
+#include "toolkit/buttons.h"
 #include "toolkit/display.h"
 #include "toolkit/program_frame.h"
 #include "toolkit/parambank.h"
@@ -18,7 +19,7 @@ namespace {
 
 // The blue byte of the bottom-right pixel: every picture is drawn from there, right to left, upwards.
 constexpr int32_t kFirstPixelAddress = toolkit::kFrameRowBytes * (kPictureHeight - 1) + 3 * (kPictureWidth - 1);
-constexpr uint16_t kEndButtons = 2;  // the right button alone
+constexpr uint16_t kEndButtons = toolkit::kRightButton;  // alone
 
 // The rows computed ahead, made anew with every run; stopped before the state they read is.
 std::optional<LandPicture> picture;

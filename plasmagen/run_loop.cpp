@@ -4,6 +4,7 @@
 
 #include "plasmagen/plasma_picture.h"
 #include "plasmagen/plasma_synthesis.h"
+#include "toolkit/buttons.h"
 #include "toolkit/display.h"
 #include "toolkit/program_frame.h"
 #include "toolkit/parallel.h"
@@ -17,8 +18,6 @@ namespace {
 // The rows computed ahead, made anew with every run; stopped before the state they read is.
 std::optional<PlasmaPicture> picture;
 
-void NewParams() { toolkit::NewParams(program.paramBank); }
-
 }  // namespace
 
 int Main() {
@@ -29,7 +28,7 @@ int Main() {
   picture.emplace();
   if (!toolkit::StartFrame()) return 0;
   toolkit::BuildWaveTables(program.waveTable);
-  NewParams();
+  toolkit::NewParams(program.paramBank);
   RunLoop();
   return 0;
 }
@@ -51,22 +50,7 @@ void RunLoop() {
       ++program.row;
       if (program.row == kPictureHeight || ButtonState != 0) break;
     }
-    switch (ButtonState) {
-      case 2:
-        SavePicture();
-        NewParams();
-        break;
-      case 1:
-        NewParams();
-        break;
-      case 4:
-        toolkit::RevertParams(program.paramBank);
-        break;
-      default:
-        break;
-    }
-    NewParams();
-    if (ButtonState == 3) {
+    if (toolkit::StepAfterPicture(program.paramBank, SavePicture)) {
       picture->End();
       toolkit::EndInTextMode();
       return;

@@ -6,6 +6,7 @@
 #include "scenegen/horizon_profile.h"
 #include "scenegen/scene_picture.h"
 #include "scenegen/scene_tables.h"
+#include "toolkit/buttons.h"
 #include "toolkit/display.h"
 #include "toolkit/program_frame.h"
 #include "toolkit/parambank.h"
@@ -18,8 +19,6 @@ namespace {
 
 // The rows computed ahead, made anew with every run; stopped before the state they read is.
 std::optional<ScenePicture> picture;
-
-void NewParams() { toolkit::NewParams(program.paramBank); }
 
 void StartPicture() {
   BuildHorizonProfile();
@@ -54,7 +53,7 @@ int Main() {
   picture.emplace();
   if (!toolkit::StartFrame()) return 0;
   toolkit::BuildWaveTables(program.waveTable);
-  NewParams();
+  toolkit::NewParams(program.paramBank);
   RunLoop();
   return 0;
 }
@@ -70,22 +69,7 @@ void RunLoop() {
       ++program.row;
       if (program.row == kPictureHeight || ButtonState != 0) break;
     }
-    switch (ButtonState) {
-      case 2:
-        SavePicture();
-        NewParams();
-        break;
-      case 1:
-        NewParams();
-        break;
-      case 4:
-        toolkit::RevertParams(program.paramBank);
-        break;
-      default:
-        break;
-    }
-    NewParams();
-    if (ButtonState == 3) {
+    if (toolkit::StepAfterPicture(program.paramBank, SavePicture)) {
       toolkit::EndInTextMode();
       return;
     }

@@ -2,6 +2,7 @@
 
 #include "tilegen/tile_synthesis.h"
 #include "tilegen/views.h"
+#include "toolkit/buttons.h"
 #include "toolkit/program_frame.h"
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"
@@ -37,10 +38,10 @@ void RunLoop() {
     // No wait for a release: a button still held from the last tile counts at once.
     WaitForAButton();
     // Whole states only: a button together with another acts like the left button.
-    if (ButtonState == 2) SaveTile();
-    if (ButtonState == 4) toolkit::RevertParams(program.paramBank);
+    if (ButtonState == toolkit::kRightButton) SaveTile();
+    if (ButtonState == toolkit::kMiddleButton) toolkit::RevertParams(program.paramBank);
     toolkit::NewParams(program.paramBank);
-    if (ButtonState == 3) {
+    if (ButtonState == toolkit::kLeftAndRight) {
       toolkit::EndInTextMode();
       return;
     }
