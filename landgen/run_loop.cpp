@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "landgen/land_synthesis.h"
 #include "landgen/land_picture.h"
 #include "landgen/land_tables.h"
 #include "landgen/ridge_table.h"
@@ -25,12 +24,10 @@ constexpr uint16_t kEndButtons = toolkit::kRightButton;  // alone
 std::optional<LandPicture> picture;
 
 // Draws the current row through the cursor and into the row buffer, which fills from its end: the first pixel
-// computed is the rightmost. The pixels are PixelColour's and ReflectPixel's, computed ahead; the row's
-// set-up still runs here, so the colour state moves on as the loop moves it.
+// computed is the rightmost. The pixels are PixelColour's and ReflectPixel's, computed ahead from the row
+// alone, so the colour state's set-up of the row is not needed here.
 void DrawRow() {
-  ColourState& s = program.colourState;
-  RowSetup();
-  const uint8_t* rgb = picture->Row(s.row);
+  const uint8_t* rgb = picture->Row(program.colourState.row);
   int32_t position = toolkit::kFrameRowBytes - 1;
   for (int32_t x = 0; x < kPictureWidth; ++x, rgb += 3) {
     const uint8_t red = rgb[0], green = rgb[1], blue = rgb[2];
@@ -41,7 +38,6 @@ void DrawRow() {
     position -= 3;
     toolkit::AdvanceCursor(program.cursor, -3);
   }
-  s.planeX += kPictureWidth * s.fieldV;
 }
 
 // Draws and writes rows from the bottom up until the last is done or a button is found down after a row.

@@ -34,7 +34,7 @@ void StartPicture() {
 void DrawRow() {
   BeginSceneRow(program.row);
   const uint8_t* rgb = picture->Row(program.row, +1);
-  for (program.column = 0; program.column < kPictureWidth; ++program.column, rgb += 3) {
+  for (int32_t x = 0; x < kPictureWidth; ++x, rgb += 3) {
     toolkit::StorePixel(program.cursor, rgb[0], rgb[1], rgb[2]);
     toolkit::AdvanceCursor(program.cursor, 3);
   }
@@ -85,7 +85,7 @@ void SavePicture() {
   for (program.row = kPictureHeight - 1; program.row >= 0; --program.row) {
     BeginSceneRow(program.row);
     const uint8_t* rgb = picture->Row(program.row, -1);
-    for (program.column = 0; program.column < kPictureWidth; ++program.column, rgb += 3) {
+    for (int32_t x = 0; x < kPictureWidth; ++x, rgb += 3) {
       toolkit::WritePicturePixel(rgb[2], rgb[1], rgb[0]);
     }
   }

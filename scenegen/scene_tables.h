@@ -55,9 +55,8 @@ struct ProgramState {
   toolkit::SceneParamBank paramBank;
   HorizonProfile horizonProfile{};
   SceneState scene;
-  // The run loop's: the row and column being drawn or saved, and where the next pixel goes on screen.
+  // The run loop's: the row being drawn or saved, and where the next pixel goes on screen.
   int32_t row = 0;
-  int32_t column = 0;
   toolkit::FrameWindow cursor;
 };
 
