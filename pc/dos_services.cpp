@@ -1,4 +1,5 @@
 // Interrupt 21h: the DOS services the programs use: files by handle, delete by FCB, time of day, terminate.
+// One function a DOS function, behind one dispatcher; every other call is reported once.
 
 #include <cerrno>
 #include <chrono>
@@ -64,107 +65,112 @@ HostFile* Machine::OpenFile(uint16_t handle) const {
 void Machine::DosServices(Registers& r) {
   r.carry = false;
   switch (r.ah()) {
-    case 0x13: {  // delete file by unopened FCB at DS:DX; AL 00h deleted, FFh not found
-      uint8_t fcb[37];
-      const uint32_t base = (static_cast<uint32_t>(r.ds) << 4) + r.dx;
-      for (uint32_t i = 0; i < 37; ++i) fcb[i] = memory_[(base + i) % kConventionalMemoryBytes];
-      bool valid = false;
-      const std::string path = HostPath(FcbName(fcb), &valid);
-      const bool deleted = valid && fcb[0] == 0 && !config_.diskReadOnly && std::remove(path.c_str()) == 0;
-      r.SetAl(deleted ? 0x00 : 0xFF);
-      if (deleted) face_->FileChanged(FileChange::kDeleted, FcbName(fcb));
-      break;
-    }
-    case 0x2C: {  // time of day: CH hour, CL minute, DH second, DL hundredths
-      if (config_.fixedClock) {
-        const uint32_t clock = *config_.fixedClock;
-        r.cx = static_cast<uint16_t>(clock);
-        r.dx = static_cast<uint16_t>(clock >> 16);
-        break;
-      }
-      const auto now = std::chrono::system_clock::now();
-      const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-      std::tm local{};
-      localtime_r(&seconds, &local);
-      const auto hundredths =
-          std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000 / 10;
-      r.SetHighLow(r.cx, static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min));
-      r.SetHighLow(r.dx, static_cast<uint8_t>(local.tm_sec), static_cast<uint8_t>(hundredths));
-      break;
-    }
-    case 0x3C:    // create or truncate DS:DX, attributes CX; AX handle
-    case 0x5B: {  // create new: fails when the name exists
-      bool valid = false;
-      const std::string name = ReadAsciiz(r.ds, r.dx);
-      const std::string path = HostPath(name, &valid);
-      if (!valid) return Fail(r, kPathNotFound);
-      if (config_.diskReadOnly) return Fail(r, kAccessDenied);
-      uint16_t handle = kFirstFileHandle;
-      while (handle < kDosHandles && files_.open[handle]) ++handle;
-      if (handle == kDosHandles) return Fail(r, kTooManyOpenFiles);
-      int error = 0;
-      auto file = HostFile::Create(path, r.ah() == 0x5B, &error);
-      if (!file) return Fail(r, DosErrorOf(error));
-      files_.open[handle] = std::move(file);
-      files_.names[handle] = name;
-      r.ax = handle;
-      face_->FileChanged(FileChange::kCreated, name);
-      break;
-    }
-    case 0x3E: {  // close BX
-      HostFile* file = OpenFile(r.bx);
-      if (!file) return Fail(r, kInvalidHandle);
-      const bool complete = file->Close();
-      const int error = file->error();
-      files_.open[r.bx].reset();
-      // Bytes that never reached the disk: the caller must not take the file for complete.
-      if (!complete) return Fail(r, DosErrorOf(error));
-      face_->FileChanged(FileChange::kCompleted, files_.names[r.bx]);
-      break;
-    }
-    case 0x40: {  // write CX bytes from DS:DX to BX; AX bytes written
-      const uint32_t base = (static_cast<uint32_t>(r.ds) << 4) + r.dx;
-      if (r.bx == 1 || r.bx == 2) {  // standard output, standard error
-        std::string text;
-        for (uint32_t i = 0; i < r.cx; ++i) text.push_back(static_cast<char>(memory_[(base + i) % kConventionalMemoryBytes]));
-        if (r.bx == 1) {
-          ShowText(text);
-        } else {
-          std::fwrite(text.data(), 1, text.size(), stderr);
-        }
-        r.ax = r.cx;
-        break;
-      }
-      HostFile* file = OpenFile(r.bx);
-      if (!file) return Fail(r, kInvalidHandle);
-      if (base + r.cx > kConventionalMemoryBytes) {
-        r.ax = 0;
-        break;
-      }
-      uint16_t count = r.cx;
-      if (files_.bytesFree && *files_.bytesFree < count) count = static_cast<uint16_t>(*files_.bytesFree);
-      const auto written = static_cast<uint16_t>(file->Write(memory_.data() + base, count));
-      if (files_.bytesFree) *files_.bytesFree -= written;
-      if (count < r.cx) file->Fail(ENOSPC);
-      r.ax = written;  // short of CX when the disk is full, as DOS reports it
-      break;
-    }
-    case 0x41: {  // delete DS:DX by name
-      bool valid = false;
-      const std::string name = ReadAsciiz(r.ds, r.dx);
-      const std::string path = HostPath(name, &valid);
-      if (!valid) return Fail(r, kPathNotFound);
-      if (config_.diskReadOnly) return Fail(r, kAccessDenied);
-      if (std::remove(path.c_str()) != 0) return Fail(r, DosErrorOf(errno));
-      face_->FileChanged(FileChange::kDeleted, name);
-      break;
-    }
-    case 0x4C:  // terminate with return code AL
-      throw ProgramTerminated{r.al()};
-    default:
-      Unhandled(0x21, r);
-      break;
+    case 0x13: DeleteFcbFile(r); break;   // delete the file named by the unopened FCB at DS:DX
+    case 0x2C: TimeOfDay(r); break;       // CH hour, CL minute, DH second, DL hundredths
+    case 0x3C: CreateFile(r, false); break;  // create or truncate DS:DX, attributes CX; AX handle
+    case 0x3E: CloseFile(r); break;       // close BX
+    case 0x40: WriteFile(r); break;       // write CX bytes from DS:DX to BX; AX bytes written
+    case 0x41: DeleteFile(r); break;      // delete DS:DX by name
+    case 0x4C: throw ProgramTerminated{r.al()};  // terminate with return code AL
+    case 0x5B: CreateFile(r, true); break;   // create new: as 3Ch, but fails when the name exists
+    default: Unhandled(0x21, r); break;
   }
+}
+
+// AL 00h deleted, FFh not found; only the name and extension fields and a drive of 0 are understood.
+void Machine::DeleteFcbFile(Registers& r) {
+  uint8_t fcb[37];
+  const uint32_t base = (static_cast<uint32_t>(r.ds) << 4) + r.dx;
+  for (uint32_t i = 0; i < 37; ++i) fcb[i] = memory_[(base + i) % kConventionalMemoryBytes];
+  bool valid = false;
+  const std::string path = HostPath(FcbName(fcb), &valid);
+  const bool deleted = valid && fcb[0] == 0 && !config_.diskReadOnly && std::remove(path.c_str()) == 0;
+  r.SetAl(deleted ? 0x00 : 0xFF);
+  if (deleted) face_->FileChanged(FileChange::kDeleted, FcbName(fcb));
+}
+
+void Machine::TimeOfDay(Registers& r) {
+  if (config_.fixedClock) {
+    const uint32_t clock = *config_.fixedClock;
+    r.cx = static_cast<uint16_t>(clock);
+    r.dx = static_cast<uint16_t>(clock >> 16);
+    return;
+  }
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto hundredths =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000 / 10;
+  r.SetHighLow(r.cx, static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min));
+  r.SetHighLow(r.dx, static_cast<uint8_t>(local.tm_sec), static_cast<uint8_t>(hundredths));
+}
+
+void Machine::CreateFile(Registers& r, bool mustBeNew) {
+  bool valid = false;
+  const std::string name = ReadAsciiz(r.ds, r.dx);
+  const std::string path = HostPath(name, &valid);
+  if (!valid) return Fail(r, kPathNotFound);
+  if (config_.diskReadOnly) return Fail(r, kAccessDenied);
+  uint16_t handle = kFirstFileHandle;
+  while (handle < kDosHandles && files_.open[handle]) ++handle;
+  if (handle == kDosHandles) return Fail(r, kTooManyOpenFiles);
+  int error = 0;
+  auto file = HostFile::Create(path, mustBeNew, &error);
+  if (!file) return Fail(r, DosErrorOf(error));
+  files_.open[handle] = std::move(file);
+  files_.names[handle] = name;
+  r.ax = handle;
+  face_->FileChanged(FileChange::kCreated, name);
+}
+
+void Machine::CloseFile(Registers& r) {
+  HostFile* file = OpenFile(r.bx);
+  if (!file) return Fail(r, kInvalidHandle);
+  const bool complete = file->Close();
+  const int error = file->error();
+  files_.open[r.bx].reset();
+  // Bytes that never reached the disk: the caller must not take the file for complete.
+  if (!complete) return Fail(r, DosErrorOf(error));
+  face_->FileChanged(FileChange::kCompleted, files_.names[r.bx]);
+}
+
+// Handles 1 and 2 are standard output and standard error; a disk that fills up takes what fits.
+void Machine::WriteFile(Registers& r) {
+  const uint32_t base = (static_cast<uint32_t>(r.ds) << 4) + r.dx;
+  if (r.bx == 1 || r.bx == 2) {
+    std::string text;
+    for (uint32_t i = 0; i < r.cx; ++i) text.push_back(static_cast<char>(memory_[(base + i) % kConventionalMemoryBytes]));
+    if (r.bx == 1) {
+      ShowText(text);
+    } else {
+      std::fwrite(text.data(), 1, text.size(), stderr);
+    }
+    r.ax = r.cx;
+    return;
+  }
+  HostFile* file = OpenFile(r.bx);
+  if (!file) return Fail(r, kInvalidHandle);
+  if (base + r.cx > kConventionalMemoryBytes) {
+    r.ax = 0;
+    return;
+  }
+  uint16_t count = r.cx;
+  if (files_.bytesFree && *files_.bytesFree < count) count = static_cast<uint16_t>(*files_.bytesFree);
+  const auto written = static_cast<uint16_t>(file->Write(memory_.data() + base, count));
+  if (files_.bytesFree) *files_.bytesFree -= written;
+  if (count < r.cx) file->Fail(ENOSPC);
+  r.ax = written;  // short of CX when the disk is full, as DOS reports it
+}
+
+void Machine::DeleteFile(Registers& r) {
+  bool valid = false;
+  const std::string name = ReadAsciiz(r.ds, r.dx);
+  const std::string path = HostPath(name, &valid);
+  if (!valid) return Fail(r, kPathNotFound);
+  if (config_.diskReadOnly) return Fail(r, kAccessDenied);
+  if (std::remove(path.c_str()) != 0) return Fail(r, DosErrorOf(errno));
+  face_->FileChanged(FileChange::kDeleted, name);
 }
 
 }  // namespace pc

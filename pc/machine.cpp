@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "pc/code_page.h"
 #include "pc/palette.h"
 #include "pc/platform.h"
 
@@ -46,47 +45,6 @@ void Machine::Unhandled(uint8_t number, const Registers& r) {
   // Reported once per function, on standard error, so that standard output stays the program's own.
   if (reported_.insert({number, r.ax}).second) {
     std::fprintf(stderr, "pc: unhandled call: interrupt %02Xh, AX = %04Xh\n", number, r.ax);
-  }
-}
-
-uint8_t Machine::PortIn(uint16_t port) {
-  switch (port) {
-    case 0x3DA:  // input status 1: bit 0 display disabled, bit 3 vertical retrace
-      return face_->InRetrace() ? 0x09 : 0x00;
-    case 0x3C9: {  // DAC data, read side
-      const uint8_t value = dac_.entry[dac_.readIndex][dac_.readComponent];
-      if (++dac_.readComponent == 3) {
-        dac_.readComponent = 0;
-        ++dac_.readIndex;
-      }
-      return value;
-    }
-    default:
-      if (reported_.insert({0xFF, port}).second) std::fprintf(stderr, "pc: unhandled port read %03Xh\n", port);
-      return 0xFF;
-  }
-}
-
-void Machine::PortOut(uint16_t port, uint8_t value) {
-  switch (port) {
-    case 0x3C7:  // DAC read index
-      dac_.readIndex = value;
-      dac_.readComponent = 0;
-      break;
-    case 0x3C8:  // DAC write index
-      dac_.writeIndex = value;
-      dac_.writeComponent = 0;
-      break;
-    case 0x3C9:  // DAC data, write side: six bits a component
-      dac_.entry[dac_.writeIndex][dac_.writeComponent] = value & 0x3F;
-      if (++dac_.writeComponent == 3) {
-        dac_.writeComponent = 0;
-        ++dac_.writeIndex;
-      }
-      break;
-    default:
-      if (reported_.insert({0xFE, port}).second) std::fprintf(stderr, "pc: unhandled port write %03Xh\n", port);
-      break;
   }
 }
 
@@ -133,76 +91,6 @@ std::string Machine::ReadAsciiz(uint16_t segment, uint16_t offset) const {
   return text;
 }
 
-void Machine::ConsoleWrite(std::string_view text) {
-  if (video_.mode == VideoMode::kText) {
-    // The text screen is standard output; only the bell is asked of the BIOS.
-    std::size_t start = 0;
-    for (std::size_t bell = text.find('\a'); bell != std::string_view::npos; bell = text.find('\a', start)) {
-      ShowText(text.substr(start, bell - start));
-      Registers r;
-      r.ax = 0x0E07;
-      Intr(0x10, r);
-      start = bell + 1;
-    }
-    ShowText(text.substr(start));
-    return;
-  }
-  if (console_.directVideo) return;  // straight into text memory, which a graphics mode does not show
-  for (const char ch : text) {
-    const auto code = static_cast<uint8_t>(ch);
-    Registers r;
-    switch (code) {
-      case 7:
-        r.ax = 0x0E07;
-        Intr(0x10, r);
-        break;
-      case 8:
-        if (console_.column > 1) ConsoleGotoXY(console_.column - 1, console_.row);
-        break;
-      case 10:
-        ConsoleGotoXY(console_.column, console_.row + 1);
-        break;
-      case 13:
-        ConsoleGotoXY(1, console_.row);
-        break;
-      default:
-        r.ax = static_cast<uint16_t>(0x0900 | code);
-        r.bx = console_.attribute;
-        r.cx = 1;
-        Intr(0x10, r);
-        ConsoleGotoXY(console_.column + 1, console_.row);
-        break;
-    }
-  }
-}
-
-void Machine::ShowText(std::string_view cp437) {
-  if (cp437.empty()) return;
-  const std::string utf8 = Cp437ToUtf8(cp437);
-  if (config_.consoleOutput) {
-    config_.consoleOutput(utf8);
-  } else {
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-  }
-}
-
-void Machine::ConsoleGotoXY(int column, int row) {
-  console_.column = column;
-  console_.row = row;
-  Registers r;
-  r.ax = 0x0200;
-  r.SetHighLow(r.dx, static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1));
-  Intr(0x10, r);
-}
-
-void Machine::ConsoleTextMode(uint8_t mode) {
-  Registers r;
-  r.ax = mode;
-  Intr(0x10, r);
-  console_ = ConsoleState{};
-  if (quitRequested_) textModeSinceQuit_ = true;
-}
-
 Machine& CurrentMachine() { return *current; }
 
 HotCalls* hotCalls = nullptr;
@@ -225,11 +113,9 @@ int RunEntry(int (*entry)()) {
   }
 }
 
-// The program-facing calls of platform.h and console.h.
+// The program-facing calls of platform.h and hot_calls.h; the console's and the ports' are in their own files.
 
 void DispatchIntr(uint8_t number, Registers& registers) { current->Intr(number, registers); }
-uint8_t PortIn(uint16_t port) { return current->PortIn(port); }
-void PortOut(uint16_t port, uint8_t value) { current->PortOut(port, value); }
 uint8_t PeekByte(uint16_t segment, uint16_t offset) { return current->PeekByte(segment, offset); }
 void PokeVideoByte(uint16_t offset, uint8_t value) { current->WriteVideoByte(offset, value); }
 
@@ -248,30 +134,7 @@ void CopyToMemory(FarPointer destination, const void* source, std::size_t count)
   for (std::size_t i = 0; i < count; ++i) memory[(start + i) % kConventionalMemoryBytes] = bytes[i];
 }
 
-void CopyFromMemory(void* destination, FarPointer source, std::size_t count) {
-  const auto& memory = current->conventionalMemory();
-  const uint32_t start = Linear(source.segment, source.offset);
-  if (start + count <= kConventionalMemoryBytes) {
-    std::memcpy(destination, memory.data() + start, count);
-    return;
-  }
-  auto* bytes = static_cast<uint8_t*>(destination);
-  for (std::size_t i = 0; i < count; ++i) bytes[i] = memory[(start + i) % kConventionalMemoryBytes];
-}
-
 int32_t MaxAvail() { return current->MaxAvail(); }
 FarPointer GetMem(uint16_t bytes) { return current->GetMem(bytes); }
-
-void ConsoleWrite(std::string_view text) { current->ConsoleWrite(text); }
-void ConsoleWriteLine(std::string_view text) {
-  current->ConsoleWrite(text);
-  current->ConsoleWrite("\n");
-}
-void ConsoleFlush() {
-  if (!current->config().consoleOutput) std::fflush(stdout);
-}
-void ConsoleGotoXY(int column, int row) { current->ConsoleGotoXY(column, row); }
-void ConsoleSetDirectVideo(bool on) { current->ConsoleSetDirectVideo(on); }
-void ConsoleTextMode(uint8_t mode) { current->ConsoleTextMode(mode); }
 
 }  // namespace pc

@@ -146,6 +146,13 @@ class Machine {
   void VesaBios(Registers& r);
   void MouseDriver(Registers& r);
   void DosServices(Registers& r);
+  // Interrupt 21h, one function each.
+  void DeleteFcbFile(Registers& r);
+  void TimeOfDay(Registers& r);
+  void CreateFile(Registers& r, bool mustBeNew);
+  void CloseFile(Registers& r);
+  void WriteFile(Registers& r);
+  void DeleteFile(Registers& r);
   void Unhandled(uint8_t number, const Registers& r);
 
   void SetVideoMode(VideoMode mode);

@@ -18,7 +18,6 @@ void PortOut(uint16_t port, uint8_t value);
 uint8_t PeekByte(uint16_t segment, uint16_t offset);
 uint16_t PeekWord(uint16_t segment, uint16_t offset);
 void CopyToMemory(FarPointer destination, const void* source, std::size_t count);
-void CopyFromMemory(void* destination, FarPointer source, std::size_t count);
 
 // A 64 KiB area of the program's own data segment, for buffers handed to interrupts.
 inline constexpr FarPointer ScratchBuffer() { return {0x1000, 0}; }

@@ -31,7 +31,7 @@ std::unique_ptr<Face> MakeWindowFace(const WindowOptions& options, std::string* 
     *error = dlerror();
     return nullptr;
   }
-  using Make = Face* (*)(const WindowOptions*, std::string*);
+  using Make = decltype(&PicturegenMakeWindowFace);
   const auto make = reinterpret_cast<Make>(dlsym(module, "PicturegenMakeWindowFace"));
   if (!make) {
     *error = path + " is not the window module";

@@ -22,15 +22,6 @@ void PointAtName(pc::Registers& r, std::string_view name) {
 
 }  // namespace
 
-int32_t CreateFile(std::string_view name) {
-  pc::Registers r;
-  r.ax = 0x3C00;
-  r.cx = 0;  // normal attributes
-  PointAtName(r, name);
-  pc::Intr(0x21, r);
-  return r.carry ? kNoFile : r.ax;
-}
-
 int32_t CreateNewFile(std::string_view name, bool* exists, uint16_t* error) {
   pc::Registers r;
   r.ax = 0x5B00;

@@ -12,8 +12,6 @@ inline constexpr int32_t kStandardError = 2;
 // The DOS error code of a disk without room for the bytes.
 inline constexpr uint16_t kDiskFull = 0x27;
 
-// Create (or truncate) a file of the current directory for writing; kNoFile when DOS refuses.
-int32_t CreateFile(std::string_view name);
 // Create a file that must not exist yet (function 5Bh); kNoFile with the DOS error code when it exists or
 // DOS refuses.
 int32_t CreateNewFile(std::string_view name, bool* exists, uint16_t* error);

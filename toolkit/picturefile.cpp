@@ -145,8 +145,6 @@ void DeleteUnfinishedPicture() {
   picture.fileName.clear();
 }
 
-const std::string& PictureFileName() { return picture.fileName; }
-
 void ResetPictureFile() {
   pictureName.clear();
   picture = OpenPicture{};

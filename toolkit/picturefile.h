@@ -32,9 +32,6 @@ void ClosePicture();
 // Deletes the file this picture created, once it is closed.
 void DeleteUnfinishedPicture();
 
-// The file the current picture went to (the current name + ".BMP", or a suffixed name); empty if none.
-const std::string& PictureFileName();
-
 void ResetPictureFile();
 
 }  // namespace toolkit

@@ -18,3 +18,11 @@ struct WindowOptions {
 std::unique_ptr<Face> MakeWindowFace(const WindowOptions& options, std::string* error);
 
 }  // namespace pc
+
+// The window module's entry point, looked up by name once a window is asked for: a face the caller owns, or
+// null with the reason.
+extern "C" pc::Face* PicturegenMakeWindowFace(const pc::WindowOptions* options, std::string* error);
+
+namespace pc {
+
+}  // namespace pc

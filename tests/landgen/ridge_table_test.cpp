@@ -9,7 +9,7 @@
 #include "toolkit/random.h"
 
 namespace landgen {
-void PrintTo(const RidgeColour& colour, std::ostream* out) {
+static void PrintTo(const RidgeColour& colour, std::ostream* out) {
   *out << "(" << colour.red << ", " << colour.green << ", " << colour.blue << ")";
 }
 }  // namespace landgen

@@ -22,6 +22,9 @@ namespace {
 using testing_support::ReadFile;
 using testing_support::ScratchFolder;
 
+// A new file of the current directory, as the programs create their pictures.
+int32_t CreateFile(const std::string& name) { return toolkit::dos::CreateNewFile(name, nullptr, nullptr); }
+
 class RowCounter : public pc::Face {
  public:
   explicit RowCounter(int* rows) : rows_(rows) {}
@@ -59,7 +62,7 @@ void SetVideo(uint16_t ax, uint16_t bx = 0, uint16_t dx = 0) {
 // size is no multiple of three), with larger writes between. Also the byte the scratch buffer is left with.
 std::pair<std::vector<uint8_t>, uint8_t> WriteMixedFile(bool recordCalls) {
   Machine pc(recordCalls);
-  const int32_t handle = toolkit::dos::CreateFile("MIXED.BMP");
+  const int32_t handle = CreateFile("MIXED.BMP");
   EXPECT_EQ(handle, pc::kFirstFileHandle);
   const uint8_t block[54] = {'B', 'M', 7};
   for (int i = 0; i < 600'000; ++i) {
@@ -97,7 +100,7 @@ TEST(HotCalls, ThreeSingleBytesStopAtTheFirstThatTheDiskRefuses) {
     config.recordCalls = true;
     pc::Machine machine(std::move(config), nullptr);
     pc::MachineScope scope(machine);
-    const int32_t handle = toolkit::dos::CreateFile("FULL.BMP");
+    const int32_t handle = CreateFile("FULL.BMP");
     const std::size_t before = machine.calls().size();
     EXPECT_EQ(toolkit::dos::WriteThreeSingleBytes(handle, 1, 2, 3), std::min<uint64_t>(room, 3)) << room;
     EXPECT_EQ(machine.calls().size() - before, std::min<uint64_t>(room + 1, 3)) << room;
@@ -107,17 +110,17 @@ TEST(HotCalls, ThreeSingleBytesStopAtTheFirstThatTheDiskRefuses) {
 TEST(HotCalls, FilesTakeTheLowestFreeHandleAndClosedOnesRefuseWrites) {
   for (const bool recordCalls : {false, true}) {
     Machine pc(recordCalls);
-    const int32_t first = toolkit::dos::CreateFile("A.BMP");
-    const int32_t second = toolkit::dos::CreateFile("B.BMP");
+    const int32_t first = CreateFile("A.BMP");
+    const int32_t second = CreateFile("B.BMP");
     EXPECT_EQ(second, first + 1);
     EXPECT_TRUE(toolkit::dos::CloseFile(first));
     const uint8_t byte = 1;
     EXPECT_EQ(toolkit::dos::WriteFile(first, &byte, 1), 0);
-    EXPECT_EQ(toolkit::dos::CreateFile("C.BMP"), first);
+    EXPECT_EQ(CreateFile("C.BMP"), first);
 
     // Five standard handles and fifteen for files, as DOS has them by default.
     std::vector<int32_t> handles;
-    for (char name = 'A'; name < 'A' + 20; ++name) handles.push_back(toolkit::dos::CreateFile(std::string(1, name) + "F.BMP"));
+    for (char name = 'A'; name < 'A' + 20; ++name) handles.push_back(CreateFile(std::string(1, name) + "F.BMP"));
     EXPECT_EQ(handles[12], pc::kDosHandles - 1);
     EXPECT_EQ(handles[13], toolkit::dos::kNoFile);
     uint16_t error = 0;
@@ -146,7 +149,7 @@ TEST(HotCalls, AHostFileThatFailedTakesNoMoreBytes) {
 TEST(HotCalls, OneByteWriteAnswersWithTheGeneralRegisters) {
   for (const bool recordCalls : {false, true}) {
     Machine pc(recordCalls);
-    const int32_t handle = toolkit::dos::CreateFile("R.BMP");
+    const int32_t handle = CreateFile("R.BMP");
     pc::PokeByte(0x1234, 0x0010, 0x5A);
     pc::Registers r;
     r.ax = 0x40FF;

@@ -9,7 +9,7 @@
 #include "toolkit/random.h"
 
 namespace scenegen {
-void PrintTo(const Rgb& colour, std::ostream* out) {
+static void PrintTo(const Rgb& colour, std::ostream* out) {
   *out << "(" << colour.red << ", " << colour.green << ", " << colour.blue << ")";
 }
 }  // namespace scenegen
