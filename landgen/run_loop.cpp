@@ -75,7 +75,7 @@ int Main() {
 
 void RunLoop() {
   for (;;) {
-    toolkit::CreatePicture(kPictureWidth, kPictureHeight);
+    toolkit::CreatePicture(kPictureWidth, kPictureHeight, toolkit::PictureNaming::kWhileDrawn);
     toolkit::NewParams(program.paramBank);
     ComputeRidges();
     picture->Begin();

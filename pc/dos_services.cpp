@@ -1,6 +1,10 @@
 // Interrupt 21h: the DOS services the programs use: files by handle, delete by FCB, time of day, terminate.
 // One function a DOS function, behind one dispatcher; every other call is reported once.
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -62,6 +66,13 @@ HostFile* Machine::OpenFile(uint16_t handle) const {
   return handle < kDosHandles ? files_.open[handle].get() : nullptr;
 }
 
+std::optional<uint16_t> Machine::UnnamedFile(const std::string& dosName) const {
+  for (uint16_t handle = kFirstFileHandle; handle < kDosHandles; ++handle) {
+    if (files_.open[handle] && !files_.open[handle]->named() && files_.names[handle] == dosName) return handle;
+  }
+  return std::nullopt;
+}
+
 void Machine::DosServices(Registers& r) {
   r.carry = false;
   switch (r.ah()) {
@@ -72,7 +83,9 @@ void Machine::DosServices(Registers& r) {
     case 0x40: WriteFile(r); break;       // write CX bytes from DS:DX to BX; AX bytes written
     case 0x41: DeleteFile(r); break;      // delete DS:DX by name
     case 0x4C: throw ProgramTerminated{r.al()};  // terminate with return code AL
-    case 0x5B: CreateFile(r, true); break;   // create new: as 3Ch, but fails when the name exists
+    case 0x56: RenameFile(r); break;      // rename DS:DX to ES:DI, which must not exist
+    case 0x5B: CreateFile(r, true); break;   // create new: fails when the name exists; named once whole
+    case 0x68: CommitFile(r); break;      // commit BX to the disk, under its name
     default: Unhandled(0x21, r); break;
   }
 }
@@ -106,17 +119,20 @@ void Machine::TimeOfDay(Registers& r) {
   r.SetHighLow(r.dx, static_cast<uint8_t>(local.tm_sec), static_cast<uint8_t>(hundredths));
 }
 
+// A new file (5Bh) is written unnamed and appears under its name only once it is whole: at its commit or its
+// close. Until then its name counts as taken for this machine's other creates.
 void Machine::CreateFile(Registers& r, bool mustBeNew) {
   bool valid = false;
   const std::string name = ReadAsciiz(r.ds, r.dx);
   const std::string path = HostPath(name, &valid);
   if (!valid) return Fail(r, kPathNotFound);
   if (config_.diskReadOnly) return Fail(r, kAccessDenied);
+  if (mustBeNew && UnnamedFile(name)) return Fail(r, kFileExists);
   uint16_t handle = kFirstFileHandle;
   while (handle < kDosHandles && files_.open[handle]) ++handle;
   if (handle == kDosHandles) return Fail(r, kTooManyOpenFiles);
   int error = 0;
-  auto file = HostFile::Create(path, mustBeNew, &error);
+  auto file = HostFile::Create(path, mustBeNew ? Naming::kWhenWhole : Naming::kAtOnce, &error);
   if (!file) return Fail(r, DosErrorOf(error));
   files_.open[handle] = std::move(file);
   files_.names[handle] = name;
@@ -124,15 +140,53 @@ void Machine::CreateFile(Registers& r, bool mustBeNew) {
   face_->FileChanged(FileChange::kCreated, name);
 }
 
+// An unnamed file gets its name here; one whose name was taken meanwhile is dropped, with 50h. A close always
+// frees the handle.
 void Machine::CloseFile(Registers& r) {
   HostFile* file = OpenFile(r.bx);
   if (!file) return Fail(r, kInvalidHandle);
+  const bool wasNamed = file->named();
   const bool complete = file->Close();
-  const int error = file->error();
+  const int error = file->nameTaken() ? EEXIST : file->error();
   files_.open[r.bx].reset();
   // Bytes that never reached the disk: the caller must not take the file for complete.
-  if (!complete) return Fail(r, DosErrorOf(error));
+  if (!complete) {
+    if (!wasNamed) face_->FileChanged(FileChange::kDeleted, files_.names[r.bx]);  // nothing of it is left
+    return Fail(r, DosErrorOf(error));
+  }
   face_->FileChanged(FileChange::kCompleted, files_.names[r.bx]);
+}
+
+// Every byte written so far goes to the disk, and an unnamed file gets its name: 50h when the name was taken
+// meanwhile, and the file stays open and unnamed, so that it can be renamed and committed again.
+void Machine::CommitFile(Registers& r) {
+  HostFile* file = OpenFile(r.bx);
+  if (!file) return Fail(r, kInvalidHandle);
+  if (file->GiveName()) return;
+  Fail(r, DosErrorOf(file->nameTaken() ? EEXIST : file->error()));
+}
+
+// Never replaces: 50h when the new name exists. An open file that has no name yet is to get the new one.
+void Machine::RenameFile(Registers& r) {
+  bool oldValid = false, newValid = false;
+  const std::string from = ReadAsciiz(r.ds, r.dx), to = ReadAsciiz(r.es, r.di);
+  const std::string fromPath = HostPath(from, &oldValid), toPath = HostPath(to, &newValid);
+  if (!oldValid || !newValid) return Fail(r, kPathNotFound);
+  if (config_.diskReadOnly) return Fail(r, kAccessDenied);
+  struct stat existing;
+  if (UnnamedFile(to) || lstat(toPath.c_str(), &existing) == 0) return Fail(r, kFileExists);
+  if (const auto handle = UnnamedFile(from)) {
+    files_.open[*handle]->Rename(toPath);
+    files_.names[*handle] = to;
+    face_->FileChanged(FileChange::kDeleted, from);
+    face_->FileChanged(FileChange::kCreated, to);
+    return;
+  }
+  if (renameat2(AT_FDCWD, fromPath.c_str(), AT_FDCWD, toPath.c_str(), RENAME_NOREPLACE) != 0) {
+    return Fail(r, DosErrorOf(errno));
+  }
+  face_->FileChanged(FileChange::kDeleted, from);
+  face_->FileChanged(FileChange::kCompleted, to);
 }
 
 // Handles 1 and 2 are standard output and standard error; a disk that fills up takes what fits.

@@ -1,5 +1,7 @@
 #pragma once
 // A file of the host opened for writing by the DOS layer, buffered so that one-byte DOS writes stay cheap.
+// A new file is written unnamed and gets its name only once it is whole, never replacing a file: a crash, a
+// kill or a full disk leave nothing under the name.
 
 #include <cstdint>
 #include <cstdio>
@@ -8,10 +10,20 @@
 
 namespace pc {
 
+// When a file gets its name, and what it does to a file already there.
+enum class Naming : uint8_t {
+  kAtOnce,             // at the create, truncating it
+  kWhenWhole,          // at GiveName or Close, never replacing it (EEXIST at the create when it is there now)
+  kWhenWholeReplacing, // at GiveName or Close, in its place at one stroke
+};
+
 class HostFile {
  public:
-  // Creates or truncates the file; empty with errno's reason in *error when that fails.
-  static std::unique_ptr<HostFile> Create(const std::string& path, bool mustBeNew, int* error);
+  // A file that is to be named path; empty with errno's reason in *error on failure. unnamedAllowed false
+  // stands for a file system without unnamed files, which gets a short temporary name instead.
+  static std::unique_ptr<HostFile> Create(const std::string& path, Naming naming, int* error,
+                                          bool unnamedAllowed = true);
+  // Drops a file that never got its name.
   ~HostFile();
 
   // Appends the bytes; returns how many reached the buffer or the disk.
@@ -33,22 +45,39 @@ class HostFile {
     next_ += 3;
     return true;
   }
-  // Flushes and closes; false when any byte could not be written.
+  // Flushes the bytes to the disk and gives an unnamed file its name, never replacing a file: false with
+  // nameTaken() when the name exists by now (the file stays open and unnamed), or with error() when a byte
+  // could not be written.
+  bool GiveName();
+  // The name an unnamed file is to get instead.
+  void Rename(std::string path) { path_ = std::move(path); }
+  // Gives the file its name if it has none yet, and closes it; false when it is not whole under its name.
+  // A file that could not get its name is dropped.
   bool Close();
   // A byte the disk did not take: every later write and the close fail with this errno.
   void Fail(int error);
 
   const std::string& path() const { return path_; }
+  bool named() const { return named_; }
+  bool nameTaken() const { return nameTaken_; }
   // errno of the first failure, 0 while every byte went through.
   int error() const { return error_; }
 
  private:
-  HostFile(std::string path, std::FILE* file);
+  HostFile(std::string path, std::FILE* file, Naming naming, std::string temporary);
   bool Flush();
+  // Puts the written bytes under path_; errno's reason when that fails.
+  int Link();
+  int LinkUnnamed(const std::string& path) const;
+  void Drop();
   std::size_t Buffered() const { return static_cast<std::size_t>(next_ - buffer_.get()); }
 
   std::string path_;
   std::FILE* file_;
+  Naming naming_;
+  bool named_;
+  bool nameTaken_ = false;
+  std::string temporary_;  // the temporary name where the file system has no unnamed files
   std::unique_ptr<uint8_t[]> buffer_;
   uint8_t* next_;   // where the next byte goes
   uint8_t* limit_;  // the end of the buffer; its start once nothing more may be taken

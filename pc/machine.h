@@ -21,7 +21,8 @@
 
 namespace pc {
 
-inline constexpr std::size_t kTrueColourFrameBytes = 640 * 480 * 3;
+inline constexpr int32_t kTrueColourWidth = 640, kTrueColourHeight = 480;
+inline constexpr std::size_t kTrueColourFrameBytes = kTrueColourWidth * kTrueColourHeight * 3;
 inline constexpr std::size_t kIndexedFrameBytes = 320 * 200;
 
 struct IntrCall {
@@ -153,6 +154,8 @@ class Machine {
   void CloseFile(Registers& r);
   void WriteFile(Registers& r);
   void DeleteFile(Registers& r);
+  void RenameFile(Registers& r);
+  void CommitFile(Registers& r);
   void Unhandled(uint8_t number, const Registers& r);
 
   void SetVideoMode(VideoMode mode);
@@ -167,6 +170,8 @@ class Machine {
   std::string ReadAsciiz(uint16_t segment, uint16_t offset) const;
   std::string HostPath(const std::string& dosName, bool* valid) const;
   HostFile* OpenFile(uint16_t handle) const;
+  // The open file that is to get this name once whole, if any.
+  std::optional<uint16_t> UnnamedFile(const std::string& dosName) const;
 
   MachineConfig config_;
   std::unique_ptr<Face> face_;

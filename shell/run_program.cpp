@@ -1,17 +1,13 @@
 #include "shell/run_program.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include <optional>
 
 #include "pc/machine.h"
 #include "pc/window/window_face.h"
+#include "shell/screenshot.h"
 #include "shell/settings.h"
 
 namespace pc {
@@ -28,62 +24,7 @@ extern "C" void OnQuitSignal(int) {
   if (Machine* machine = signalTarget.load()) machine->RequestQuit();
 }
 
-// The screenshot must be writable before anything is drawn, so a bad path costs nothing. It is written
-// beside its name and renamed, so the folder is what must take it.
-bool CanWrite(const std::string& path, std::string* reason) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path file(path);
-  if (fs::is_directory(file, error)) {
-    *reason = "is a folder";
-    return false;
-  }
-  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-  if (!fs::is_directory(folder, error)) {
-    *reason = "no such folder";
-    return false;
-  }
-  if (access(folder.c_str(), W_OK) != 0) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
-
-bool WriteScreenshot(const std::string& path, const std::array<uint8_t, 54>& header, const uint8_t* frame,
-                     std::string* error) {
-  // Written beside the target and renamed over it once complete, so a failure leaves any earlier file whole.
-  std::string partial = path + ".partial-XXXXXX";
-  const int descriptor = mkstemp(partial.data());
-  if (descriptor >= 0) {
-    const mode_t mask = umask(0);  // mkstemp's owner-only mode would not be what fopen gives
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
-  }
-  std::FILE* file = descriptor < 0 ? nullptr : fdopen(descriptor, "wb");
-  if (!file) {
-    *error = std::strerror(errno);
-    if (descriptor >= 0) {
-      close(descriptor);
-      std::remove(partial.c_str());
-    }
-    return false;
-  }
-  bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
-  for (int y = 479; y >= 0 && ok; --y) {
-    const uint8_t* row = frame + static_cast<std::ptrdiff_t>(y) * 1920;
-    ok = std::fwrite(row, 1, 1920, file) == 1920;
-  }
-  if (std::fclose(file) != 0) ok = false;
-  if (ok && std::rename(partial.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    *error = std::strerror(errno);
-    std::remove(partial.c_str());
-  }
-  return ok;
-}
 
 int RunProgram(int argc, char** argv, const ProgramInfo& program) {
   const std::string name(program.name);
@@ -102,11 +43,13 @@ int RunProgram(int argc, char** argv, const ProgramInfo& program) {
     std::printf("%s %s\n", name.c_str(), PICTUREGEN_VERSION);
     return 0;
   }
+  // The screenshot's path must be fit before anything is drawn, so a bad one costs nothing.
+  std::optional<ScreenshotTarget> screenshot;
   if (settings.screenshot) {
-    std::string reason;
-    if (!CanWrite(*settings.screenshot, &reason)) {
+    screenshot = CheckScreenshotPath(*settings.screenshot);
+    if (!screenshot->problem.empty()) {
       std::fprintf(stderr, "%s: cannot write the screenshot %s: %s\n", name.c_str(), settings.screenshot->c_str(),
-                   reason.c_str());
+                   screenshot->problem.c_str());
       return 2;
     }
   }
@@ -143,11 +86,13 @@ int RunProgram(int argc, char** argv, const ProgramInfo& program) {
   std::fflush(stdout);
   if (!terminated) machine.face().ProgramEnded();
 
-  if (!terminated && settings.screenshot) {
+  // The run's pictures are all closed by now: a screenshot that fails costs only itself, and the exit code.
+  if (!terminated && screenshot) {
     std::string error;
-    if (!WriteScreenshot(*settings.screenshot, program.screenshotHeader, machine.video().memory.data(), &error)) {
+    if (!WriteScreenshot(screenshot->path, machine.video().memory.data(), &error)) {
       std::fprintf(stderr, "%s: cannot write the screenshot %s: %s\n", name.c_str(), settings.screenshot->c_str(),
                    error.c_str());
+      code = 1;
     }
   }
   // Only now: a quit signal during the screenshot must not cut it short.

@@ -16,15 +16,9 @@ struct ProgramInfo {
   // The button word that stands for a person's request to quit.
   uint16_t quitButtons = 3;
   int (*entry)() = nullptr;
-  // The 54 bytes that head a 640x480 picture file, for the screenshot.
-  std::array<uint8_t, 54> screenshotHeader{};
 };
 
 // Parses the settings, runs the program and returns the process's exit code.
 int RunProgram(int argc, char** argv, const ProgramInfo& program);
-
-// Writes video memory bytes 0..921599 as a bottom-up 640x480 BMP behind the given header.
-bool WriteScreenshot(const std::string& path, const std::array<uint8_t, 54>& header, const uint8_t* frame,
-                     std::string* error);
 
 }  // namespace pc

@@ -9,13 +9,19 @@ namespace toolkit::dos {
 
 namespace {
 
-// Puts an ASCIZ name into the scratch buffer and points DS:DX at it.
-void PointAtName(pc::Registers& r, std::string_view name) {
-  const pc::FarPointer buffer = pc::ScratchBuffer();
+// Puts an ASCIZ name into the scratch buffer, at the given place, and returns where it is.
+pc::FarPointer PutName(std::string_view name, uint16_t at = 0) {
+  const pc::FarPointer buffer{pc::ScratchBuffer().segment, static_cast<uint16_t>(pc::ScratchBuffer().offset + at)};
   const std::size_t length = name.size() < 127 ? name.size() : 127;
   pc::CopyToMemory(buffer, name.data(), length);
   const uint8_t terminator = 0;
   pc::CopyToMemory({buffer.segment, static_cast<uint16_t>(buffer.offset + length)}, &terminator, 1);
+  return buffer;
+}
+
+// Puts an ASCIZ name into the scratch buffer and points DS:DX at it.
+void PointAtName(pc::Registers& r, std::string_view name) {
+  const pc::FarPointer buffer = PutName(name);
   r.ds = buffer.segment;
   r.dx = buffer.offset;
 }
@@ -100,6 +106,27 @@ bool DeleteFile(std::string_view name) {
   r.ax = 0x4100;
   PointAtName(r, name);
   pc::Intr(0x21, r);
+  return !r.carry;
+}
+
+bool CommitFile(int32_t handle, uint16_t* error) {
+  pc::Registers r;
+  r.ax = 0x6800;
+  r.bx = static_cast<uint16_t>(handle);
+  pc::Intr(0x21, r);
+  if (error) *error = r.carry ? r.ax : 0;
+  return !r.carry;
+}
+
+bool RenameFile(std::string_view from, std::string_view to, uint16_t* error) {
+  pc::Registers r;
+  r.ax = 0x5600;
+  PointAtName(r, from);
+  const pc::FarPointer target = PutName(to, 128);
+  r.es = target.segment;
+  r.di = target.offset;
+  pc::Intr(0x21, r);
+  if (error) *error = r.carry ? r.ax : 0;
   return !r.carry;
 }
 

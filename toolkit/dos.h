@@ -11,9 +11,11 @@ inline constexpr int32_t kNoFile = -1;
 inline constexpr int32_t kStandardError = 2;
 // The DOS error code of a disk without room for the bytes.
 inline constexpr uint16_t kDiskFull = 0x27;
+// The DOS error code of a name that is taken.
+inline constexpr uint16_t kFileExists = 0x50;
 
 // Create a file that must not exist yet (function 5Bh); kNoFile with the DOS error code when it exists or
-// DOS refuses.
+// DOS refuses. It appears under its name once whole, at CommitFile or CloseFile.
 int32_t CreateNewFile(std::string_view name, bool* exists, uint16_t* error);
 // What a DOS error code means, for a person.
 std::string_view ErrorText(uint16_t error);
@@ -25,6 +27,11 @@ uint16_t WriteThreeSingleBytes(int32_t handle, uint8_t first, uint8_t second, ui
 // False when the file could not be completed on disk, with the DOS error code in *error when asked.
 bool CloseFile(int32_t handle, uint16_t* error = nullptr);
 bool DeleteFile(std::string_view name);
+// Function 68h: the bytes written so far go to the disk, and a new file appears under its name; false with
+// kFileExists when the name was taken meanwhile, and the file stays open, to be renamed.
+bool CommitFile(int32_t handle, uint16_t* error);
+// Function 56h: never replaces; false with kFileExists when the new name exists.
+bool RenameFile(std::string_view from, std::string_view to, uint16_t* error);
 
 // The 37 bytes of an unopened file control block: drive, eight name and three extension characters.
 using FileControlBlock = std::array<uint8_t, 37>;

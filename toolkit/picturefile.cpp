@@ -39,8 +39,9 @@ constexpr int kMostSuffixes = 9999;
 
 struct OpenPicture {
   int32_t handle = dos::kNoFile;
-  std::string fileName;   // what was created on disk
-  bool suffixed = false;  // the current name was taken, so fileName carries a suffix
+  std::string fileName;  // the name the file has or is to get
+  int suffix = 1;        // 1 for the current name itself, else the suffix that fileName carries
+  bool named = false;    // on disk under fileName, whole or not
   bool failed = false;
   std::string reason;
 };
@@ -59,6 +60,16 @@ void NoteWriteFailure(uint16_t written, uint16_t wanted) {
   picture.reason = "the disk is full";
 }
 
+// The open picture's file, through the DOS layer.
+class DosFile final : public PictureSink {
+ public:
+  bool Write(const uint8_t* bytes, uint16_t count) override {
+    if (picture.handle == dos::kNoFile || picture.failed) return false;
+    NoteWriteFailure(dos::WriteFile(picture.handle, bytes, count), count);
+    return !picture.failed;
+  }
+};
+
 }  // namespace
 
 std::array<uint8_t, kPictureHeaderBytes> PictureHeader(int32_t width, int32_t height) {
@@ -73,22 +84,72 @@ std::array<uint8_t, kPictureHeaderBytes> PictureHeader(int32_t width, int32_t he
   return header;
 }
 
+bool WritePictureHeader(PictureSink& sink, int32_t width, int32_t height) {
+  const auto header = PictureHeader(width, height);
+  return sink.Write(header.data(), kPictureHeaderBytes);
+}
+
+bool WritePictureRow(PictureSink& sink, const uint8_t* row, uint16_t bytes) { return sink.Write(row, bytes); }
+
+bool WritePicture(PictureSink& sink, const uint8_t* topDownRows, int32_t width, int32_t height) {
+  const auto rowBytes = static_cast<uint16_t>(width * 3);
+  bool whole = WritePictureHeader(sink, width, height);
+  for (int32_t y = height - 1; y >= 0 && whole; --y) {
+    whole = WritePictureRow(sink, topDownRows + static_cast<std::ptrdiff_t>(y) * rowBytes, rowBytes);
+  }
+  return whole;
+}
+
 void MakePictureName(std::string_view prefix, int count) {
   pictureName = prefix;
   for (int i = 0; i < count; ++i) pictureName.push_back(static_cast<char>(Random(24) + 65));
 }
 
-void CreatePicture(int32_t width, int32_t height) {
+namespace {
+
+std::string SuffixedName(int suffix) {
+  return suffix == 1 ? pictureName + ".BMP" : pictureName + "-" + std::to_string(suffix) + ".BMP";
+}
+
+void Fail(std::string reason) {
+  if (picture.failed) return;
+  picture.failed = true;
+  picture.reason = std::move(reason);
+}
+
+// Gives the open picture its name: when someone took the name since the create, the picture moves on, still
+// unnamed and whole, to the next free suffix.
+void GiveName() {
+  uint16_t error = 0;
+  while (!dos::CommitFile(picture.handle, &error)) {
+    if (error != dos::kFileExists) {
+      // The last bytes reach the disk only here, so a full disk may show itself only now.
+      return Fail(error == dos::kDiskFull ? std::string(dos::ErrorText(error)) : "the file could not be completed");
+    }
+    bool moved = false;
+    while (!moved && picture.suffix < kMostSuffixes) {
+      const std::string next = SuffixedName(++picture.suffix);
+      moved = dos::RenameFile(picture.fileName, next, &error);
+      if (moved) picture.fileName = next;
+      if (!moved && error != dos::kFileExists) return Fail(std::string(dos::ErrorText(error)));
+    }
+    if (!moved) return Fail("every suffixed name is taken");
+  }
+  picture.named = true;
+}
+
+}  // namespace
+
+void CreatePicture(int32_t width, int32_t height, PictureNaming naming) {
   picture = OpenPicture{};
   uint16_t error = 0;
   for (int suffix = 1; suffix <= kMostSuffixes; ++suffix) {
-    const std::string fileName =
-        suffix == 1 ? pictureName + ".BMP" : pictureName + "-" + std::to_string(suffix) + ".BMP";
+    const std::string fileName = SuffixedName(suffix);
     bool exists = false;
     picture.handle = dos::CreateNewFile(fileName, &exists, &error);
     if (exists) continue;
     picture.fileName = fileName;
-    picture.suffixed = suffix > 1;
+    picture.suffix = suffix;
     break;
   }
   if (picture.handle == dos::kNoFile) {
@@ -97,13 +158,14 @@ void CreatePicture(int32_t width, int32_t height) {
     if (picture.fileName.empty()) picture.fileName = pictureName + ".BMP";
     return;
   }
-  const auto header = PictureHeader(width, height);
-  NoteWriteFailure(dos::WriteFile(picture.handle, header.data(), kPictureHeaderBytes), kPictureHeaderBytes);
+  DosFile file;
+  WritePictureHeader(file, width, height);
+  if (naming == PictureNaming::kWhileDrawn && !picture.failed) GiveName();
 }
 
 void WritePictureRow(const uint8_t* row, uint16_t bytes) {
-  if (picture.handle == dos::kNoFile || picture.failed) return;
-  NoteWriteFailure(dos::WriteFile(picture.handle, row, bytes), bytes);
+  DosFile file;
+  WritePictureRow(file, row, bytes);
 }
 
 void WritePictureByte(uint8_t value) {
@@ -118,14 +180,15 @@ void WritePicturePixel(uint8_t blue, uint8_t green, uint8_t red) {
 
 void ClosePicture() {
   if (picture.handle != dos::kNoFile) {
+    if (!picture.failed && !picture.named) GiveName();
     uint16_t error = 0;
-    if (!dos::CloseFile(picture.handle, &error) && !picture.failed) {
-      picture.failed = true;
-      // The last bytes reach the disk only at the close, so a full disk may show itself only here.
-      picture.reason = error == dos::kDiskFull ? dos::ErrorText(error) : "the file could not be completed";
+    if (!dos::CloseFile(picture.handle, &error)) {
+      Fail(error == dos::kDiskFull ? std::string(dos::ErrorText(error)) : "the file could not be completed");
     }
     picture.handle = dos::kNoFile;
-    if (picture.failed) dos::DeleteFile(picture.fileName);
+    // Only a landscape that had its name while drawn leaves anything behind; an unnamed one is gone with its
+    // handle, and its name may be someone else's file by now.
+    if (picture.failed && picture.named) dos::DeleteFile(picture.fileName);
   }
   if (picture.failed) {
     Complain("could not save " + picture.fileName + ": " + picture.reason);
@@ -136,7 +199,7 @@ void ClosePicture() {
 
 void DeleteUnfinishedPicture() {
   if (picture.fileName.empty()) return;
-  if (picture.suffixed) {
+  if (picture.suffix > 1) {
     // The suffixed name does not fit a file control block; the plain name belongs to an older picture.
     dos::DeleteFile(picture.fileName);
   } else {

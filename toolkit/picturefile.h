@@ -13,21 +13,41 @@ inline constexpr int kPictureHeaderBytes = 54;
 // The 54-byte header of a width x height picture.
 std::array<uint8_t, kPictureHeaderBytes> PictureHeader(int32_t width, int32_t height);
 
+// Where a picture file's bytes go: the DOS layer for the programs' pictures, a host file for the screenshot.
+class PictureSink {
+ public:
+  virtual ~PictureSink() = default;
+  // Appends the bytes; false when not all of them were taken.
+  virtual bool Write(const uint8_t* bytes, uint16_t count) = 0;
+};
+
+// The writer core that every picture file goes through: the header in one write, and a row in one write.
+bool WritePictureHeader(PictureSink& sink, int32_t width, int32_t height);
+bool WritePictureRow(PictureSink& sink, const uint8_t* row, uint16_t bytes);
+// A whole picture from top-down rows of width pixels, in the file's order: the header, then the last row
+// first, up to row 0.
+bool WritePicture(PictureSink& sink, const uint8_t* topDownRows, int32_t width, int32_t height);
+
 // The program's current name: the prefix and count letters "A".."X", one Random(24) a letter.
 extern std::string pictureName;
 void MakePictureName(std::string_view prefix, int count);
 
+// When a picture appears under its name: once it is whole (the saves), or from its header on, so that it can
+// be watched while it is drawn (landgen's landscapes, deleted again when interrupted).
+enum class PictureNaming : uint8_t { kWhenWhole, kWhileDrawn };
+
 // Creates the current name + ".BMP" and writes the header. A name already taken on disk is never
-// overwritten: the picture goes to the first free name with a suffix, e.g. "MEGABCDE-2.BMP".
-void CreatePicture(int32_t width, int32_t height);
+// overwritten: the picture goes to the first free name with a suffix, e.g. "MEGABCDE-2.BMP", also when the
+// name is taken by someone else while the picture is written.
+void CreatePicture(int32_t width, int32_t height, PictureNaming naming = PictureNaming::kWhenWhole);
 // The row form: one write of a whole row.
 void WritePictureRow(const uint8_t* row, uint16_t bytes);
 // The pixel form: one single-byte write.
 void WritePictureByte(uint8_t value);
 // The pixel form for a whole pixel: three single-byte writes, blue first, then green, then red.
 void WritePicturePixel(uint8_t blue, uint8_t green, uint8_t red);
-// Closes the file. A picture that could not be written completely is removed again and named on
-// standard error with the reason, so no short file is ever left behind.
+// Gives the picture its name, whole, and closes the file. A picture that could not be written completely is
+// named on standard error with the reason, and no short file is ever left behind under its name.
 void ClosePicture();
 // Deletes the file this picture created, once it is closed.
 void DeleteUnfinishedPicture();

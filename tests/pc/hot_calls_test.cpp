@@ -133,7 +133,7 @@ TEST(HotCalls, FilesTakeTheLowestFreeHandleAndClosedOnesRefuseWrites) {
 // The inline byte goes into the host file's buffer; once the file has failed it must take no more.
 TEST(HotCalls, AHostFileThatFailedTakesNoMoreBytes) {
   int error = 0;
-  auto file = pc::HostFile::Create("/dev/full", false, &error);
+  auto file = pc::HostFile::Create("/dev/full", pc::Naming::kAtOnce, &error);
   ASSERT_TRUE(file) << error;
   std::size_t taken = 0;
   while (file->PutByte(0x42)) ++taken;

@@ -129,7 +129,8 @@ TEST(MountedScreenshot, IntoAReadOnlyFolderIsRefusedBeforeAnythingRuns) {
   EXPECT_EQ(FolderEntries(keep.path()), std::vector<std::string>{});
 }
 
-// The screenshot goes beside its name first: a full disk keeps the one that was there.
+// The screenshot gets its name only once whole: a full disk keeps the one that was there, and the run ends
+// with exit code 1.
 TEST(MountedScreenshot, ThatCannotBeCompletedKeepsTheEarlierFile) {
   if (!PrivateMounts()) GTEST_SKIP() << "no private mount namespace may be made here";
   ScratchFolder work, keep;
@@ -138,7 +139,7 @@ TEST(MountedScreenshot, ThatCannotBeCompletedKeepsTheEarlierFile) {
                               {"--headless", "--seed", "1", "--buttons", "3", "--screenshot", "shot.bmp"},
                               "printf earlier > shot.bmp");
 
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "plasmagen: cannot write the screenshot shot.bmp: No space left on device\n");
   EXPECT_EQ(FolderEntries(keep.path()), std::vector<std::string>{"shot.bmp"});
   const auto earlier = ReadFile(keep.path() / "shot.bmp");

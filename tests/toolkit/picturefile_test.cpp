@@ -148,7 +148,7 @@ TEST(PictureFile, PixelFormPictureIsReadBackAsDrawnByAnImageReader) {
 TEST(PictureFile, RowFormWritesTheHeaderThenOneWriteARow) {
   EmulatedPc pc;
   toolkit::pictureName = "PIC2ROWS";
-  toolkit::CreatePicture(640, 480);
+  toolkit::CreatePicture(640, 480, toolkit::PictureNaming::kWhileDrawn);
   std::vector<uint8_t> expected(toolkit::kPictureHeaderBytes);
   const auto header = toolkit::PictureHeader(640, 480);
   std::copy(header.begin(), header.end(), expected.begin());
@@ -183,7 +183,7 @@ TEST(PictureFile, UnfinishedPictureIsDeletedThroughAnUnopenedFileControlBlock) {
   toolkit::randomSeed = 0x2468ACE0;
   toolkit::MakePictureName("PIC2", 4);
   ASSERT_EQ(toolkit::pictureName, "PIC2CPIN");
-  toolkit::CreatePicture(640, 480);
+  toolkit::CreatePicture(640, 480, toolkit::PictureNaming::kWhileDrawn);
   const std::vector<uint8_t> row(1920, 0x5A);
   for (int y = 0; y < 3; ++y) toolkit::WritePictureRow(row.data(), 1920);
   toolkit::ClosePicture();

@@ -1,0 +1,80 @@
+#include "shell/screenshot.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "pc/host_file.h"
+#include "pc/machine.h"
+#include "toolkit/picturefile.h"
+
+namespace pc {
+
+namespace {
+
+class HostPicture final : public toolkit::PictureSink {
+ public:
+  explicit HostPicture(HostFile& file) : file_(file) {}
+  bool Write(const uint8_t* bytes, uint16_t count) override { return file_.Write(bytes, count) == count; }
+
+ private:
+  HostFile& file_;
+};
+
+}  // namespace
+
+ScreenshotTarget CheckScreenshotPath(const std::string& path) {
+  namespace fs = std::filesystem;
+  ScreenshotTarget target{path, ""};
+  struct stat status;
+  if (lstat(path.c_str(), &status) == 0) {
+    if (S_ISLNK(status.st_mode)) {
+      // Through a link its target is written, so that the link stays what it is.
+      char resolved[PATH_MAX];
+      if (!realpath(path.c_str(), resolved) || stat(resolved, &status) != 0) {
+        target.problem = "is a link to nothing";
+        return target;
+      }
+      target.path = resolved;
+    }
+    if (S_ISDIR(status.st_mode)) {
+      target.problem = "is a folder";
+      return target;
+    }
+    if (!S_ISREG(status.st_mode)) {
+      target.problem = "is not a regular file";
+      return target;
+    }
+  }
+  // The screenshot is written unnamed in the folder and named at the end, so the folder is what must take it.
+  const fs::path file(target.path);
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) {
+    target.problem = "no such folder";
+  } else if (access(folder.c_str(), W_OK) != 0) {
+    target.problem = std::strerror(errno);
+  }
+  return target;
+}
+
+bool WriteScreenshot(const std::string& target, const uint8_t* frame, std::string* error) {
+  int reason = 0;
+  auto file = HostFile::Create(target, Naming::kWhenWholeReplacing, &reason);
+  if (!file) {
+    *error = std::strerror(reason);
+    return false;
+  }
+  HostPicture sink(*file);
+  toolkit::WritePicture(sink, frame, kTrueColourWidth, kTrueColourHeight);
+  if (file->Close()) return true;
+  *error = std::strerror(file->error() != 0 ? file->error() : EIO);
+  return false;
+}
+
+}  // namespace pc
