@@ -146,4 +146,68 @@ TEST(MountedScreenshot, ThatCannotBeCompletedKeepsTheEarlierFile) {
   EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "earlier");
 }
 
+// A screenshot path of every kind, set up on a tmpfs of its own in a private mount namespace, where even a
+// device may be made and harmed without touching the machine's own. After the run: what the path is, and
+// what it leads to.
+constexpr const char* kScreenshotTrial =
+    "mount -t tmpfs -o size=8m tmpfs . || exit 97; cd \"$PWD\" || exit 97; eval \"$1\" || exit 96; "
+    "\"$2\" --headless --seed 1 --buttons 3 --screenshot \"$3\" > /dev/null; code=$?; "
+    "stat -c %F \"$3\" 2>/dev/null; stat -L -c '%F %s' \"$3\" 2>/dev/null; [ -z \"$(ls -A | grep -v -x -e \"$3\" -e target)\" ] || ls -A; "
+    "exit $code";
+
+struct ScreenshotPath {
+  std::string name;
+  std::string setUp;  // shell commands that make the path, in the mount
+  std::string path;
+  int exitCode;
+  std::string error;  // what follows "plasmagen: cannot write the screenshot PATH: "; empty for none
+  std::string after;  // the lines of stat: the path's kind, then what it leads to
+};
+
+std::ostream& operator<<(std::ostream& out, const ScreenshotPath& c) { return out << c.name; }
+
+class ScreenshotPaths : public testing::TestWithParam<ScreenshotPath> {};
+
+TEST_P(ScreenshotPaths, ThatNameNoRegularFileAreRefusedAndLinksLeadToTheirTarget) {
+  if (!PrivateMounts()) GTEST_SKIP() << "no private mount namespace may be made here";
+  const ScreenshotPath& c = GetParam();
+  ScratchFolder work;
+  std::vector<std::string> argv{kUnshare};
+  const auto options = *PrivateMounts();
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.insert(argv.end(), {"sh", "-c", kScreenshotTrial, "sh", c.setUp, PLASMAGEN_PROGRAM, c.path});
+
+  const auto run = RunToEnd(argv, work.path());
+
+  ASSERT_NE(run.exitCode, kMountFailed) << run.err;
+  if (run.exitCode == 96) GTEST_SKIP() << "cannot set up here: " << run.err;
+  EXPECT_EQ(run.exitCode, c.exitCode);
+  EXPECT_EQ(run.err, c.error.empty() ? "" : "plasmagen: cannot write the screenshot " + c.path + ": " + c.error + "\n");
+  EXPECT_EQ(run.out, c.after);
+}
+
+const std::string kLongName = std::string(248, 'n') + ".bmp";  // 252 characters, within the limit of 255
+const std::string kTooLong = std::string(252, 'n') + ".bmp";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenshotPaths,
+    testing::Values(
+        ScreenshotPath{"NewFile", "true", "shot.bmp", 0, "", "regular file\nregular file 921654\n"},
+        ScreenshotPath{"EarlierFile", "printf earlier > shot.bmp", "shot.bmp", 0, "",
+                       "regular file\nregular file 921654\n"},
+        ScreenshotPath{"LongestName", "true", kLongName, 0, "", "regular file\nregular file 921654\n"},
+        ScreenshotPath{"LinkToAFile", "printf earlier > target && ln -s target shot.bmp", "shot.bmp", 0, "",
+                       "symbolic link\nregular file 921654\n"},
+        ScreenshotPath{"Device", "mknod shot.bmp c 1 3", "shot.bmp", 2, "is not a regular file",
+                       "character special file\ncharacter special file 0\n"},
+        ScreenshotPath{"LinkToADevice", "mknod target c 1 3 && ln -s target shot.bmp", "shot.bmp", 2,
+                       "is not a regular file", "symbolic link\ncharacter special file 0\n"},
+        ScreenshotPath{"Fifo", "mkfifo shot.bmp", "shot.bmp", 2, "is not a regular file", "fifo\nfifo 0\n"},
+        ScreenshotPath{"Folder", "mkdir shot.bmp", "shot.bmp", 2, "is a folder", "directory\ndirectory 40\n"},
+        ScreenshotPath{"LinkToNothing", "ln -s target shot.bmp", "shot.bmp", 2, "is a link to nothing",
+                       "symbolic link\n"},
+        // Found only when the name is given: the run's pictures are safe, and the exit code says it failed.
+        ScreenshotPath{"NameTooLong", "true", kTooLong, 1, "File name too long", ""}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace

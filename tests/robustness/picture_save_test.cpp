@@ -8,6 +8,7 @@
 #include <ostream>
 #include <optional>
 
+#include "landgen/run_loop.h"
 #include "plasmagen/run_loop.h"
 #include "tests/support/headless_run.h"
 
@@ -136,5 +137,95 @@ INSTANTIATE_TEST_SUITE_P(
                     FailingDisk{"RoomForExactlyBoth", false, 2 * kPictureBytes, {"MEGQVHLH.BMP", "MEGAFNVB.BMP"},
                                 {}, ""}),
     [](const auto& info) { return info.param.name; });
+
+// What the face hears of the files, as a progress line or a list of files would show it.
+class FileWatcher : public pc::Face {
+ public:
+  explicit FileWatcher(std::vector<std::string>* heard) : heard_(heard) {}
+  void FileChanged(pc::FileChange change, std::string_view name) override {
+    static constexpr const char* kWords[] = {"created ", "completed ", "deleted "};
+    heard_->push_back(kWords[static_cast<int>(change)] + std::string(name));
+  }
+
+ private:
+  std::vector<std::string>* heard_;
+};
+
+struct NameTakenMeanwhile {
+  std::string name;
+  int (*entry)();
+  uint32_t seed;
+  std::string buttons;
+  std::vector<std::string> takenAtTheCommit;  // by another process, while the picture is written unnamed
+  std::string expected;                        // where the picture must land
+  std::vector<std::string> heard;
+};
+
+std::ostream& operator<<(std::ostream& out, const NameTakenMeanwhile& c) { return out << c.name; }
+
+class NamesTakenMeanwhile : public testing::TestWithParam<NameTakenMeanwhile> {};
+
+// The name is free at the create and taken when the picture gets its name: it lands whole under the first
+// free suffix, the other file is untouched, and the face hears the truth all along.
+TEST_P(NamesTakenMeanwhile, SendThePictureWholeToTheNextFreeSuffix) {
+  const NameTakenMeanwhile& c = GetParam();
+  pc::MachineConfig config;
+  config.fixedClock = c.seed;
+  const RunResult plain = RunHeadless(c.entry, config, c.buttons);
+  ASSERT_EQ(plain.files.size(), 1u);
+  ScratchFolder folder;
+  bool taken = false;
+  config.onCall = [&](const pc::IntrCall& call) {
+    if (taken || call.number != 0x21 || call.in.ah() != 0x68) return;
+    for (const auto& name : c.takenAtTheCommit) WriteText(folder.path() / name, "another " + name);
+    taken = true;
+  };
+  std::vector<std::string> heard;
+
+  const auto run = RunHeadless(c.entry, config, c.buttons, folder.path(), std::make_unique<FileWatcher>(&heard));
+
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, plain.output);
+  ASSERT_TRUE(run.files.contains(c.expected));
+  EXPECT_EQ(run.files.at(c.expected), plain.files.begin()->second);
+  for (const auto& name : c.takenAtTheCommit) {
+    const auto& bytes = run.files.at(name);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "another " + name);
+  }
+  EXPECT_EQ(run.files.size(), c.takenAtTheCommit.size() + 1);
+  EXPECT_EQ(heard, c.heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamesTakenMeanwhile,
+    testing::Values(
+        NameTakenMeanwhile{"Untaken", plasmagen::Main, 1, "0*479,2,3", {}, "MEGQVHLH.BMP",
+                           {"created MEGQVHLH.BMP", "completed MEGQVHLH.BMP"}},
+        NameTakenMeanwhile{"PlasmagenSave", plasmagen::Main, 1, "0*479,2,3", {"MEGQVHLH.BMP"}, "MEGQVHLH-2.BMP",
+                           {"created MEGQVHLH.BMP", "deleted MEGQVHLH.BMP", "created MEGQVHLH-2.BMP",
+                            "completed MEGQVHLH-2.BMP"}},
+        NameTakenMeanwhile{"AndTheNextSuffix", plasmagen::Main, 1, "0*479,2,3", {"MEGQVHLH.BMP", "MEGQVHLH-2.BMP"},
+                           "MEGQVHLH-3.BMP",
+                           {"created MEGQVHLH.BMP", "deleted MEGQVHLH.BMP", "created MEGQVHLH-3.BMP",
+                            "completed MEGQVHLH-3.BMP"}},
+        // landgen's landscape gets its name right after its header, so that it can be seen while drawn.
+        NameTakenMeanwhile{"LandscapeAtItsHeader", landgen::Main, 3, "0*480,2,0", {"PIC2CMVJ.BMP"},
+                           "PIC2CMVJ-2.BMP",
+                           {"created PIC2CMVJ.BMP", "deleted PIC2CMVJ.BMP", "created PIC2CMVJ-2.BMP",
+                            "completed PIC2CMVJ-2.BMP"}}),
+    [](const auto& info) { return info.param.name; });
+
+// A picture that cannot be written whole is gone without a trace: the face hears it go.
+TEST(PictureSaveFace, HearsAPictureThatTheDiskRefusedGo) {
+  pc::MachineConfig config = SeedOne();
+  config.diskFreeBytes = kPictureBytes - 1;
+  std::vector<std::string> heard;
+  testing::internal::CaptureStderr();
+  const auto run = RunHeadless(plasmagen::Main, config, kTwoSaves, {}, std::make_unique<FileWatcher>(&heard));
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(run.files.empty());
+  EXPECT_EQ(heard, (std::vector<std::string>{"created MEGQVHLH.BMP", "deleted MEGQVHLH.BMP", "created MEGAFNVB.BMP",
+                                             "deleted MEGAFNVB.BMP"}));
+}
 
 }  // namespace

@@ -27,7 +27,7 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
 }
 
 RunResult RunHeadless(int (*entry)(), pc::MachineConfig config, const std::string& buttons,
-                      const std::filesystem::path& folder) {
+                      const std::filesystem::path& folder, std::unique_ptr<pc::Face> face) {
   std::optional<ScratchFolder> scratch;
   if (folder.empty()) scratch.emplace();
   const std::filesystem::path where = folder.empty() ? scratch->path() : folder;
@@ -39,7 +39,7 @@ RunResult RunHeadless(int (*entry)(), pc::MachineConfig config, const std::strin
     config.buttons = pc::ButtonScript::Parse(buttons, &error);
     EXPECT_TRUE(config.buttons) << error;
   }
-  pc::Machine machine(std::move(config), nullptr);
+  pc::Machine machine(std::move(config), std::move(face));
   {
     pc::MachineScope scope(machine);
     result.exitCode = pc::RunEntry(entry);

@@ -35,7 +35,7 @@ class ScratchFolder {
 
 // Runs entry with the given settings; the button script and seed are given as on the command line.
 RunResult RunHeadless(int (*entry)(), pc::MachineConfig config, const std::string& buttons = "",
-                      const std::filesystem::path& folder = {});
+                      const std::filesystem::path& folder = {}, std::unique_ptr<pc::Face> face = nullptr);
 
 // Reads a whole file; empty when it does not exist.
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path);
