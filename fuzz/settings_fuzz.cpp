@@ -22,6 +22,9 @@ void StepThrough(pc::ButtonScript script) {
 
 }  // namespace
 
+// libFuzzer's entry point, which it declares nowhere for us.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 

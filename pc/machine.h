@@ -93,7 +93,7 @@ struct Heap {
 
 struct DosFiles {
   OpenFiles open;
-  // The name each open handle was created under, for the face.
+  // The name each open handle has, or is to get once whole: for the face and the creates that must not clash.
   std::array<std::string, kDosHandles> names;
   std::optional<uint64_t> bytesFree;
 };

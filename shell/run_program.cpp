@@ -19,6 +19,7 @@ std::atomic<Machine*> signalTarget = nullptr;
 // Ctrl+C, a kill and the terminal closing: each asks for the program's own ending.
 constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+extern "C" void OnQuitSignal(int);
 extern "C" void OnQuitSignal(int) {
   // Every repeat asks again instead of killing: a hard end would leave a picture in progress half written.
   if (Machine* machine = signalTarget.load()) machine->RequestQuit();

@@ -105,6 +105,9 @@ std::string UsageText(std::string_view program) {
          "  --rows-per-second N   drawing pace in the window (default 160; 0 for full speed)\n"
          "  --help, --version     this text; the version\n"
          "\n"
+         "Exit code: 0 at the program's end or on a request to quit, 1 when the screenshot could not be\n"
+         "written, 2 for a bad setting or no display.\n"
+         "\n"
          "Example: " + name + " --headless --seed 42 --buttons '2*10,3'\n";
 }
 

@@ -210,3 +210,32 @@ TEST(PictureFile, UnfinishedPictureIsDeletedThroughAnUnopenedFileControlBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// The writer core the screenshot shares, into memory: the header, then the rows from the last up.
+TEST(PictureFile, WriterCoreTurnsTopDownRowsIntoTheFilesOrder) {
+  struct Memory : toolkit::PictureSink {
+    bool Write(const uint8_t* bytes, uint16_t count) override {
+      writes.push_back(count);
+      data.insert(data.end(), bytes, bytes + count);
+      return true;
+    }
+    std::vector<uint16_t> writes;
+    std::vector<uint8_t> data;
+  } memory;
+  std::vector<uint8_t> rows(2 * 3 * 3);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i);  // row y holds 6y..6y+5
+
+  EXPECT_TRUE(toolkit::WritePicture(memory, rows.data(), 2, 3));
+
+  const auto header = toolkit::PictureHeader(2, 3);
+  std::vector<uint8_t> expected(header.begin(), header.end());
+  for (const int y : {2, 1, 0}) {
+    for (int i = 0; i < 6; ++i) expected.push_back(static_cast<uint8_t>(6 * y + i));
+  }
+  EXPECT_EQ(memory.data, expected);
+  EXPECT_EQ(memory.writes, (std::vector<uint16_t>{54, 6, 6, 6}));
+}
+
+}  // namespace
