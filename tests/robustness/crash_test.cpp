@@ -25,28 +25,33 @@ struct Batch {
   const char* name;
   const char* program;
   const char* buttons;
-  int killWithinMs;
   bool namedWhileDrawn;
 };
 
+// Once the first picture has a name, the kill comes at a random moment within as long again: somewhere in a
+// later save, whatever the speed of the build and the machine.
 TEST(KilledBatches, LeaveOnlyWholePictures) {
   const Batch batches[] = {
-      {"plasmagen", PLASMAGEN_PROGRAM, "2*100000", 120, false},
-      {"scenegen", SCENEGEN_PROGRAM, "0*479,2", 120, false},
-      {"landgen", LANDGEN_PROGRAM, "0", 15, true},
+      {"plasmagen", PLASMAGEN_PROGRAM, "2*100000", false},
+      {"scenegen", SCENEGEN_PROGRAM, "0*479,2", false},
+      {"landgen", LANDGEN_PROGRAM, "0", true},
   };
   std::mt19937 random(20261223);
   for (const Batch& batch : batches) {
-    int pictures = 0;
     for (int round = 0; round < 15; ++round) {
       ScratchFolder folder;
+      const auto start = std::chrono::steady_clock::now();
       ChildProcess child({batch.program, "--headless", "--seed", std::to_string(round), "--buttons", batch.buttons},
                          folder.path());
-      std::this_thread::sleep_for(std::chrono::microseconds(random() % (batch.killWithinMs * 1000)));
+      while (fs::is_empty(folder.path()) && child.Running()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      const auto first = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % (first.count() + 1)));
       child.Signal(SIGKILL);
       child.Wait();
+      std::vector<std::string> names;
       for (const auto& entry : fs::directory_iterator(folder.path())) {
         const std::string name = entry.path().filename();
+        names.push_back(name);
         EXPECT_EQ(entry.path().extension(), ".BMP") << batch.name << " round " << round << " left " << name;
         const auto bytes = ReadFile(entry.path());
         if (batch.namedWhileDrawn) {
@@ -55,11 +60,9 @@ TEST(KilledBatches, LeaveOnlyWholePictures) {
         } else {
           EXPECT_EQ(bytes.size(), kPictureBytes) << batch.name << " round " << round << ": " << name;
         }
-        ++pictures;
       }
+      EXPECT_FALSE(names.empty()) << batch.name << " round " << round << " ended before its first picture";
     }
-    // Killed at random, most rounds get some way into their pictures.
-    EXPECT_GT(pictures, 5) << batch.name;
   }
 }
 
