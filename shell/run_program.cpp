@@ -7,6 +7,7 @@
 
 #include "pc/machine.h"
 #include "pc/window/window_face.h"
+#include "shell/help_text.h"
 #include "shell/screenshot.h"
 #include "shell/settings.h"
 

@@ -83,32 +83,4 @@ std::variant<Settings, std::string> ParseSettings(const std::vector<std::string_
   return settings;
 }
 
-std::string UsageText(std::string_view program) {
-  const std::string name(program);
-  return "usage: " + name +
-         " [--headless] [--seed N] [--buttons SCRIPT] [--screenshot FILE] [--granularity G]\n"
-         "       [--rows-per-second N] [--help] [--version]\n"
-         "\n"
-         "Runs on a small emulated PC, in a window or headless. The mouse buttons steer it:\n"
-         "  left: next picture   right: keep the picture as a file   middle: go back to the previous parameters\n"
-         "  (landgen: right alone ends; elsewhere left and right together end)\n"
-         "Keys stand in for the buttons while held: L or 1 left, R or 2 right, M or 3 middle.\n"
-         "Q or Escape, or closing the window, ends the program; F11 or Alt+Enter toggles fullscreen.\n"
-         "\n"
-         "  --headless            no window: the screen lives in memory and nothing waits\n"
-         "  --seed N              seed the random generator with N (0..4294967295) instead of the clock\n"
-         "  --buttons SCRIPT      the mouse answers each button poll with the next state of SCRIPT:\n"
-         "                        comma-separated STATE or STATE*COUNT (STATE 0..65535: 1 left, 2 right,\n"
-         "                        4 middle, added together); the last state repeats for ever\n"
-         "  --screenshot FILE     on a normal end, write the last true-colour screen to FILE as a BMP\n"
-         "  --granularity G       the adapter's window granularity in KiB (default 64)\n"
-         "  --rows-per-second N   drawing pace in the window (default 160; 0 for full speed)\n"
-         "  --help, --version     this text; the version\n"
-         "\n"
-         "Exit code: 0 at the program's end or on a request to quit, 1 when the screenshot could not be\n"
-         "written, 2 for a bad setting or no display.\n"
-         "\n"
-         "Example: " + name + " --headless --seed 42 --buttons '2*10,3'\n";
-}
-
 }  // namespace pc

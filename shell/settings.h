@@ -28,6 +28,4 @@ struct Settings {
 // The settings, or one line that says what is wrong.
 std::variant<Settings, std::string> ParseSettings(const std::vector<std::string_view>& arguments);
 
-std::string UsageText(std::string_view program);
-
 }  // namespace pc

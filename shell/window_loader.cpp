@@ -1,4 +1,4 @@
-// The real window, from the module beside the executable. Loading it only when a window is asked for keeps
+// The real window, from its module. Loading it only when a window is asked for keeps
 // SDL2 and the fifty-odd libraries it brings out of every headless run, where loading them would cost more
 // than drawing and saving a picture.
 
@@ -14,12 +14,16 @@ namespace pc {
 
 namespace {
 
+// The module beside the executable, as in a build, else in the module folder of an installed copy, both
+// found from the executable's own place so that a copy works from any folder and under any prefix.
 std::string ModulePath() {
   char executable[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
   std::string folder = length > 0 ? std::string(executable, static_cast<std::size_t>(length)) : std::string();
   folder = folder.substr(0, folder.find_last_of('/') + 1);
-  return folder + PICTUREGEN_WINDOW_MODULE;
+  const std::string beside = folder + PICTUREGEN_WINDOW_MODULE;
+  if (access(beside.c_str(), F_OK) == 0) return beside;
+  return folder + PICTUREGEN_INSTALLED_MODULE_FOLDER "/" PICTUREGEN_WINDOW_MODULE;
 }
 
 }  // namespace
