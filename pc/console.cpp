@@ -55,6 +55,7 @@ void Machine::ConsoleWrite(std::string_view text) {
 
 void Machine::ShowText(std::string_view cp437) {
   if (cp437.empty()) return;
+  WriteTextScreen(cp437);
   const std::string utf8 = Cp437ToUtf8(cp437);
   if (config_.consoleOutput) {
     config_.consoleOutput(utf8);

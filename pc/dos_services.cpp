@@ -6,10 +6,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 
+#include "pc/host_clock.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -103,20 +102,9 @@ void Machine::DeleteFcbFile(Registers& r) {
 }
 
 void Machine::TimeOfDay(Registers& r) {
-  if (config_.fixedClock) {
-    const uint32_t clock = *config_.fixedClock;
-    r.cx = static_cast<uint16_t>(clock);
-    r.dx = static_cast<uint16_t>(clock >> 16);
-    return;
-  }
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const auto hundredths =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000 / 10;
-  r.SetHighLow(r.cx, static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min));
-  r.SetHighLow(r.dx, static_cast<uint8_t>(local.tm_sec), static_cast<uint8_t>(hundredths));
+  const uint32_t clock = config_.fixedClock ? *config_.fixedClock : HostTimeOfDay();
+  r.cx = static_cast<uint16_t>(clock);
+  r.dx = static_cast<uint16_t>(clock >> 16);
 }
 
 // A new file (5Bh) is written unnamed and appears under its name only once it is whole: at its commit or its

@@ -21,6 +21,7 @@ Machine::Machine(MachineConfig config, std::unique_ptr<Face> face)
   heap_.freeBytes = config_.freeHeapBytes;
   files_.bytesFree = config_.diskFreeBytes;
   dac_.entry = DefaultTextPalette();
+  ClearTextScreen();
   hot_.memory = memory_.data();
   hot_.video = video_.memory.data();
   // Recorded or watched calls and a disk that may fill up need every write to go through DosServices.

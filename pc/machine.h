@@ -24,6 +24,10 @@ namespace pc {
 inline constexpr int32_t kTrueColourWidth = 640, kTrueColourHeight = 480;
 inline constexpr std::size_t kTrueColourFrameBytes = kTrueColourWidth * kTrueColourHeight * 3;
 inline constexpr std::size_t kIndexedFrameBytes = 320 * 200;
+// Text mode 3's screen: at B800:0000 of conventional memory, a character and an attribute byte per cell.
+inline constexpr uint32_t kTextMemoryAddress = 0xB8000;
+inline constexpr int kTextColumns = 80, kTextRows = 25;
+inline constexpr std::size_t kTextScreenBytes = kTextColumns * kTextRows * 2;
 
 struct IntrCall {
   uint8_t number = 0;
@@ -69,7 +73,7 @@ struct VideoCard {
   VideoMode mode = VideoMode::kText;
   uint16_t windowPosition = 0;  // in granularity units
   uint32_t windowBase = 0;      // linear address shown at window offset 0
-  uint8_t cursorColumn = 0, cursorRow = 0;
+  uint8_t cursorColumn = 0, cursorRow = 0;  // the BIOS cursor, also where text goes on the text screen
   // The bytes stored since the last full row and whether any was since the last mouse poll are kept with
   // the machine's hot calls.
 };
@@ -141,6 +145,7 @@ class Machine {
   int bells() const { return bells_; }
 
   ZeroedBytes& conventionalMemory() { return memory_; }
+  const uint8_t* textScreen() const { return memory_.data() + kTextMemoryAddress; }
 
  private:
   void VideoBios(Registers& r);
@@ -162,6 +167,9 @@ class Machine {
   // The window's base as the inline stores see it: mode 13h maps offsets straight to video memory.
   void SyncWindow();
   void DrawCharacter(uint8_t code, uint8_t colour);
+  // Puts console text on the text screen at the cursor, as the console's direct writing does.
+  void WriteTextScreen(std::string_view cp437);
+  void ClearTextScreen();
   void ShowText(std::string_view cp437);
   void WriteVideoByte(uint16_t offset, uint8_t value);
   friend void PokeVideoByte(uint16_t offset, uint8_t value);

@@ -144,6 +144,7 @@ void Machine::SetVideoMode(VideoMode mode) {
     dac_.entry = DefaultIndexedPalette();
   } else if (mode == VideoMode::kText) {
     dac_.entry = DefaultTextPalette();
+    ClearTextScreen();
   }
   face_->ModeChanged(mode);
 }
@@ -166,6 +167,46 @@ void Machine::DrawCharacter(uint8_t code, uint8_t colour) {
       video_.memory[(top + row) * 320 + left + column] = ink ? colour : 0;
     }
   }
+}
+
+void Machine::ClearTextScreen() {
+  for (std::size_t i = 0; i < kTextScreenBytes; i += 2) {
+    memory_[kTextMemoryAddress + i] = ' ';
+    memory_[kTextMemoryAddress + i + 1] = 7;  // light grey on black
+  }
+}
+
+void Machine::WriteTextScreen(std::string_view cp437) {
+  uint8_t* cells = memory_.data() + kTextMemoryAddress;
+  int column = video_.cursorColumn, row = video_.cursorRow;
+  auto newLine = [&] {
+    column = 0;
+    if (++row < kTextRows) return;
+    // Scrolled up a line, the bottom line blank.
+    std::copy(cells + kTextColumns * 2, cells + kTextScreenBytes, cells);
+    for (int c = 0; c < kTextColumns; ++c) {
+      cells[((kTextRows - 1) * kTextColumns + c) * 2] = ' ';
+      cells[((kTextRows - 1) * kTextColumns + c) * 2 + 1] = console_.attribute;
+    }
+    row = kTextRows - 1;
+  };
+  for (const char ch : cp437) {
+    switch (const auto code = static_cast<uint8_t>(ch)) {
+      case 7: break;  // the bell sounds, it draws nothing
+      case 8:
+        if (column > 0) --column;
+        break;
+      case 10: newLine(); break;  // the host's line end: the next line's start
+      case 13: column = 0; break;
+      default:
+        cells[(row * kTextColumns + column) * 2] = code;
+        cells[(row * kTextColumns + column) * 2 + 1] = console_.attribute;
+        if (++column == kTextColumns) newLine();
+        break;
+    }
+  }
+  video_.cursorColumn = static_cast<uint8_t>(column);
+  video_.cursorRow = static_cast<uint8_t>(row);
 }
 
 }  // namespace pc

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "pc/host_clock.h"
 #include "pc/machine.h"
 #include "pc/window/window_face.h"
 #include "shell/help_text.h"
@@ -56,10 +57,13 @@ int RunProgram(int argc, char** argv, const ProgramInfo& program) {
     }
   }
 
+  // Without --seed the host's clock is read once here and answered with, so the seed in use is known and the
+  // window can tell it: any picture seen can be made again with --seed.
+  const uint32_t seed = settings.seed ? *settings.seed : HostTimeOfDay();
   std::unique_ptr<Face> face;
   if (!settings.headless) {
     std::string reason;
-    face = MakeWindowFace({name, settings.rowsPerSecond}, &reason);
+    face = MakeWindowFace({name, settings.rowsPerSecond, seed}, &reason);
     if (!face) {
       std::fprintf(stderr, "%s: cannot open a window (%s); run it with --headless to draw without one\n",
                    name.c_str(), reason.c_str());
@@ -69,7 +73,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& program) {
 
   MachineConfig config;
   config.adapter.granularityKiB = settings.granularityKiB;
-  config.fixedClock = settings.seed;
+  config.fixedClock = seed;
   config.buttons = std::move(settings.buttons);
   config.quitButtons = program.quitButtons;
   Machine machine(std::move(config), std::move(face));

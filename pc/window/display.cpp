@@ -84,6 +84,11 @@ void WindowDisplay::Close() {
   thread_.join();
 }
 
+void WindowDisplay::SetTitle(std::string title) {
+  std::lock_guard lock(titleMutex_);
+  newTitle_ = std::move(title);
+}
+
 void WindowDisplay::Run(const std::string& title, std::promise<std::string>& opened) {
   std::string error;
   if (!Create(title, &error)) {
@@ -98,6 +103,7 @@ void WindowDisplay::Run(const std::string& title, std::promise<std::string>& ope
     const WindowClock::time_point now = WindowClock::now();
     if (now >= nextFrame) {
       if (frames_.Take(shown_)) upload_ = redraw_ = true;
+      ShowNewTitle();
       frames_.Ask();  // the program copies the next one at its next row or poll
       if (redraw_) Present();
       nextFrame += period;
@@ -139,16 +145,19 @@ bool WindowDisplay::Create(const std::string& title, std::string* error) {
                              SDL_WINDOW_RESIZABLE);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_) {
+    text_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 200);
+    // The font's pixels stay sharp-edged blocks, as on the monitor, however the window is scaled.
+    if (text_) SDL_SetTextureScaleMode(text_, SDL_ScaleModeNearest);
     indexed_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
     trueColour_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
   }
-  if (!indexed_ || !trueColour_) {
+  if (!text_ || !indexed_ || !trueColour_) {
     *error = SDL_GetError();
     return false;
   }
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);  // only the buttons matter; moving the mouse need wake no one
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  // Both modes fill a 4:3 screen, as on the monitor of the time; the window letterboxes it.
+  // Every mode fills a 4:3 screen, as on the monitor of the time; the window letterboxes it.
   SDL_RenderSetLogicalSize(renderer_, 640, 480);
   return true;
 }
@@ -206,6 +215,15 @@ void WindowDisplay::Handle(const SDL_Event& event) {
   }
 }
 
+void WindowDisplay::ShowNewTitle() {
+  std::string title;
+  {
+    std::lock_guard lock(titleMutex_);
+    title.swap(newTitle_);
+  }
+  if (!title.empty()) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void WindowDisplay::ToggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -213,8 +231,13 @@ void WindowDisplay::ToggleFullscreen() {
 }
 
 void WindowDisplay::Present() {
-  const FrameShape shape = ShapeOf(shown_.mode);
-  SDL_Texture* texture = shape.width == 320 ? indexed_ : shape.width == 640 ? trueColour_ : nullptr;
+  SDL_Texture* texture = nullptr;
+  switch (shown_.mode) {
+    case VideoMode::kText: texture = text_; break;
+    case VideoMode::kIndexed320x200: texture = indexed_; break;
+    case VideoMode::kTrueColour640x480: texture = trueColour_; break;
+    default: break;
+  }
   if (texture && upload_) {
     void* pixels = nullptr;
     int pitch = 0;

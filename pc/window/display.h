@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -28,6 +29,8 @@ class WindowDisplay {
   bool Open(const std::string& title, std::string* error);
   // Closes the window and waits for its thread.
   void Close();
+  // Shown from the next display frame on; any thread.
+  void SetTitle(std::string title);
   // A person pressed Q or Escape, or closed the window.
   bool QuitAsked() const { return quitAsked_.load(); }
 
@@ -37,6 +40,7 @@ class WindowDisplay {
   bool Create(const std::string& title, std::string* error);
   void Destroy();
   void Handle(const SDL_Event& event);
+  void ShowNewTitle();
   void ToggleFullscreen();
   void Present();
 
@@ -45,10 +49,13 @@ class WindowDisplay {
   std::thread thread_;
   std::atomic<bool> stop_ = false;
   std::atomic<bool> quitAsked_ = false;
+  std::mutex titleMutex_;
+  std::string newTitle_;  // empty: no change since the last frame
 
   // Display thread only.
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* text_ = nullptr;
   SDL_Texture* indexed_ = nullptr;
   SDL_Texture* trueColour_ = nullptr;
   bool sdlStarted_ = false;

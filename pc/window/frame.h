@@ -20,16 +20,17 @@ struct FrameShape {
   int width = 0, height = 0;  // 0 x 0: a dark screen
 };
 
-// Text mode and the modes the window does not draw show a dark screen.
+// Text mode shows its 80x25 cells in the adapter's 8x8 font; the modes the window does not draw, a dark screen.
 FrameShape ShapeOf(VideoMode mode);
 
 struct FrameSnapshot {
   VideoMode mode = VideoMode::kText;
-  std::vector<uint8_t> bytes;  // the bytes of video memory the mode shows
+  std::vector<uint8_t> bytes;  // the bytes of video memory the mode shows (in text mode, the text screen)
   Palette dac{};
 };
 
-void TakeSnapshot(const VideoCard& video, const Dac& dac, FrameSnapshot& snapshot);
+// textScreen: the kTextScreenBytes of the text screen.
+void TakeSnapshot(const VideoCard& video, const Dac& dac, const uint8_t* textScreen, FrameSnapshot& snapshot);
 
 // Writes the snapshot as 0xAARRGGBB pixels, rows top-down, pitch bytes apart.
 void ToArgb(const FrameSnapshot& snapshot, uint32_t* pixels, std::size_t pitch);
@@ -40,7 +41,7 @@ class FrameMailbox {
  public:
   void Ask() { wanted_.store(true, std::memory_order_relaxed); }
   bool Wanted() const { return wanted_.load(std::memory_order_relaxed); }
-  void Publish(const VideoCard& video, const Dac& dac);
+  void Publish(const VideoCard& video, const Dac& dac, const uint8_t* textScreen);
   // Swaps the newest frame into shown; false when there is none since the last take.
   bool Take(FrameSnapshot& shown);
 

@@ -9,6 +9,7 @@
 #include "pc/window/display.h"
 #include "pc/window/frame.h"
 #include "pc/window/timing.h"
+#include "pc/window/title.h"
 
 namespace pc {
 
@@ -19,10 +20,13 @@ constexpr auto kIdlePoll = std::chrono::milliseconds(10);
 
 class WindowFace final : public Face {
  public:
-  explicit WindowFace(uint32_t rowsPerSecond)
-      : pacer_(rowsPerSecond), retrace_(WindowClock::now()), display_(frames_, buttons_) {}
+  explicit WindowFace(const WindowOptions& options)
+      : pacer_(options.rowsPerSecond),
+        retrace_(WindowClock::now()),
+        title_(options.program, options.seed),
+        display_(frames_, buttons_) {}
 
-  bool Open(const std::string& title, std::string* error) { return display_.Open(title, error); }
+  bool Open(std::string* error) { return display_.Open(title_.text(), error); }
 
   void Attach(Machine& machine) override { machine_ = &machine; }
 
@@ -48,10 +52,17 @@ class WindowFace final : public Face {
   }
 
   bool InRetrace() override {
+    // Waiting for a retrace is how the palette is faded on the text screen: show each step.
+    dirty_ = true;
+    Share();
     const WindowClock::time_point now = WindowClock::now();
     if (retrace_.InRetrace(now)) return true;
     std::this_thread::sleep_until(retrace_.NextRetrace(now));  // the caller is bound to look again
     return false;
+  }
+
+  void FileChanged(FileChange change, std::string_view name) override {
+    if (title_.FileChanged(change, name)) display_.SetTitle(title_.text());
   }
 
   void ProgramEnded() override { display_.Close(); }
@@ -60,13 +71,15 @@ class WindowFace final : public Face {
   // Copies the screen for the display when it has asked and something changed.
   void Share() {
     if (!dirty_ || !machine_ || !frames_.Wanted()) return;
-    frames_.Publish(machine_->video(), machine_->dac());
+    const Machine& machine = *machine_;  // the const view: sharing writes nothing
+    frames_.Publish(machine.video(), machine.dac(), machine.textScreen());
     dirty_ = false;
   }
 
   Machine* machine_ = nullptr;
   RowPacer pacer_;
   RetraceClock retrace_;
+  WindowTitle title_;
   bool dirty_ = true;
   FrameMailbox frames_;
   ButtonInput buttons_;
@@ -76,8 +89,8 @@ class WindowFace final : public Face {
 }  // namespace
 
 std::unique_ptr<Face> MakeWindowFace(const WindowOptions& options, std::string* error) {
-  auto face = std::make_unique<WindowFace>(options.rowsPerSecond);
-  if (!face->Open(options.title, error)) return nullptr;
+  auto face = std::make_unique<WindowFace>(options);
+  if (!face->Open(error)) return nullptr;
   return face;
 }
 

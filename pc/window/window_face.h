@@ -10,8 +10,9 @@
 namespace pc {
 
 struct WindowOptions {
-  std::string title;
+  std::string program;  // the title tells it, the seed and the last picture saved or deleted
   uint32_t rowsPerSecond = 0;
+  uint32_t seed = 0;
 };
 
 // The real window; empty with a reason when no display can be opened or the window was not built in.

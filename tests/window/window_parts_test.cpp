@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "pc/console.h"
+#include "pc/font8x8.h"
 #include "pc/machine.h"
 #include "pc/window/buttons.h"
 #include "pc/window/frame.h"
@@ -33,7 +35,7 @@ TEST(WindowFrame, TrueColourShowsBlueGreenRedBytesTopDown) {
   video.memory[corner] = 0x01, video.memory[corner + 1] = 0x02, video.memory[corner + 2] = 0x03;
   video.memory[pc::kTrueColourFrameBytes] = 0x77;  // beyond the frame: never shown
   pc::FrameSnapshot snapshot;
-  pc::TakeSnapshot(video, pc::Dac{}, snapshot);
+  pc::TakeSnapshot(video, pc::Dac{}, nullptr, snapshot);
   ASSERT_EQ(snapshot.bytes.size(), pc::kTrueColourFrameBytes);
 
   // A pitch wider than a row, as a texture may have: the padding stays untouched.
@@ -56,7 +58,7 @@ TEST(WindowFrame, IndexedShowsEntriesThroughTheDacScaledToEightBits) {
   video.memory[0] = 5;
   video.memory[320 * 199 + 319] = 200;
   pc::FrameSnapshot snapshot;
-  pc::TakeSnapshot(video, dac, snapshot);
+  pc::TakeSnapshot(video, dac, nullptr, snapshot);
   ASSERT_EQ(snapshot.bytes.size(), pc::kIndexedFrameBytes);
   dac.entry[5] = {0, 0, 0};  // later changes do not reach a snapshot taken before them
 
@@ -67,17 +69,52 @@ TEST(WindowFrame, IndexedShowsEntriesThroughTheDacScaledToEightBits) {
   EXPECT_EQ(pixels[1], 0xFF000000u);  // entry 0 of a zero DAC
 }
 
-TEST(WindowFrame, TextAndOtherModesShowNothing) {
-  for (const VideoMode mode : {VideoMode::kText, VideoMode::kOther}) {
-    pc::VideoCard video;
-    video.mode = mode;
+TEST(WindowFrame, OtherModesShowNothing) {
+  pc::VideoCard video;
+  video.mode = VideoMode::kOther;
+  pc::FrameSnapshot snapshot;
+  pc::TakeSnapshot(video, pc::Dac{}, nullptr, snapshot);
+  EXPECT_TRUE(snapshot.bytes.empty());
+  EXPECT_EQ(pc::ShapeOf(VideoMode::kOther).width, 0);
+  uint32_t untouched = 0x12345678;
+  pc::ToArgb(snapshot, &untouched, 4);
+  EXPECT_EQ(untouched, 0x12345678u);
+}
+
+// The text screen as a machine keeps it, through the window's drawing: each character's glyph in its 8x8 cell,
+// ink and paper from the DAC as it stands, so that a fade dims the text.
+TEST(WindowFrame, TextModeDrawsTheCellsInTheFontThroughTheDac) {
+  pc::MachineConfig quiet;
+  quiet.consoleOutput = [](std::string_view) {};
+  pc::Machine machine(std::move(quiet), nullptr);
+  pc::MachineScope scope(machine);
+  pc::ConsoleWrite("Vesa\nM");
+  constexpr int kWidth = 640, kHeight = 200;
+  ASSERT_EQ(pc::ShapeOf(VideoMode::kText).width, kWidth);
+  ASSERT_EQ(pc::ShapeOf(VideoMode::kText).height, kHeight);
+
+  struct Cell {
+    int column, row;
+    char character;
+  };
+  for (const uint8_t grey : {42, 10}) {  // the default light grey, and the same entry late in the fade
+    machine.dac().entry[7] = {grey, grey, grey};
     pc::FrameSnapshot snapshot;
-    pc::TakeSnapshot(video, pc::Dac{}, snapshot);
-    EXPECT_TRUE(snapshot.bytes.empty());
-    EXPECT_EQ(pc::ShapeOf(mode).width, 0);
-    uint32_t untouched = 0x12345678;
-    pc::ToArgb(snapshot, &untouched, 4);
-    EXPECT_EQ(untouched, 0x12345678u);
+    pc::TakeSnapshot(machine.video(), machine.dac(), machine.textScreen(), snapshot);
+    std::vector<uint32_t> pixels(kWidth * kHeight, 0x12345678);
+    pc::ToArgb(snapshot, pixels.data(), kWidth * 4);
+    const uint32_t ink = 0xFF000000u | 0x010101u * static_cast<uint32_t>(grey << 2 | grey >> 4);
+    for (const Cell cell : {Cell{0, 0, 'V'}, Cell{1, 0, 'e'}, Cell{3, 0, 'a'}, Cell{4, 0, ' '}, Cell{0, 1, 'M'},
+                            Cell{1, 1, ' '}, Cell{79, 24, ' '}}) {
+      const auto& glyph = pc::GlyphRows(static_cast<uint8_t>(cell.character));
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          const uint32_t expected = glyph[y] & (0x80 >> x) ? ink : 0xFF000000u;
+          ASSERT_EQ(pixels[(cell.row * 8 + y) * kWidth + cell.column * 8 + x], expected)
+              << "'" << cell.character << "' at column " << cell.column << ", row " << cell.row << ", grey " << +grey;
+        }
+      }
+    }
   }
 }
 
@@ -91,10 +128,10 @@ TEST(WindowFrame, MailboxHandsOverTheNewestFrameOnce) {
   pc::VideoCard video;
   video.mode = VideoMode::kIndexed320x200;
   video.memory[0] = 1;
-  mailbox.Publish(video, pc::Dac{});
+  mailbox.Publish(video, pc::Dac{}, nullptr);
   EXPECT_FALSE(mailbox.Wanted());
   video.memory[0] = 2;
-  mailbox.Publish(video, pc::Dac{});
+  mailbox.Publish(video, pc::Dac{}, nullptr);
   ASSERT_TRUE(mailbox.Take(shown));
   EXPECT_EQ(shown.bytes[0], 2);
   EXPECT_FALSE(mailbox.Take(shown));

@@ -103,7 +103,7 @@ def main():
         # Slower than the default pace, so that even a loaded machine clicks during the first picture.
         run = subprocess.Popen([program, "--seed", SEED, "--rows-per-second", "40"], cwd=window_folder,
                                env=environment, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        window = xdotool(environment, "search", "--sync", "--onlyvisible", "--name", "^plasmagen$").split()[0]
+        window = xdotool(environment, "search", "--sync", "--onlyvisible", "--name", "^plasmagen .* seed " + SEED + "$").split()[0]
         xdotool(environment, "mousemove", "--window", window, "320", "240", "click", "3")
         wait_for("saved picture", lambda: any(os.path.getsize(p) == PICTURE_BYTES for p in pictures(window_folder)),
                  30)
