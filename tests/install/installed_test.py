@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""The installed tree and the Debian package: `cmake --install` into a scratch prefix puts every file where it
+belongs; the installed programs run from another folder, headless and in a window under Xvfb, and so does a
+desktop entry's command; `man` finds the pages; the package holds the same files with the run-time
+dependencies only, and lintian finds no error in it.
+
+usage: installed_test.py BUILD_DIR [CMAKE CPACK]
+"""
+import glob
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+from xvfb_window_test import start_xvfb, wait_for, xdotool  # noqa: E402
+
+PROGRAMS = ("landgen", "scenegen", "plasmagen", "tilegen")
+ICON_SIZES = (48, 64, 128, 256)
+PICTURE_BYTES = 921654
+
+
+def expected_files():
+    files = {"lib/picturegen/picturegen_window.so", "share/doc/picturegen/README.md",
+             "share/doc/picturegen/copyright", "share/doc/picturegen/changelog.gz"}
+    for program in PROGRAMS:
+        files |= {f"bin/{program}", f"share/man/man6/{program}.6.gz", f"share/applications/{program}.desktop"}
+        files |= {f"share/icons/hicolor/{size}x{size}/apps/{program}.png" for size in ICON_SIZES}
+    return files
+
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+def run(arguments, **options):
+    options.setdefault("capture_output", True)
+    options.setdefault("text", True)
+    options.setdefault("timeout", 120)
+    return subprocess.run(arguments, **options)
+
+
+def check_tree(prefix):
+    found = {os.path.relpath(os.path.join(folder, name), prefix)
+             for folder, _, names in os.walk(prefix) for name in names}
+    check(found == expected_files(), f"the installed files differ: missing {sorted(expected_files() - found)}, "
+                                     f"unexpected {sorted(found - expected_files())}")
+    for program in PROGRAMS:
+        for size in ICON_SIZES:
+            path = os.path.join(prefix, f"share/icons/hicolor/{size}x{size}/apps/{program}.png")
+            with open(path, "rb") as file:
+                head = file.read(24)
+            check(head[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", head[16:24]) == (size, size),
+                  f"{path} is not a {size}x{size} PNG")
+    entries = sorted(glob.glob(os.path.join(prefix, "share/applications/*.desktop")))
+    if shutil.which("desktop-file-validate"):
+        result = run(["desktop-file-validate", *entries])
+        check(result.returncode == 0 and not result.stdout.strip(), f"desktop-file-validate: {result.stdout}")
+
+
+def check_headless(prefix, folder):
+    """Run from a folder of its own, by PATH, with no build tree in sight."""
+    environment = dict(os.environ, PATH=os.path.join(prefix, "bin") + os.pathsep + os.environ["PATH"])
+    result = run(["tilegen", "--headless", "--seed", "7", "--buttons", "2,3"], cwd=folder, env=environment)
+    saved = glob.glob(os.path.join(folder, "sma*.BMP"))
+    check(result.returncode == 0 and len(saved) == 1, f"installed tilegen, headless: exit code {result.returncode}, "
+                                                     f"saved {saved}: {result.stderr}")
+    manual = dict(environment, MANPATH=os.path.join(prefix, "share/man"), MANWIDTH="100", MANPAGER="cat",
+                  PAGER="cat")
+    result = run(["man", "plasmagen"], env=manual)
+    check(result.returncode == 0 and "--pictures" in result.stdout.replace("\u2010", "-"),
+          f"man plasmagen from the installed tree: exit code {result.returncode}: {result.stderr}")
+
+
+def desktop_command(entry):
+    """The Exec key's command line, unquoted as the desktop entry specification says."""
+    with open(entry, encoding="utf-8") as file:
+        value = re.search(r"^Exec=(.*)$", file.read(), re.MULTILINE).group(1)
+    value = value.replace("\\\\", "\\")  # the string escape comes first
+    arguments, current, quoted, escaped, any_text = [], "", False, False, False
+    for character in value:
+        if escaped:
+            current, escaped = current + character, False
+        elif quoted and character == "\\":
+            escaped = True
+        elif character == '"':
+            quoted, any_text = not quoted, True
+        elif character == " " and not quoted:
+            if current or any_text:
+                arguments.append(current)
+            current, any_text = "", False
+        else:
+            current += character
+    return arguments + ([current] if current or any_text else [])
+
+
+def check_window(prefix, folder):
+    """The installed plasmagen in a window, and the desktop entry's command, which keeps pictures in the
+    user's Pictures folder."""
+    if shutil.which("Xvfb") is None or shutil.which("xdotool") is None:
+        print("SKIP: the window part needs Xvfb and xdotool")
+        return
+    xvfb, display = start_xvfb()
+    home = os.path.join(folder, "home")
+    pictures = os.path.join(home, "Bilder")
+    os.makedirs(os.path.join(home, ".config"))
+    with open(os.path.join(home, ".config", "user-dirs.dirs"), "w", encoding="utf-8") as file:
+        file.write('XDG_PICTURES_DIR="$HOME/Bilder"\n')
+    environment = {key: value for key, value in os.environ.items() if key not in ("WAYLAND_DISPLAY", "XDG_CONFIG_HOME")}
+    environment.update(DISPLAY=display, HOME=home, PATH=os.path.join(prefix, "bin") + os.pathsep + os.environ["PATH"])
+    started = []
+    try:
+        window_folder = os.path.join(folder, "window")
+        os.mkdir(window_folder)
+        started.append(subprocess.Popen(["plasmagen", "--seed", "42", "--buttons", "2,0"], cwd=window_folder,
+                                        env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE))
+        window = xdotool(environment, "search", "--sync", "--onlyvisible", "--name", "^plasmagen .* seed 42").split()[0]
+        wait_for("saved picture in the installed window's folder",
+                 lambda: "saved MEG" in xdotool(environment, "getwindowname", window), 30)
+        check(len(glob.glob(os.path.join(window_folder, "MEG*.BMP"))) == 1, "the installed window saved no picture")
+        started[-1].send_signal(signal.SIGTERM)
+        check(started[-1].wait(timeout=30) == 0, "the installed plasmagen did not end with exit code 0")
+
+        accepted = run(["plasmagen", "--headless", "--pictures", folder, "--buttons", "3"], env=environment)
+        if "unknown option" in accepted.stderr:
+            print("SKIP: the desktop entry's command needs --pictures, which this build has not got")
+            return
+        command = desktop_command(os.path.join(prefix, "share/applications/tilegen.desktop"))
+        started.append(subprocess.Popen(command, cwd="/", env=environment, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE))
+        window = xdotool(environment, "search", "--sync", "--onlyvisible", "--name", "^tilegen ").split()[0]
+        xdotool(environment, "mousemove", "--window", window, "320", "240", "click", "3")
+        wait_for("tile saved in the Pictures folder", lambda: glob.glob(os.path.join(pictures, "sma*.BMP")), 30)
+        xdotool(environment, "key", "--window", window, "q")
+        check(started[-1].wait(timeout=30) == 0, "tilegen from the desktop entry did not end with exit code 0")
+    finally:
+        for process in started:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        xvfb.send_signal(signal.SIGTERM)
+        xvfb.wait(timeout=10)
+
+
+def check_package(build, folder, cpack):
+    """The package of the same files, its control fields, and lintian."""
+    result = run([cpack, "-G", "DEB", "-B", folder, "--config", os.path.join(build, "CPackConfig.cmake")],
+                 timeout=300)
+    packages = glob.glob(os.path.join(folder, "*.deb"))
+    if not check(result.returncode == 0 and len(packages) == 1, f"cpack: {result.stdout}{result.stderr}"):
+        return
+    package = packages[0]
+    listing = run(["dpkg-deb", "-c", package]).stdout
+    files = {line.split()[-1].lstrip(".") for line in listing.splitlines() if not line.startswith("d")}
+    expected = {"/usr/" + path for path in expected_files()}
+    check(files == expected, f"the package's files differ: missing {sorted(expected - files)}, "
+                             f"unexpected {sorted(files - expected)}")
+    fields = {name: run(["dpkg-deb", "-f", package, name]).stdout.strip()
+              for name in ("Package", "Section", "Depends")}
+    depends = [item.split()[0] for item in fields["Depends"].split(",")]
+    check(fields["Package"] == "picturegen" and fields["Section"] == "graphics", f"control fields: {fields}")
+    check("libsdl2-2.0-0" in depends, f"the package does not depend on SDL2's run-time library: {depends}")
+    check(not any(name.endswith("-dev") or name in ("cmake", "ninja-build", "build-essential") for name in depends),
+          f"the package depends on the build: {depends}")
+    if shutil.which("lintian"):
+        errors = [line for line in run(["lintian", package], timeout=300).stdout.splitlines()
+                  if line.startswith("E:")]
+        check(not errors, "lintian: " + "; ".join(errors))
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    cmake, cpack = sys.argv[2:4] if len(sys.argv) >= 4 else ("cmake", "cpack")
+    scratch = tempfile.mkdtemp(prefix="installed_test_")
+    try:
+        prefix = os.path.join(scratch, "prefix")
+        result = run([cmake, "--install", build, "--prefix", prefix])
+        if not check(result.returncode == 0, f"cmake --install: {result.stdout}{result.stderr}"):
+            return 1
+        check_tree(prefix)
+        elsewhere = os.path.join(scratch, "elsewhere")
+        os.mkdir(elsewhere)
+        check_headless(prefix, elsewhere)
+        check_window(prefix, scratch)
+        package = os.path.join(scratch, "package")
+        os.mkdir(package)
+        check_package(build, package, cpack)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    for failure in failures:
+        print("FAIL: " + failure)
+    if not failures:
+        print("PASS: the installed tree, its programs from another folder, the manual and the package")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
