@@ -4,7 +4,7 @@ belongs; the installed programs run from another folder, headless and in a windo
 desktop entry's command; `man` finds the pages; the package holds the same files with the run-time
 dependencies only, and lintian finds no error in it.
 
-usage: installed_test.py BUILD_DIR [CMAKE CPACK]
+usage: installed_test.py BUILD_DIR [CMAKE CPACK WINDOW]   (WINDOW: 1 where the window module is built, else 0)
 """
 import glob
 import os
@@ -24,9 +24,13 @@ ICON_SIZES = (48, 64, 128, 256)
 PICTURE_BYTES = 921654
 
 
+WINDOW = True  # whether the build has the window module
+
+
 def expected_files():
-    files = {"lib/picturegen/picturegen_window.so", "share/doc/picturegen/README.md",
-             "share/doc/picturegen/copyright", "share/doc/picturegen/changelog.gz"}
+    files = {"share/doc/picturegen/README.md", "share/doc/picturegen/copyright", "share/doc/picturegen/changelog.gz"}
+    if WINDOW:
+        files.add("lib/picturegen/picturegen_window.so")
     for program in PROGRAMS:
         files |= {f"bin/{program}", f"share/man/man6/{program}.6.gz", f"share/applications/{program}.desktop"}
         files |= {f"share/icons/hicolor/{size}x{size}/apps/{program}.png" for size in ICON_SIZES}
@@ -106,6 +110,9 @@ def desktop_command(entry):
 def check_window(prefix, folder):
     """The installed plasmagen in a window, and the desktop entry's command, which keeps pictures in the
     user's Pictures folder."""
+    if not WINDOW:
+        print("SKIP: the window part: this build has no window")
+        return
     if shutil.which("Xvfb") is None or shutil.which("xdotool") is None:
         print("SKIP: the window part needs Xvfb and xdotool")
         return
@@ -168,7 +175,7 @@ def check_package(build, folder, cpack):
               for name in ("Package", "Section", "Depends")}
     depends = [item.split()[0] for item in fields["Depends"].split(",")]
     check(fields["Package"] == "picturegen" and fields["Section"] == "graphics", f"control fields: {fields}")
-    check("libsdl2-2.0-0" in depends, f"the package does not depend on SDL2's run-time library: {depends}")
+    check(not WINDOW or "libsdl2-2.0-0" in depends, f"the package does not depend on SDL2's run-time library: {depends}")
     check(not any(name.endswith("-dev") or name in ("cmake", "ninja-build", "build-essential") for name in depends),
           f"the package depends on the build: {depends}")
     if shutil.which("lintian"):
@@ -179,7 +186,9 @@ def check_package(build, folder, cpack):
 
 def main():
     build = os.path.abspath(sys.argv[1])
+    global WINDOW
     cmake, cpack = sys.argv[2:4] if len(sys.argv) >= 4 else ("cmake", "cpack")
+    WINDOW = sys.argv[4] != "0" if len(sys.argv) >= 5 else True
     scratch = tempfile.mkdtemp(prefix="installed_test_")
     try:
         prefix = os.path.join(scratch, "prefix")
