@@ -62,7 +62,8 @@ constexpr OptionHelp kOptions[] = {
      "title shows it"},
     {"--buttons", "SCRIPT",
      "the mouse answers each button poll with the next state of SCRIPT, in the window as well (see the batches below)"},
-    {"--pictures", "DIR", "write the pictures into the folder DIR (default: the current folder)"},
+    {"--pictures", "DIR",
+     "keep the pictures in the folder DIR, the emulated PC's current folder (default: the current folder)"},
     {"--screenshot", "FILE", "on a normal end, write the last true-colour screen to FILE as a BMP"},
     {"--granularity", "G", "the adapter's window granularity in KiB, 0..65535 (default 64)"},
     {"--rows-per-second", "N", "drawing pace in the window (default 160, a picture in three seconds; 0: full speed)"},
@@ -83,9 +84,11 @@ constexpr std::string_view kKeys =
 
 constexpr std::string_view kScript =
     "A button script answers the polls in turn: comma-separated STATE or STATE*COUNT, with 1 left, 2 right and 4 "
-    "middle added together (0..65535). Once it is used up, its last state is answered again; if the program then "
-    "waits for a state that can never come, the run ends through the program's own ending, with one line on "
-    "standard error. A last state that keeps the program drawing and saving is a batch without end.";
+    "middle added together (0..65535); a headless run without one runs the script 0. Once it is used up, its last "
+    "state is answered again, and as soon as that state can keep nothing more (a whole screen drawn under it with "
+    "nothing saved, or the program waiting for a button it can never get) the run ends through the program's own "
+    "ending, with one line on standard error. A last state that saves a picture every time is a batch without "
+    "end, ended by Ctrl+C or a signal.";
 
 constexpr std::string_view kWhere =
     "They go to the folder of --pictures, by default the current folder. A file is never overwritten: when a "

@@ -128,7 +128,7 @@ def check_window(prefix, folder):
     try:
         window_folder = os.path.join(folder, "window")
         os.mkdir(window_folder)
-        started.append(subprocess.Popen(["plasmagen", "--seed", "42", "--buttons", "2,0"], cwd=window_folder,
+        started.append(subprocess.Popen(["plasmagen", "--seed", "42", "--buttons", "2,0*100000"], cwd=window_folder,
                                         env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE))
         window = xdotool(environment, "search", "--sync", "--onlyvisible", "--name", "^plasmagen .* seed 42").split()[0]
         wait_for("saved picture in the installed window's folder",

@@ -57,8 +57,8 @@ def text_pixel(image, column, y):
 
 def start_up_frames(program, environment, folder):
     """The window's frames of the first second and a half, the fade and the start of the pictures among them."""
-    # Pictures without end after the start-up, so that the window stays while it is looked at.
-    run = subprocess.Popen([program, "--seed", "42", "--buttons", "0"], cwd=folder, env=environment,
+    # Pictures for minutes after the start-up, so that the window stays while it is looked at.
+    run = subprocess.Popen([program, "--seed", "42", "--buttons", "0*100000"], cwd=folder, env=environment,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     frames = []
     try:
@@ -116,7 +116,7 @@ def check_title(program, environment, folder):
     """A script's save appears in the title with the clock's seed, which remakes that very file headless."""
     window_folder = os.path.join(folder, "window")
     os.mkdir(window_folder)
-    run = subprocess.Popen([program, "--buttons", "2,0", "--rows-per-second", "0"], cwd=window_folder,
+    run = subprocess.Popen([program, "--buttons", "2,0*100000"], cwd=window_folder,
                            env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     try:
         window = xdotool(environment, "search", "--sync", "--onlyvisible", "--name", "^plasmagen ").split()[0]
