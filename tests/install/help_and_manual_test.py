@@ -5,7 +5,6 @@ names, and the manual page renders with man and tells the same options and examp
 usage: help_and_manual_test.py BUILD_DIR
 """
 import fnmatch
-import glob
 import os
 import re
 import shlex

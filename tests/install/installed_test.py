@@ -17,7 +17,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-from xvfb_window_test import start_xvfb, wait_for, xdotool  # noqa: E402
+from xvfb_window_test import start_xvfb, stop_xvfb, wait_for, xdotool  # noqa: E402
 
 PROGRAMS = ("landgen", "scenegen", "plasmagen", "tilegen")
 ICON_SIZES = (48, 64, 128, 256)
@@ -154,8 +154,7 @@ def check_window(prefix, folder):
             if process.poll() is None:
                 process.kill()
                 process.wait()
-        xvfb.send_signal(signal.SIGTERM)
-        xvfb.wait(timeout=10)
+        stop_xvfb(xvfb)
 
 
 def check_package(build, folder, cpack):

@@ -15,7 +15,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xvfb_window_test import SKIP, PICTURE_BYTES, fail, start_xvfb, wait_for, xdotool  # noqa: E402
+from xvfb_window_test import SKIP, PICTURE_BYTES, fail, start_xvfb, stop_xvfb, wait_for, xdotool  # noqa: E402
 
 START_UP_LINE = "Vesa Mode 640x400:64 KB Gran."
 
@@ -171,12 +171,7 @@ def main():
         check_title(program, environment, scratch)
         return 0
     finally:
-        xvfb.send_signal(signal.SIGTERM)
-        try:
-            xvfb.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
-            xvfb.wait()
+        stop_xvfb(xvfb)
         shutil.rmtree(scratch, ignore_errors=True)
 
 

@@ -56,6 +56,15 @@ def start_xvfb():
     return xvfb, ":" + number.decode().strip()
 
 
+def stop_xvfb(xvfb):
+    xvfb.send_signal(signal.SIGTERM)
+    try:
+        xvfb.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        xvfb.kill()
+        xvfb.wait()
+
+
 def xdotool(environment, *arguments, seconds=20):
     try:
         result = subprocess.run(["xdotool", *arguments], env=environment, capture_output=True, text=True,
@@ -128,12 +137,7 @@ def main():
         if run and run.poll() is None:
             run.kill()
             run.wait()
-        xvfb.send_signal(signal.SIGTERM)
-        try:
-            xvfb.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
-            xvfb.wait()
+        stop_xvfb(xvfb)
         shutil.rmtree(scratch, ignore_errors=True)
 
 
