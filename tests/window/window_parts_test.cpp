@@ -10,6 +10,7 @@
 #include "pc/window/buttons.h"
 #include "pc/window/frame.h"
 #include "pc/window/timing.h"
+#include "pc/window/title.h"
 
 namespace {
 
@@ -238,6 +239,19 @@ TEST(WindowButtons, AHeldButtonCountsOncePerPress) {
       }
     }
   }
+}
+
+// A file created is not yet a picture: the title changes when it is complete, and again when it is deleted.
+TEST(WindowTitle, TellsTheSeedAndTheLastPictureSavedOrDeleted) {
+  pc::WindowTitle title("landgen", 4294967295u);
+  EXPECT_EQ(title.text(), "landgen \u00B7 seed 4294967295");
+  EXPECT_FALSE(title.FileChanged(pc::FileChange::kCreated, "PIC2ABCD.BMP"));
+  EXPECT_EQ(title.text(), "landgen \u00B7 seed 4294967295");
+  EXPECT_TRUE(title.FileChanged(pc::FileChange::kCompleted, "PIC2ABCD.BMP"));
+  EXPECT_EQ(title.text(), "landgen \u00B7 seed 4294967295 \u00B7 saved PIC2ABCD.BMP");
+  EXPECT_FALSE(title.FileChanged(pc::FileChange::kCreated, "PIC2EFGH.BMP"));
+  EXPECT_TRUE(title.FileChanged(pc::FileChange::kDeleted, "PIC2EFGH.BMP"));
+  EXPECT_EQ(title.text(), "landgen \u00B7 seed 4294967295 \u00B7 deleted PIC2EFGH.BMP");
 }
 
 }  // namespace
