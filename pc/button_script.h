@@ -25,6 +25,8 @@ class ButtonScript {
   uint16_t Next();
   // Every step has been answered as often as it says; from now on the last state only repeats.
   bool UsedUp() const;
+  // The state answered for ever once the script is used up.
+  uint16_t LastState() const { return steps_.back().state; }
 
  private:
   std::vector<Step> steps_;

@@ -78,7 +78,8 @@ void Machine::ConsoleTextMode(uint8_t mode) {
   r.ax = mode;
   Intr(0x10, r);
   console_ = ConsoleState{};
-  if (quitRequested_) textModeSinceQuit_ = true;
+  // Only the ending that followed the quit buttons: the start-up's own switch back to text mode is not one.
+  if (quitAnswered_) textModeSinceQuit_ = true;
 }
 
 // The program-facing calls of console.h.

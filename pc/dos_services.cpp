@@ -98,7 +98,7 @@ void Machine::DeleteFcbFile(Registers& r) {
   const std::string path = HostPath(FcbName(fcb), &valid);
   const bool deleted = valid && fcb[0] == 0 && !config_.diskReadOnly && std::remove(path.c_str()) == 0;
   r.SetAl(deleted ? 0x00 : 0xFF);
-  if (deleted) face_->FileChanged(FileChange::kDeleted, FcbName(fcb));
+  if (deleted) FileChanged(FileChange::kDeleted, FcbName(fcb));
 }
 
 void Machine::TimeOfDay(Registers& r) {
@@ -125,7 +125,7 @@ void Machine::CreateFile(Registers& r, bool mustBeNew) {
   files_.open[handle] = std::move(file);
   files_.names[handle] = name;
   r.ax = handle;
-  face_->FileChanged(FileChange::kCreated, name);
+  FileChanged(FileChange::kCreated, name);
 }
 
 // An unnamed file gets its name here; one whose name was taken meanwhile is dropped, with 50h. A close always
@@ -139,10 +139,10 @@ void Machine::CloseFile(Registers& r) {
   files_.open[r.bx].reset();
   // Bytes that never reached the disk: the caller must not take the file for complete.
   if (!complete) {
-    if (!wasNamed) face_->FileChanged(FileChange::kDeleted, files_.names[r.bx]);  // nothing of it is left
+    if (!wasNamed) FileChanged(FileChange::kDeleted, files_.names[r.bx]);  // nothing of it is left
     return Fail(r, DosErrorOf(error));
   }
-  face_->FileChanged(FileChange::kCompleted, files_.names[r.bx]);
+  FileChanged(FileChange::kCompleted, files_.names[r.bx]);
 }
 
 // Every byte written so far goes to the disk, and an unnamed file gets its name: 50h when the name was taken
@@ -166,15 +166,15 @@ void Machine::RenameFile(Registers& r) {
   if (const auto handle = UnnamedFile(from)) {
     files_.open[*handle]->Rename(toPath);
     files_.names[*handle] = to;
-    face_->FileChanged(FileChange::kDeleted, from);
-    face_->FileChanged(FileChange::kCreated, to);
+    FileChanged(FileChange::kDeleted, from);
+    FileChanged(FileChange::kCreated, to);
     return;
   }
   if (renameat2(AT_FDCWD, fromPath.c_str(), AT_FDCWD, toPath.c_str(), RENAME_NOREPLACE) != 0) {
     return Fail(r, DosErrorOf(errno));
   }
-  face_->FileChanged(FileChange::kDeleted, from);
-  face_->FileChanged(FileChange::kCompleted, to);
+  FileChanged(FileChange::kDeleted, from);
+  FileChanged(FileChange::kCompleted, to);
 }
 
 // Handles 1 and 2 are standard output and standard error; a disk that fills up takes what fits.
@@ -212,7 +212,7 @@ void Machine::DeleteFile(Registers& r) {
   if (!valid) return Fail(r, kPathNotFound);
   if (config_.diskReadOnly) return Fail(r, kAccessDenied);
   if (std::remove(path.c_str()) != 0) return Fail(r, DosErrorOf(errno));
-  face_->FileChanged(FileChange::kDeleted, name);
+  FileChanged(FileChange::kDeleted, name);
 }
 
 }  // namespace pc

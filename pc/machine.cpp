@@ -49,6 +49,11 @@ void Machine::Unhandled(uint8_t number, const Registers& r) {
   }
 }
 
+void Machine::FileChanged(FileChange change, std::string_view name) {
+  scriptWatch_.FileChanged(change, name);
+  face_->FileChanged(change, name);
+}
+
 uint8_t Machine::PeekByte(uint16_t segment, uint16_t offset) {
   if (segment == kVideoSegment) {
     const uint32_t address = hot_.windowBase + offset;
@@ -71,6 +76,7 @@ void Machine::WriteVideoByte(uint16_t offset, uint8_t value) {
   hot_.drewSincePoll = true;
   if (++hot_.bytesSinceRow == kStoredRowBytes) {
     hot_.bytesSinceRow = 0;
+    scriptWatch_.RowStored();
     face_->RowStored();
   }
 }
@@ -104,14 +110,6 @@ MachineScope::MachineScope(Machine& machine) : previous_(current), previousHotCa
 MachineScope::~MachineScope() {
   current = previous_;
   hotCalls = previousHotCalls_;
-}
-
-int RunEntry(int (*entry)()) {
-  try {
-    return entry();
-  } catch (const ProgramTerminated& terminated) {
-    return terminated.code;
-  }
 }
 
 // The program-facing calls of platform.h and hot_calls.h; the console's and the ports' are in their own files.

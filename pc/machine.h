@@ -17,6 +17,7 @@
 #include "pc/face.h"
 #include "pc/hot_calls.h"
 #include "pc/registers.h"
+#include "pc/script_end.h"
 #include "pc/zeroed_bytes.h"
 
 namespace pc {
@@ -127,9 +128,12 @@ class Machine {
   void ConsoleSetDirectVideo(bool on) { console_.directVideo = on; }
   void ConsoleTextMode(uint8_t mode);
 
-  // A person asked to end the program: from now on the mouse answers the quit buttons.
+  // A person asked to end the program: from now on the mouse answers the quit buttons until the program,
+  // having seen them, is back in text mode. Safe to call from a signal handler.
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
+  // Why a used-up button script ended the run, if it did.
+  ScriptEnd scriptEnd() const { return scriptEnd_; }
 
   const VideoCard& video() const { return video_; }
   // Whoever writes video memory directly may write anywhere.
@@ -178,6 +182,7 @@ class Machine {
   std::string ReadAsciiz(uint16_t segment, uint16_t offset) const;
   std::string HostPath(const std::string& dosName, bool* valid) const;
   HostFile* OpenFile(uint16_t handle) const;
+  void FileChanged(FileChange change, std::string_view name);
   // The open file that is to get this name once whole, if any.
   std::optional<uint16_t> UnnamedFile(const std::string& dosName) const;
 
@@ -191,7 +196,10 @@ class Machine {
   DosFiles files_;
   HotCalls hot_;
   std::atomic<bool> quitRequested_ = false;
+  bool quitAnswered_ = false;  // a poll has answered the quit buttons
   bool textModeSinceQuit_ = false;
+  ScriptEndWatch scriptWatch_;
+  ScriptEnd scriptEnd_ = ScriptEnd::kNone;
   int bells_ = 0;
   std::vector<IntrCall> calls_;
   std::set<std::pair<uint8_t, uint16_t>> reported_;
@@ -213,7 +221,5 @@ class MachineScope {
   HotCalls* previousHotCalls_;
 };
 
-// Runs a program's entry on the current machine; returns its exit code, also when it terminated through DOS.
-int RunEntry(int (*entry)());
 
 }  // namespace pc

@@ -146,6 +146,7 @@ void Machine::SetVideoMode(VideoMode mode) {
     dac_.entry = DefaultTextPalette();
     ClearTextScreen();
   }
+  scriptWatch_.ModeChanged();
   face_->ModeChanged(mode);
 }
 
