@@ -1,6 +1,7 @@
 #include "pc/button_script.h"
 
 #include "pc/number_parse.h"
+#include "pc/quoted_text.h"
 
 namespace pc {
 
@@ -19,12 +20,12 @@ std::optional<ButtonScript> ButtonScript::Parse(std::string_view text, std::stri
     const std::size_t star = item.find('*');
     Step step;
     const auto state = ParseUnsigned(item.substr(0, star), 65535);
-    if (!state) return fail("button state '" + std::string(item.substr(0, star)) + "' is not a number from 0 to 65535");
+    if (!state) return fail("button state " + Quoted(item.substr(0, star)) + " is not a number from 0 to 65535");
     step.state = static_cast<uint16_t>(*state);
     if (star != std::string_view::npos) {
       const auto count = ParseUnsigned(item.substr(star + 1), UINT64_MAX);
       if (!count || *count == 0) {
-        return fail("repeat count '" + std::string(item.substr(star + 1)) + "' is not a whole number of at least 1");
+        return fail("repeat count " + Quoted(item.substr(star + 1)) + " is not a whole number of at least 1");
       }
       step.count = *count;
     }

@@ -11,6 +11,8 @@
 
 namespace pc {
 
+class Machine;
+
 struct ProgramInfo {
   std::string_view name;
   // The button word that stands for a person's request to quit.
@@ -20,5 +22,14 @@ struct ProgramInfo {
 
 // Parses the settings, runs the program and returns the process's exit code.
 int RunProgram(int argc, char** argv, const ProgramInfo& program);
+
+struct RunEnd {
+  int code = 0;
+  bool terminated = false;  // through the DOS terminate service, which skips the normal end
+};
+
+// Runs a program's entry on the machine, as the current one, to its return or its end through DOS; a normal
+// end is told to the face. RunProgram's own path, which the tests take too.
+RunEnd RunOnMachine(Machine& machine, int (*entry)());
 
 }  // namespace pc

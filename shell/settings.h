@@ -19,6 +19,10 @@ struct Settings {
   std::optional<uint32_t> seed;
   std::optional<ButtonScript> buttons;
   std::optional<std::string> screenshot;
+  // The host folder that is the emulated PC's current folder, where the pictures go; the current one when
+  // not given.
+  std::optional<std::string> pictures;
+  bool verbose = false;
   uint16_t granularityKiB = 64;
   uint32_t rowsPerSecond = kDefaultRowsPerSecond;
   bool help = false;

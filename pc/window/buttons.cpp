@@ -33,7 +33,8 @@ uint16_t ButtonInput::Held() const {
 uint16_t ButtonInput::Poll(bool idle) {
   std::lock_guard lock(mutex_);
   if (seen_ && !idle) actedOn_ = true;
-  const auto word = static_cast<uint16_t>(pressed_ | (actedOn_ ? 0 : Held()));
+  const auto word = static_cast<uint16_t>(pressed_ | (idle ? carried_ : 0) | (actedOn_ ? 0 : Held()));
+  carried_ = pressed_;
   pressed_ = 0;
   seen_ = true;
   return word;

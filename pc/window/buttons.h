@@ -5,9 +5,12 @@
 // The emulated PC computes far faster than the PCs these programs were made for: a save or a new picture that
 // took seconds there takes milliseconds here, so a button held for one click would be acted on again and
 // again. A held button therefore counts once per press: polls see it until the program has drawn something
-// after seeing it, and then no more until a button is pressed again. A click quicker than the polls still
-// counts once, and a press adds to the buttons still held, so that left and right pressed one after the other
-// are seen together.
+// after seeing it, and then no more until a button is pressed again. A press adds to the buttons still held,
+// so that left and right pressed one after the other are seen together.
+//
+// A tap (press and release between two polls, as a touchpad gives) counts until the program has acted on it
+// too: at the poll that sees it and, when nothing is drawn in between, at the next one. That is where landgen,
+// interrupted by a button after a row, decides what follows once it has deleted the landscape.
 
 #include <array>
 #include <cstdint>
@@ -36,6 +39,7 @@ class ButtonInput {
   std::array<uint16_t, kSources> buttonOf_{};
   uint32_t heldSources_ = 0;
   uint16_t pressed_ = 0;  // pressed since the last poll, held or not
+  uint16_t carried_ = 0;  // pressed before the last poll, which saw them
   bool seen_ = false;     // a poll has seen the buttons held since the last press
   bool actedOn_ = false;  // and the program has drawn since
 };

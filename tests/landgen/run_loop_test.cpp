@@ -13,6 +13,7 @@
 
 #include "landgen/land_synthesis.h"
 #include "landgen/land_tables.h"
+#include "shell/run_program.h"
 #include "tests/support/headless_run.h"
 #include "toolkit/picturefile.h"
 #include "toolkit/random.h"
@@ -217,7 +218,7 @@ TEST(LandRunLoop, LandscapeGrowsFromTheBottomAndIsCompleteOnDiskWhileItWaits) {
   pc::Machine machine(std::move(config), std::move(face));
   {
     pc::MachineScope scope(machine);
-    ASSERT_EQ(pc::RunEntry(landgen::Main), 0);
+    ASSERT_EQ(pc::RunOnMachine(machine, landgen::Main).code, 0);
   }
   EXPECT_TRUE(watch.outOfOrder.empty()) << "first out of order after " << watch.outOfOrder.front() << " rows";
 

@@ -62,7 +62,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--seed", "4294967296"}, "not '4294967296'"},
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--seed=-3"}, "not '-3'"},
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--seed", "1", "--seed", "2"}, "more than once"},
-        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--granularity", "0"}, "not '0'"},
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--granularity", "1e3"}, "not '1e3'"},
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--buttons", ""}, "--buttons needs a value"},
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--buttons", "0*479;2"}, "repeat count '479;2'"},

@@ -53,10 +53,12 @@ TEST(QuitSignalToLandgen, DeletesTheLandscapeInProgressAndKeepsTheFinishedOne) {
   EXPECT_EQ(ReadFile(work.path() / kept[0]), ReadFile(plainWork.path() / kept[0]));
 }
 
-// The right button held on after the last landscape: landgen is back in text mode, waiting for the release.
+// The right button held on after the last landscape: landgen is back in text mode, waiting for the release
+// (held by the script itself, which a used-up script would end on its own).
 TEST(QuitSignalToLandgen, EndsTheWaitForTheReleaseOfAHeldButton) {
   ScratchFolder work;
-  ChildProcess child({LANDGEN_PROGRAM, "--headless", "--seed", "3", "--buttons", "0*480,2"}, work.path());
+  ChildProcess child({LANDGEN_PROGRAM, "--headless", "--seed", "3", "--buttons", "0*480,2*1000000000000"},
+                     work.path());
   const fs::path kept = work.path() / "PIC2CMVJ.BMP";
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (child.Running() && ReadFile(kept).size() < 921654 && std::chrono::steady_clock::now() < end) {

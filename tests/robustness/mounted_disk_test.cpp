@@ -125,7 +125,7 @@ TEST(MountedScreenshot, IntoAReadOnlyFolderIsRefusedBeforeAnythingRuns) {
 
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "plasmagen: cannot write the screenshot shot.bmp: Read-only file system\n");
+  EXPECT_EQ(run.err, "plasmagen: cannot write the screenshot 'shot.bmp': Read-only file system\n");
   EXPECT_EQ(FolderEntries(keep.path()), std::vector<std::string>{});
 }
 
@@ -140,7 +140,7 @@ TEST(MountedScreenshot, ThatCannotBeCompletedKeepsTheEarlierFile) {
                               "printf earlier > shot.bmp");
 
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "plasmagen: cannot write the screenshot shot.bmp: No space left on device\n");
+  EXPECT_EQ(run.err, "plasmagen: cannot write the screenshot 'shot.bmp': No space left on device\n");
   EXPECT_EQ(FolderEntries(keep.path()), std::vector<std::string>{"shot.bmp"});
   const auto earlier = ReadFile(keep.path() / "shot.bmp");
   EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "earlier");

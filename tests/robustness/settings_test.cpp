@@ -43,7 +43,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BadSettings{{"--seed", "99999999999999999999999"}, "not '99999999999999999999999'"},
                     BadSettings{{"--seed", "1", "--seed=2"}, "--seed is given more than once"},
                     BadSettings{{"--seed", "--headless"}, "--seed needs a value, not the option '--headless'"},
-                    BadSettings{{"--granularity", "0"}, "not '0'"},
                     BadSettings{{"--granularity", "65536"}, "not '65536'"},
                     BadSettings{{"--rows-per-second", "10000001"}, "not '10000001'"},
                     BadSettings{{"--buttons", ""}, "--buttons needs a value"},

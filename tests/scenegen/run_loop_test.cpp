@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/run_program.h"
 #include "tests/support/headless_run.h"
 #include "toolkit/random.h"
 
@@ -130,7 +131,7 @@ TEST(SceneRunLoop, SaveThatCannotBeWrittenDrawsTheSameNumbers) {
   pc::Machine machine(std::move(config), nullptr);
   {
     pc::MachineScope scope(machine);
-    EXPECT_EQ(pc::RunEntry(scenegen::Main), 0);
+    EXPECT_EQ(pc::RunOnMachine(machine, scenegen::Main).code, 0);
   }
   EXPECT_EQ(toolkit::randomSeed, writtenSeed);
   EXPECT_TRUE(std::equal(written.frame.begin(), written.frame.end(), machine.video().memory.begin()));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/run_program.h"
+
 namespace testing_support {
 
 ScratchFolder::ScratchFolder() {
@@ -40,10 +42,7 @@ RunResult RunHeadless(int (*entry)(), pc::MachineConfig config, const std::strin
     EXPECT_TRUE(config.buttons) << error;
   }
   pc::Machine machine(std::move(config), std::move(face));
-  {
-    pc::MachineScope scope(machine);
-    result.exitCode = pc::RunEntry(entry);
-  }
+  result.exitCode = pc::RunOnMachine(machine, entry).code;
   result.frame.assign(machine.video().memory.begin(), machine.video().memory.begin() + pc::kTrueColourFrameBytes);
   result.calls = machine.calls();
   result.bells = machine.bells();

@@ -6,6 +6,7 @@
 
 #include "pc/font8x8.h"
 #include "pc/palette.h"
+#include "shell/run_program.h"
 #include "tests/support/emulated_pc.h"
 #include "tests/support/start_up_only.h"
 
@@ -70,7 +71,7 @@ TEST(ProbeVesa, WhatTheAdapterOffersDecidesTheLinesAndWhetherTheProgramGoesOn) {
     config.adapter.offersMode0101 = c.offers0101;
     const int32_t freeBytes = config.freeHeapBytes;
     EmulatedPc pc(config);
-    pc::RunEntry(StartUpOnly);
+    pc::RunOnMachine(pc.machine(), StartUpOnly).code;
     const std::string label = std::string("0100h ") + (c.offers0100 ? "offered" : "not offered") + ", 0101h " +
                               (c.offers0101 ? "offered" : "not offered");
     EXPECT_EQ(pc.output(), c.output) << label;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/run_program.h"
 #include "tests/support/emulated_pc.h"
 #include "tests/support/start_up_only.h"
 #include "toolkit/display.h"
@@ -25,7 +26,7 @@ TEST(StartFrame, GoesOnOnlyWithMoreThan65535BytesInOneBlock) {
     pc::MachineConfig config;
     config.freeHeapBytes = c.freeBytes;
     EmulatedPc pc(config);
-    EXPECT_EQ(pc::RunEntry(StartUpOnly), 0) << c.freeBytes << " bytes free";
+    EXPECT_EQ(pc::RunOnMachine(pc.machine(), StartUpOnly).code, 0) << c.freeBytes << " bytes free";
     EXPECT_EQ(startedUp, c.goesOn) << c.freeBytes << " bytes free";
     if (c.goesOn) {
       EXPECT_EQ(pc.output(), "Vesa Mode 640x400:64 KB Gran.\n") << c.freeBytes << " bytes free";
@@ -41,7 +42,7 @@ TEST(StartFrame, GoesOnOnlyWithMoreThan65535BytesInOneBlock) {
 TEST(StartFrame, StepsComeInTheirOrderWithTheWorkBlockReservedBeforeTheFade) {
   EmulatedPc pc;
   const int32_t freeBytes = pc.machine().MaxAvail();
-  pc::RunEntry(StartUpOnly);
+  pc::RunOnMachine(pc.machine(), StartUpOnly).code;
   ASSERT_TRUE(startedUp);
 
   // The milestones among all calls: probe, mode 13h for the capture, text mode 3, mode 0112h, the clock.

@@ -1,0 +1,90 @@
+#include "pc/headless/headless_face.h"
+
+#include <chrono>
+
+namespace pc {
+
+namespace {
+
+// Often enough to look alive, seldom enough to cost nothing next to the drawing.
+constexpr auto kStatusInterval = std::chrono::milliseconds(100);
+constexpr unsigned kRowsOfAPicture = 480;
+constexpr unsigned kRowsBetweenClockLooks = 16;
+
+class HeadlessFace final : public Face {
+ public:
+  explicit HeadlessFace(HeadlessOptions options) : options_(std::move(options)) {}
+  ~HeadlessFace() override { ProgramEnded(); }
+
+  void RowStored() override {
+    if (++rows_ % kRowsBetweenClockLooks == 0) ShowStatus();
+  }
+
+  uint16_t MouseButtons(bool idle) override {
+    (void)idle;
+    Settle();
+    return 0;
+  }
+
+  void FileChanged(FileChange change, std::string_view name) override {
+    if (change == FileChange::kCreated) {
+      Settle();
+      return;
+    }
+    if (change == FileChange::kCompleted) {
+      Settle();
+      completed_ = name;
+      return;
+    }
+    // landgen deletes the landscape it was drawing when a button interrupts it, just after completing it.
+    if (completed_ == name) completed_.clear();
+    Settle();
+    if (options_.verbose) std::fprintf(options_.out, "%s: deleted %.*s\n", options_.program.c_str(),
+                                       static_cast<int>(name.size()), name.data());
+  }
+
+  void ProgramEnded() override {
+    Settle();
+    if (shown_) std::fputs("\r\033[K", options_.out);
+    shown_ = false;
+    std::fflush(options_.out);
+  }
+
+ private:
+  // A completed picture that the program has gone on from without deleting is saved.
+  void Settle() {
+    if (completed_.empty()) return;
+    ++saved_;
+    last_ = completed_;
+    completed_.clear();
+    if (options_.verbose) std::fprintf(options_.out, "%s: saved %s\n", options_.program.c_str(), last_.c_str());
+    ShowStatus();
+  }
+
+  void ShowStatus() {
+    if (!options_.statusLine || options_.verbose) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (shown_ && now - shownAt_ < kStatusInterval) return;
+    std::fprintf(options_.out, "\r\033[K%s: %u pictures drawn, %d saved%s%s", options_.program.c_str(),
+                 rows_ / kRowsOfAPicture, saved_, last_.empty() ? "" : ", last ", last_.c_str());
+    std::fflush(options_.out);
+    shown_ = true;
+    shownAt_ = now;
+  }
+
+  HeadlessOptions options_;
+  unsigned rows_ = 0;
+  int saved_ = 0;
+  std::string completed_;  // completed, not yet known to be kept
+  std::string last_;
+  bool shown_ = false;
+  std::chrono::steady_clock::time_point shownAt_;
+};
+
+}  // namespace
+
+std::unique_ptr<Face> MakeHeadlessFace(const HeadlessOptions& options) {
+  return std::make_unique<HeadlessFace>(options);
+}
+
+}  // namespace pc

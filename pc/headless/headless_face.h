@@ -1,0 +1,23 @@
+#pragma once
+// The face of a run without a window: the screen lives in memory and nothing waits. What it tells is what a
+// person at a batch wants to know: on a terminal, one status line of pictures drawn and saved that is
+// overwritten in place and gone at the end; with verbose, one line per picture saved or deleted instead.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "pc/face.h"
+
+namespace pc {
+
+struct HeadlessOptions {
+  std::string program;  // the name the lines begin with
+  bool verbose = false;
+  bool statusLine = false;  // standard error is a terminal
+  std::FILE* out = stderr;
+};
+
+std::unique_ptr<Face> MakeHeadlessFace(const HeadlessOptions& options);
+
+}  // namespace pc
