@@ -25,6 +25,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   void Signal(int signal) const;
+  pid_t pid() const { return pid_; }
   bool Running();
   // Waits for the end; past the deadline the child is killed.
   Finished Wait(std::chrono::milliseconds deadline = std::chrono::seconds(60));

@@ -182,7 +182,8 @@ TEST_P(ScreenshotPaths, ThatNameNoRegularFileAreRefusedAndLinksLeadToTheirTarget
   ASSERT_NE(run.exitCode, kMountFailed) << run.err;
   if (run.exitCode == 96) GTEST_SKIP() << "cannot set up here: " << run.err;
   EXPECT_EQ(run.exitCode, c.exitCode);
-  EXPECT_EQ(run.err, c.error.empty() ? "" : "plasmagen: cannot write the screenshot " + c.path + ": " + c.error + "\n");
+  EXPECT_EQ(run.err,
+            c.error.empty() ? "" : "plasmagen: cannot write the screenshot '" + c.path + "': " + c.error + "\n");
   EXPECT_EQ(run.out, c.after);
 }
 
@@ -209,5 +210,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Found only when the name is given: the run's pictures are safe, and the exit code says it failed.
         ScreenshotPath{"NameTooLong", "true", kTooLong, 1, "File name too long", ""}),
     [](const auto& info) { return info.param.name; });
+
+
+// A pictures folder named on the command line must take the pictures: refused at once where it cannot.
+TEST(MountedPictures, AReadOnlyFolderIsRefusedBeforeAnythingIsDrawn) {
+  if (!PrivateMounts()) GTEST_SKIP() << "no private mount namespace may be made here";
+  ScratchFolder work, keep;
+  std::vector<std::string> arguments = kTwoSaves;
+  arguments.insert(arguments.end(), {"--pictures", "."});
+
+  const auto run = RunOnMount("ro", work.path(), keep.path(), arguments);
+
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "plasmagen: cannot keep pictures in '.': Read-only file system\n");
+}
 
 }  // namespace

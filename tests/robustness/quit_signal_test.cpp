@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <csignal>
+#include <fstream>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -76,5 +80,114 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuitSignalsToPlasmagen,
                                          QuitSignals{"InterruptTwice", {SIGINT, SIGINT}},
                                          QuitSignals{"InterruptThenTerminate", {SIGINT, SIGTERM}}),
                          [](const auto& info) { return info.param.name; });
+
+// A quit request at a chosen moment of the run. The moment is held open by strace, which delays the return
+// of one system call that the run makes there: the signal comes while the program waits in it.
+struct QuitMoment {
+  std::string name;
+  std::vector<std::string> settings;  // after --headless and the screenshot
+  std::string syscall;                // empty: no call held, the signal comes after a while
+  std::string anchor;                 // a part of strace's line for the call held
+  std::vector<int> signals;           // 100 ms apart
+  bool keepsAPicture = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const QuitMoment& c) { return out << c.name; }
+
+constexpr const char* kStrace = "/usr/bin/strace";
+constexpr const char* kEnv = "/usr/bin/env";
+constexpr auto kHeldFor = std::chrono::seconds(3);
+constexpr auto kSignalAfter = std::chrono::seconds(1);  // well inside the call held, however slow the start
+
+// The number strace gives the call among the calls of its name, from a run that ends by itself.
+std::optional<int> CallNumber(const QuitMoment& c, const std::vector<std::string>& trialSettings) {
+  ScratchFolder work, outside;
+  const fs::path trace = outside.path() / "trace";
+  std::vector<std::string> argv{kEnv, "-u", "TZ", kStrace, "-o", trace.string(), "-e", "trace=" + c.syscall,
+                                PLASMAGEN_PROGRAM, "--headless"};
+  argv.insert(argv.end(), trialSettings.begin(), trialSettings.end());
+  if (robustness::RunToEnd(argv, work.path()).exitCode != 0) return std::nullopt;
+  std::ifstream lines(trace);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(c.syscall + "(")) continue;
+    ++number;
+    if (line.find(c.anchor) != std::string::npos) return number;
+  }
+  return std::nullopt;
+}
+
+// The program that strace runs: the signal is for it, not for strace.
+pid_t Tracee(pid_t strace) {
+  const std::string path = "/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children";
+  pid_t child = -1;
+  std::ifstream(path) >> child;
+  return child;
+}
+
+class QuitAtEveryMoment : public testing::TestWithParam<QuitMoment> {};
+
+TEST_P(QuitAtEveryMoment, EndsThroughTheProgramsOwnEndingWithExitCodeZero) {
+  const QuitMoment& c = GetParam();
+  ScratchFolder work, outside;
+  const fs::path shot = outside.path() / "shot.bmp";
+  std::vector<std::string> argv;
+  if (!c.syscall.empty()) {
+    if (!fs::exists(kStrace) || robustness::RunToEnd({kStrace, "-o", "/dev/null", "/bin/true"}, outside.path())
+                                        .exitCode != 0) {
+      GTEST_SKIP() << "strace cannot trace here (Debian: strace)";
+    }
+    // The same start as the run below, with a script that ends after three saves.
+    std::vector<std::string> trial = c.settings;
+    trial.back() = "2*3,3";
+    const auto number = CallNumber(c, trial);
+    ASSERT_TRUE(number) << "no " << c.syscall << " call with " << c.anchor;
+    const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(kHeldFor).count();
+    argv = {kEnv, "-u", "TZ", kStrace, "-o", "/dev/null", "-e", "trace=" + c.syscall, "-e",
+            "inject=" + c.syscall + ":delay_exit=" + std::to_string(delay) + ":when=" + std::to_string(*number)};
+  }
+  argv.insert(argv.end(), {PLASMAGEN_PROGRAM, "--headless", "--screenshot", shot.string()});
+  argv.insert(argv.end(), c.settings.begin(), c.settings.end());
+  ChildProcess child(argv, work.path());
+  std::this_thread::sleep_for(kSignalAfter);
+  const pid_t target = c.syscall.empty() ? child.pid() : Tracee(child.pid());
+  if (target <= 0) FAIL() << "strace runs no program: " << child.Wait(std::chrono::seconds(5)).err;
+  for (const int signal : c.signals) {
+    kill(target, signal);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+
+  const auto run = child.Wait(std::chrono::seconds(30));
+  // strace killed at the deadline leaves the program running on its own, saving for ever.
+  if (!run.ended && target != child.pid()) kill(target, SIGKILL);
+
+  ASSERT_TRUE(run.ended) << "still running long after the signal";
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, kProbeLine);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFile(shot).size(), kPictureBytes) << "the normal end writes the screenshot";
+  const auto files = FolderEntries(work.path());
+  if (c.keepsAPicture) EXPECT_GE(files.size(), 1u);
+  for (const auto& name : files) ExpectCompletePicture(work.path() / name);
+}
+
+// The script keeps the run going for ever, so only the signal can end it.
+const std::vector<std::string> kSeededSaves{"--seed", "7", "--buttons", "2*100000000"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, QuitAtEveryMoment,
+    testing::Values(
+        // Our handlers are the first thing the program installs; the settings are read after them.
+        QuitMoment{"BeforeTheSettingsAreRead", kSeededSaves, "rt_sigaction", "SIGHUP, {sa_handler=0x", {SIGTERM}},
+        // The probe's line, before the fade and the start-up's own switch back to text mode.
+        QuitMoment{"DuringTheStartUp", kSeededSaves, "write", "write(1, \"Vesa Mode", {SIGINT}},
+        QuitMoment{"DuringTheStartUpTwice", kSeededSaves, "write", "write(1, \"Vesa Mode", {SIGINT, SIGTERM}},
+        // Without a seed the clock is read once, in true-colour mode, just before the first poll.
+        QuitMoment{"BeforeTheFirstPoll", {"--buttons", "2*100000000"}, "openat", "/etc/localtime", {SIGHUP}},
+        QuitMoment{"DuringASave", kSeededSaves, "write", "\"BM", {SIGTERM}, true},
+        QuitMoment{"DuringASaveTwice", kSeededSaves, "write", "\"BM", {SIGINT, SIGINT}, true},
+        // A new picture at every row.
+        QuitMoment{"BetweenPictures", {"--seed", "7", "--buttons", "1*100000000"}, "", "", {SIGTERM}}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace

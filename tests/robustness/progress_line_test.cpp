@@ -1,0 +1,111 @@
+// The progress line of a headless run, through a real pseudo-terminal as standard error: one line overwritten
+// in place while the run goes on and cleared at its end; --verbose gives lines instead. Standard output, here a
+// file, keeps only the program's own text. (With standard error not a terminal nothing is shown: the other
+// process tests expect it empty.)
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <regex>
+#include <thread>
+
+#include "tests/support/headless_run.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::ScratchFolder;
+
+struct TerminalRun {
+  bool ended = false;
+  int exitCode = -1;
+  std::string terminal;  // what the program wrote to the terminal
+};
+
+// Runs the program with standard error on a pseudo-terminal and standard output into out; killed at the limit.
+TerminalRun RunOnTerminal(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                          const std::filesystem::path& out) {
+  std::vector<char*> arguments;
+  for (const auto& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+  arguments.push_back(nullptr);
+  const std::string outPath = out.string(), where = folder.string();
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    const int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o < 0 || dup2(o, 1) < 0 || chdir(where.c_str()) != 0) _exit(126);
+    execv(arguments[0], arguments.data());
+    _exit(127);
+  }
+  TerminalRun run;
+  if (pid < 0) return run;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (std::chrono::steady_clock::now() > end) break;
+    if (poll(&ready, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = read(terminal, buffer, sizeof buffer);
+    if (got <= 0) break;  // EIO once the program and its terminal are gone
+    run.terminal.append(buffer, static_cast<std::size_t>(got));
+  }
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) != pid) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (waitpid(pid, &status, WNOHANG) != pid) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      close(terminal);
+      return run;
+    }
+  }
+  close(terminal);
+  run.ended = true;
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  return run;
+}
+
+// Sixty saves, long enough for the line to be shown anew several times.
+const std::vector<std::string> kSixtySaves{PLASMAGEN_PROGRAM, "--headless", "--seed", "1", "--buttons", "2*60,3"};
+
+TEST(ProgressLine, IsOverwrittenInPlaceAndClearedAtTheEnd) {
+  ScratchFolder work, outside;
+  const auto out = outside.path() / "out";
+
+  const auto run = RunOnTerminal(kSixtySaves, work.path(), out);
+
+  ASSERT_TRUE(run.ended) << "still running at the time limit";
+  EXPECT_EQ(run.exitCode, 0);
+  const auto stdoutBytes = ReadFile(out);
+  EXPECT_EQ(std::string(stdoutBytes.begin(), stdoutBytes.end()), "Vesa Mode 640x400:64 KB Gran.\n");
+  const std::string& shown = run.terminal;
+  EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
+  EXPECT_TRUE(shown.starts_with("\r\033[Kplasmagen: ")) << shown;
+  EXPECT_TRUE(shown.ends_with("\r\033[K")) << "not cleared at the end: " << shown;
+  EXPECT_TRUE(std::regex_search(shown, std::regex(R"(plasmagen: \d+ pictures drawn, [1-9]\d* saved, last MEG[A-X]{5}\.BMP)")))
+      << shown;
+}
+
+TEST(ProgressLine, GivesWayToOneLinePerSaveWhenVerbose) {
+  ScratchFolder work, outside;
+  auto argv = kSixtySaves;
+  argv.push_back("--verbose");
+
+  const auto run = RunOnTerminal(argv, work.path(), outside.path() / "out");
+
+  ASSERT_TRUE(run.ended) << "still running at the time limit";
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.terminal.find('\033'), std::string::npos) << run.terminal;
+  const std::regex line(R"(plasmagen: saved MEG[A-X]{5}(-\d+)?\.BMP\r\n)");
+  const auto lines = std::distance(std::sregex_iterator(run.terminal.begin(), run.terminal.end(), line), {});
+  EXPECT_EQ(lines, 60) << run.terminal;
+}
+
+}  // namespace
