@@ -73,4 +73,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--headless", "--buttons", "3", "--screenshot", "--seed", "1"},
                        "--screenshot needs a value, not the option '--seed'"}));
 
+// The start command refuses a name that is none of the programs before it installs, builds or creates anything.
+TEST(StartCommand, RefusesAnUnknownProgramWithOneLine) {
+  ScratchFolder work;
+  const std::filesystem::path top = std::filesystem::path(SCRIPTS_START).parent_path().parent_path();
+  const bool hadPictures = std::filesystem::exists(top / "pictures");
+  const bool hadBuild = std::filesystem::exists(top / "build-start");
+
+  const auto run = RunToEnd({"/bin/bash", SCRIPTS_START, "foo"}, work.path());
+
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "scripts/start: unknown program 'foo'; choose landgen, plasmagen, scenegen or tilegen\n");
+  EXPECT_EQ(std::filesystem::exists(top / "pictures"), hadPictures);
+  EXPECT_EQ(std::filesystem::exists(top / "build-start"), hadBuild);
+  EXPECT_EQ(FolderEntries(work.path()), std::vector<std::string>{});
+}
+
 }  // namespace

@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadSettings{{"--screenshot", "a.bmp", "--screenshot", "b.bmp"}, "given more than once"}));
 
 TEST(AcceptedSettings, TakeBothValueFormsAndTheExtremes) {
-  const auto parsed = pc::ParseSettings(
-      {"--headless", "--seed=4294967295", "--granularity", "65535", "--screenshot=-odd.bmp", "--buttons", "0"});
+  const auto parsed = pc::ParseSettings({"--headless", "--seed=4294967295", "--granularity", "65535",
+                                         "--screenshot=-odd.bmp", "--buttons", "0", "--pictures=-pics", "--verbose"});
   ASSERT_TRUE(std::holds_alternative<pc::Settings>(parsed)) << std::get<std::string>(parsed);
   const auto& settings = std::get<pc::Settings>(parsed);
   EXPECT_TRUE(settings.headless);
@@ -67,6 +67,36 @@ TEST(AcceptedSettings, TakeBothValueFormsAndTheExtremes) {
   EXPECT_EQ(settings.granularityKiB, 65535);
   EXPECT_EQ(settings.screenshot, "-odd.bmp");
   EXPECT_TRUE(settings.buttons);
+  EXPECT_EQ(settings.pictures, "-pics");
+  EXPECT_TRUE(settings.verbose);
+  // The adapter may report a granularity of 0; the programs keep their bank step then.
+  const auto zero = pc::ParseSettings({"--granularity", "0"});
+  ASSERT_TRUE(std::holds_alternative<pc::Settings>(zero));
+  EXPECT_EQ(std::get<pc::Settings>(zero).granularityKiB, 0);
+}
+
+// A value from outside is shown quoted, on one line, with nothing in it that a terminal would act on.
+TEST(RefusedValues, AreShownQuotedEscapedAndCut) {
+  struct Case {
+    std::string value;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"12x", "'12x'"},
+      {"a\nb", R"('a\x0Ab')"},
+      {"\x1b]0;title\x07", R"('\x1B]0;title\x07')"},
+      {"it's \\", R"('it\'s \\')"},
+      {"Bild\xc3\xa4", "'Bild\xc3\xa4'"},                 // UTF-8 prints as it is
+      {"\xc3(\xc2\x9b", R"('\xC3(\xC2\x9B')"},             // broken UTF-8 and a C1 control do not
+      {std::string(100, 'x'), "'" + std::string(60, 'x') + "'... (100 bytes)"},
+  };
+  for (const Case& c : cases) {
+    const std::string argument = "--rows-per-second=" + c.value;
+    const auto refused = pc::ParseSettings({argument});
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused)) << c.value;
+    EXPECT_EQ(std::get<std::string>(refused),
+              "--rows-per-second takes a whole number from 0 (full speed) to 10000000, not " + c.shown);
+  }
 }
 
 TEST(ButtonScriptSteps, RepeatCountsThenTheLastStateForEver) {

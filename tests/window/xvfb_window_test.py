@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """plasmagen in a real window under Xvfb: a right click during the first picture saves the very file that the
 headless run saves for the same seed, and left and right pressed together end the program with exit code 0.
+A quit signal during the start-up and its fade, which waits for the display's retraces, ends it with exit code
+0 as well.
 
 usage: xvfb_window_test.py PATH/TO/plasmagen
 """
@@ -92,6 +94,31 @@ def headless_save(program, folder):
         return file.read()
 
 
+def quit_during_start_up(program, folder, environment):
+    """SIGTERM at moments of the start-up (the fade takes about half a second), then SIGINT: exit code 0."""
+    for delay in (0.0, 0.1, 0.3):
+        run = subprocess.Popen([program, "--seed", SEED], cwd=folder, env=environment, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True)
+        try:
+            xdotool(environment, "search", "--sync", "--onlyvisible", "--name", "^plasmagen$")
+            time.sleep(delay)
+            run.send_signal(signal.SIGTERM)
+            time.sleep(0.05)
+            if run.poll() is None:
+                run.send_signal(signal.SIGINT)
+            try:
+                _, errors = run.communicate(timeout=30)
+            except subprocess.TimeoutExpired:
+                fail(f"plasmagen did not end on SIGTERM {delay} s after its window appeared")
+            if run.returncode != 0:
+                fail(f"plasmagen ended with exit code {run.returncode} on SIGTERM {delay} s into the start-up:\n"
+                     f"{errors}")
+        finally:
+            if run.poll() is None:
+                run.kill()
+                run.wait()
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     for tool in ("Xvfb", "xdotool"):
@@ -131,7 +158,9 @@ def main():
             in_window = file.read()
         if in_window != headless_save(program, headless_folder):
             fail(f"{os.path.basename(saved[0])} differs from the headless save of seed {SEED}")
-        print(f"PASS: {os.path.basename(saved[0])} equals the headless save; exit code 0")
+        quit_during_start_up(program, window_folder, environment)
+        print(f"PASS: {os.path.basename(saved[0])} equals the headless save; exit code 0; a quit signal during "
+              "the start-up ends it with exit code 0")
         return 0
     finally:
         if run and run.poll() is None:
