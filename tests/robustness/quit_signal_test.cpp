@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -143,7 +144,10 @@ TEST_P(QuitAtEveryMoment, EndsThroughTheProgramsOwnEndingWithExitCodeZero) {
     const auto number = CallNumber(c, trial);
     ASSERT_TRUE(number) << "no " << c.syscall << " call with " << c.anchor;
     const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(kHeldFor).count();
-    argv = {kEnv, "-u", "TZ", kStrace, "-o", "/dev/null", "-e", "trace=" + c.syscall, "-e",
+    // A traced process cannot be stopped by the leak checker of a sanitizer build, which would say so.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string noLeakCheck = "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
+    argv = {kEnv, "-u", "TZ", noLeakCheck, kStrace, "-o", "/dev/null", "-e", "trace=" + c.syscall, "-e",
             "inject=" + c.syscall + ":delay_exit=" + std::to_string(delay) + ":when=" + std::to_string(*number)};
   }
   argv.insert(argv.end(), {PLASMAGEN_PROGRAM, "--headless", "--screenshot", shot.string()});
