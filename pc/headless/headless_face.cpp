@@ -17,6 +17,10 @@ class HeadlessFace final : public Face {
   ~HeadlessFace() override { ProgramEnded(); }
 
   void RowStored() override {
+    if (++rowsOfPicture_ == kRowsOfAPicture) {
+      ++drawn_;
+      rowsOfPicture_ = 0;
+    }
     if (++rows_ % kRowsBetweenClockLooks == 0) ShowStatus();
   }
 
@@ -55,6 +59,11 @@ class HeadlessFace final : public Face {
   void Settle() {
     if (completed_.empty()) return;
     ++saved_;
+    // A picture saved after only its first rows were on screen was drawn all the same.
+    if (rowsOfPicture_ > 0) {
+      ++drawn_;
+      rowsOfPicture_ = 0;
+    }
     last_ = completed_;
     completed_.clear();
     if (options_.verbose) std::fprintf(options_.out, "%s: saved %s\n", options_.program.c_str(), last_.c_str());
@@ -65,8 +74,8 @@ class HeadlessFace final : public Face {
     if (!options_.statusLine || options_.verbose) return;
     const auto now = std::chrono::steady_clock::now();
     if (shown_ && now - shownAt_ < kStatusInterval) return;
-    std::fprintf(options_.out, "\r\033[K%s: %u pictures drawn, %d saved%s%s", options_.program.c_str(),
-                 rows_ / kRowsOfAPicture, saved_, last_.empty() ? "" : ", last ", last_.c_str());
+    std::fprintf(options_.out, "\r\033[K%s: %u picture%s drawn, %d saved%s%s", options_.program.c_str(),
+                 drawn_, drawn_ == 1 ? "" : "s", saved_, last_.empty() ? "" : ", last ", last_.c_str());
     std::fflush(options_.out);
     shown_ = true;
     shownAt_ = now;
@@ -74,6 +83,8 @@ class HeadlessFace final : public Face {
 
   HeadlessOptions options_;
   unsigned rows_ = 0;
+  unsigned rowsOfPicture_ = 0;  // of the picture on screen, as far as rows tell
+  unsigned drawn_ = 0;
   int saved_ = 0;
   std::string completed_;  // completed, not yet known to be kept
   std::string last_;

@@ -89,8 +89,8 @@ TEST(ProgressLine, IsOverwrittenInPlaceAndClearedAtTheEnd) {
   EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
   EXPECT_TRUE(shown.starts_with("\r\033[Kplasmagen: ")) << shown;
   EXPECT_TRUE(shown.ends_with("\r\033[K")) << "not cleared at the end: " << shown;
-  EXPECT_TRUE(std::regex_search(shown, std::regex(R"(plasmagen: \d+ pictures drawn, [1-9]\d* saved, last MEG[A-X]{5}\.BMP)")))
-      << shown;
+  const std::regex status(R"(plasmagen: ([2-9]|\d\d) pictures drawn, [1-9]\d* saved, last MEG[A-X]{5}\.BMP)");
+  EXPECT_TRUE(std::regex_search(shown, status)) << shown;
 }
 
 TEST(ProgressLine, GivesWayToOneLinePerSaveWhenVerbose) {
