@@ -171,7 +171,9 @@ TEST_P(QuitAtEveryMoment, EndsThroughTheProgramsOwnEndingWithExitCodeZero) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(ReadFile(shot).size(), kPictureBytes) << "the normal end writes the screenshot";
   const auto files = FolderEntries(work.path());
-  if (c.keepsAPicture) EXPECT_GE(files.size(), 1u);
+  if (c.keepsAPicture) {
+    EXPECT_GE(files.size(), 1u);
+  }
   for (const auto& name : files) ExpectCompletePicture(work.path() / name);
 }
 
