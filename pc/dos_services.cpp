@@ -186,6 +186,7 @@ void Machine::WriteFile(Registers& r) {
     if (r.bx == 1) {
       ShowText(text);
     } else {
+      face_->BeforeErrorOutput();
       std::fwrite(text.data(), 1, text.size(), stderr);
     }
     r.ax = r.cx;

@@ -39,6 +39,9 @@ class Face {
     (void)change;
     (void)name;
   }
+  // The program is about to write to standard error, e.g. why a picture could not be saved: a face that
+  // keeps a line of its own there makes way for it.
+  virtual void BeforeErrorOutput() {}
   // Called when the program has ended normally, before the machine goes away.
   virtual void ProgramEnded() {}
 

@@ -47,11 +47,12 @@ class HeadlessFace final : public Face {
                                        static_cast<int>(name.size()), name.data());
   }
 
+  // The status line is cleared, and shown anew below the program's line at the next chance.
+  void BeforeErrorOutput() override { ClearStatus(); }
+
   void ProgramEnded() override {
     Settle();
-    if (shown_) std::fputs("\r\033[K", options_.out);
-    shown_ = false;
-    std::fflush(options_.out);
+    ClearStatus();
   }
 
  private:
@@ -68,6 +69,12 @@ class HeadlessFace final : public Face {
     completed_.clear();
     if (options_.verbose) std::fprintf(options_.out, "%s: saved %s\n", options_.program.c_str(), last_.c_str());
     ShowStatus();
+  }
+
+  void ClearStatus() {
+    if (shown_) std::fputs("\r\033[K", options_.out);
+    shown_ = false;
+    std::fflush(options_.out);
   }
 
   void ShowStatus() {
