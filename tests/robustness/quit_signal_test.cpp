@@ -89,6 +89,7 @@ struct QuitMoment {
   std::vector<std::string> settings;  // after --headless and the screenshot
   std::string syscall;                // empty: no call held, the signal comes after a while
   std::string anchor;                 // a part of strace's line for the call held
+  std::string after;                  // a part of the line of an earlier write it must follow, if any
   std::vector<int> signals;           // 100 ms apart
   bool keepsAPicture = false;
 };
@@ -104,16 +105,18 @@ constexpr auto kSignalAfter = std::chrono::seconds(1);  // well inside the call 
 std::optional<int> CallNumber(const QuitMoment& c, const std::vector<std::string>& trialSettings) {
   ScratchFolder work, outside;
   const fs::path trace = outside.path() / "trace";
-  std::vector<std::string> argv{kEnv, "-u", "TZ", kStrace, "-o", trace.string(), "-e", "trace=" + c.syscall,
+  std::vector<std::string> argv{kEnv, "-u", "TZ", kStrace, "-o", trace.string(), "-e", "trace=write," + c.syscall,
                                 PLASMAGEN_PROGRAM, "--headless"};
   argv.insert(argv.end(), trialSettings.begin(), trialSettings.end());
   if (robustness::RunToEnd(argv, work.path()).exitCode != 0) return std::nullopt;
   std::ifstream lines(trace);
   int number = 0;
+  bool afterSeen = c.after.empty();
   for (std::string line; std::getline(lines, line);) {
+    if (!afterSeen && line.find(c.after) != std::string::npos) afterSeen = true;
     if (!line.starts_with(c.syscall + "(")) continue;
     ++number;
-    if (line.find(c.anchor) != std::string::npos) return number;
+    if (afterSeen && line.find(c.anchor) != std::string::npos) return number;
   }
   return std::nullopt;
 }
@@ -184,16 +187,16 @@ INSTANTIATE_TEST_SUITE_P(
     Moments, QuitAtEveryMoment,
     testing::Values(
         // Our handlers are the first thing the program installs; the settings are read after them.
-        QuitMoment{"BeforeTheSettingsAreRead", kSeededSaves, "rt_sigaction", "SIGHUP, {sa_handler=0x", {SIGTERM}},
+        QuitMoment{"BeforeTheSettingsAreRead", kSeededSaves, "rt_sigaction", "SIGHUP, {sa_handler=0x", "", {SIGTERM}},
         // The probe's line, before the fade and the start-up's own switch back to text mode.
-        QuitMoment{"DuringTheStartUp", kSeededSaves, "write", "write(1, \"Vesa Mode", {SIGINT}},
-        QuitMoment{"DuringTheStartUpTwice", kSeededSaves, "write", "write(1, \"Vesa Mode", {SIGINT, SIGTERM}},
-        // Without a seed the clock is read once, in true-colour mode, just before the first poll.
-        QuitMoment{"BeforeTheFirstPoll", {"--buttons", "2*100000000"}, "openat", "/etc/localtime", {SIGHUP}},
-        QuitMoment{"DuringASave", kSeededSaves, "write", "\"BM", {SIGTERM}, true},
-        QuitMoment{"DuringASaveTwice", kSeededSaves, "write", "\"BM", {SIGINT, SIGINT}, true},
+        QuitMoment{"DuringTheStartUp", kSeededSaves, "write", "write(1, \"Vesa Mode", "", {SIGINT}},
+        QuitMoment{"DuringTheStartUpTwice", kSeededSaves, "write", "write(1, \"Vesa Mode", "", {SIGINT, SIGTERM}},
+        // The workers woken for the first picture, in true-colour mode, just before the first poll.
+        QuitMoment{"BeforeTheFirstPoll", kSeededSaves, "futex", "FUTEX_WAKE", "write(1, \"Vesa Mode", {SIGHUP}},
+        QuitMoment{"DuringASave", kSeededSaves, "write", "\"BM", "", {SIGTERM}, true},
+        QuitMoment{"DuringASaveTwice", kSeededSaves, "write", "\"BM", "", {SIGINT, SIGINT}, true},
         // A new picture at every row.
-        QuitMoment{"BetweenPictures", {"--seed", "7", "--buttons", "1*100000000"}, "", "", {SIGTERM}}),
+        QuitMoment{"BetweenPictures", {"--seed", "7", "--buttons", "1*100000000"}, "", "", "", {SIGTERM}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

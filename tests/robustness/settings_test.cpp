@@ -88,7 +88,8 @@ TEST(RefusedValues, AreShownQuotedEscapedAndCut) {
       {"it's \\", R"('it\'s \\')"},
       {"Bild\xc3\xa4", "'Bild\xc3\xa4'"},                 // UTF-8 prints as it is
       {"\xc3(\xc2\x9b", R"('\xC3(\xC2\x9B')"},             // broken UTF-8 and a C1 control do not
-      {std::string(100, 'x'), "'" + std::string(60, 'x') + "'... (100 bytes)"},
+      {std::string(256, 'x'), "'" + std::string(256, 'x') + "'"},  // a whole file name
+      {std::string(300, 'x'), "'" + std::string(256, 'x') + "'... (300 bytes)"},
   };
   for (const Case& c : cases) {
     const std::string argument = "--rows-per-second=" + c.value;

@@ -100,7 +100,7 @@ def quit_during_start_up(program, folder, environment):
         run = subprocess.Popen([program, "--seed", SEED], cwd=folder, env=environment, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE, text=True)
         try:
-            xdotool(environment, "search", "--sync", "--onlyvisible", "--name", "^plasmagen$")
+            xdotool(environment, "search", "--sync", "--onlyvisible", "--name", "^plasmagen .* seed " + SEED + "$")
             time.sleep(delay)
             run.send_signal(signal.SIGTERM)
             time.sleep(0.05)
