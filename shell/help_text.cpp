@@ -67,7 +67,7 @@ constexpr OptionHelp kOptions[] = {
     {"--screenshot", "FILE", "on a normal end, write the last true-colour screen to FILE as a BMP"},
     {"--granularity", "G", "the adapter's window granularity in KiB, 0..65535 (default 64)"},
     {"--rows-per-second", "N", "drawing pace in the window (default 160, a picture in three seconds; 0: full speed)"},
-    {"--verbose", "", "one line on standard error for every picture saved or deleted"},
+    {"--verbose", "", "headless: one line on standard error for every picture saved or deleted"},
     {"--help", "", "this text"},
     {"--version", "", "the version"},
 };
