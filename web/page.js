@@ -94,6 +94,7 @@
   }
 
   function runStarted(program, seed) {
+    performance.mark('picturegen:started:' + program);
     body.dataset.seed = String(seed);
     $('seed').textContent = String(seed);
     $('repeat').href = addressOf(running, seed);
@@ -114,7 +115,13 @@
       stripChanged();
       return;
     }
-    if (change === FILE_COMPLETED && item) fileCompleted(item, name);
+    // Read once the program gives the page its turn: landgen closes a landscape it was interrupted in and
+    // deletes it at once, and such a file is never shown.
+    if (change === FILE_COMPLETED && item) {
+      queueMicrotask(() => {
+        if (shown.get(name) === item) fileCompleted(item, name);
+      });
+    }
   }
 
   function fileCreated(name) {
@@ -159,6 +166,7 @@
     item.replaceChildren(picture, link, size);
     item.dataset.url = url;
     item.dataset.state = 'complete';
+    performance.mark('picturegen:saved:' + name);
     digest(bytes).then((hex) => {
       if (hex) link.dataset.sha256 = hex;
     });
@@ -177,6 +185,7 @@
   const pageHandlers = {
     mode: (mode) => {
       body.dataset.mode = MODES[mode] || 'other';
+      performance.mark('picturegen:mode:' + body.dataset.mode);
       if (mode === 0) {  // setting a text mode clears the text screen
         text = '';
         textScreen.textContent = '';
@@ -286,20 +295,20 @@
     mouseHeld = buttons & 7;
   }
 
-  box.addEventListener('pointerdown', (event) => {
+  canvas.addEventListener('pointerdown', (event) => {
     if (event.pointerType === 'touch') return;  // the on-screen controls stand in for buttons there
-    box.setPointerCapture(event.pointerId);
+    canvas.setPointerCapture(event.pointerId);
     mouseButtons(event.buttons);
   });
-  box.addEventListener('pointermove', (event) => {
-    if (box.hasPointerCapture(event.pointerId)) mouseButtons(event.buttons);
+  canvas.addEventListener('pointermove', (event) => {
+    if (canvas.hasPointerCapture(event.pointerId)) mouseButtons(event.buttons);
   });
-  box.addEventListener('pointerup', (event) => mouseButtons(event.buttons));
-  box.addEventListener('lostpointercapture', () => mouseButtons(0));
+  canvas.addEventListener('pointerup', (event) => mouseButtons(event.buttons));
+  canvas.addEventListener('lostpointercapture', () => mouseButtons(0));
   // The browser's own uses of the buttons stay away from the screen: menu, middle-click scrolling, pasting.
   stage.addEventListener('contextmenu', (event) => event.preventDefault());
-  box.addEventListener('mousedown', (event) => { if (event.button === 1) event.preventDefault(); });
-  box.addEventListener('auxclick', (event) => event.preventDefault());
+  canvas.addEventListener('mousedown', (event) => { if (event.button === 1) event.preventDefault(); });
+  canvas.addEventListener('auxclick', (event) => event.preventDefault());
 
   window.addEventListener('keydown', (event) => {
     if (event.ctrlKey || event.metaKey) return;
