@@ -10,8 +10,11 @@ namespace pc {
 
 namespace {
 
-// How long the program may keep the browser's one thread before the page gets a turn: a display frame.
-constexpr auto kTurnEvery = std::chrono::milliseconds(16);
+// How long the program may keep the browser's one thread at full speed before the page gets a turn: two
+// display frames, so that a picture drawn in a few dozen milliseconds is not held up by showing it.
+constexpr auto kTurnEvery = std::chrono::milliseconds(33);
+// How often a paced picture is shown as it grows: every display frame.
+constexpr auto kPresentEvery = std::chrono::milliseconds(16);
 // A wait shorter than this is left to add up: a timer is rarely that exact once timers nest.
 constexpr auto kShortestSleep = std::chrono::milliseconds(4);
 // How long a poll with nothing drawn waits, as in the window.
@@ -119,7 +122,7 @@ void WebFace::ProgramEnded() { Present(true); }
 
 void WebFace::Present(bool force) {
   const WindowClock::time_point now = WindowClock::now();
-  if (!dirty_ || !machine_ || (!force && now - lastPresent_ < kTurnEvery)) return;
+  if (!dirty_ || !machine_ || (!force && now - lastPresent_ < kPresentEvery)) return;
   int width = 0, height = 0;
   if (ToRgba(shown_, std::as_const(*machine_).video(), machine_->dac(), rgba_, &width, &height)) {
     page_frame(rgba_.data(), width, height);

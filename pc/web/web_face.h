@@ -1,8 +1,8 @@
 #pragma once
 // The page: the face that shows the emulated screen on a canvas and takes the buttons from the page's mouse,
 // keys and on-screen controls. The program runs on the page's one thread, so the face gives the browser its
-// turn wherever the window face would wait: between paced rows, at idle polls, before a retrace, and at least
-// once a display frame while drawing at full speed.
+// turn wherever the window face would wait: between paced rows, at idle polls, before a retrace, and every
+// other display frame while drawing at full speed.
 
 #include <cstdint>
 #include <memory>
