@@ -118,6 +118,7 @@
     // Read once the program gives the page its turn: landgen closes a landscape it was interrupted in and
     // deletes it at once, and such a file is never shown.
     if (change === FILE_COMPLETED && item) {
+      performance.mark('picturegen:saved:' + name);  // every byte is on the emulated disk
       queueMicrotask(() => {
         if (shown.get(name) === item) fileCompleted(item, name);
       });
@@ -166,7 +167,6 @@
     item.replaceChildren(picture, link, size);
     item.dataset.url = url;
     item.dataset.state = 'complete';
-    performance.mark('picturegen:saved:' + name);
     digest(bytes).then((hex) => {
       if (hex) link.dataset.sha256 = hex;
     });
