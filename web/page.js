@@ -319,7 +319,8 @@
       }
       return;
     }
-    if (event.code === 'KeyQ' || event.key === 'Escape') {
+    // Escape in fullscreen only leaves it, as the browser does.
+    if (event.code === 'KeyQ' || (event.key === 'Escape' && !document.fullscreenElement)) {
       quit();
       return;
     }

@@ -85,10 +85,16 @@ void WebFace::ModeChanged(VideoMode mode) {
 
 void WebFace::RowStored() {
   dirty_ = true;
+  if (quitAsked_ || machine_->QuitRequested()) {  // someone waits for the end: no more pacing
+    YieldWhenDue();
+    return;
+  }
   const WindowClock::time_point now = WindowClock::now();
-  if (quitAsked_ || machine_->QuitRequested()) return YieldWhenDue();  // someone waits for the end
   const WindowClock::time_point due = pacer_.RowStored(now);
-  if (due - now < kShortestSleep) return YieldWhenDue();
+  if (due - now < kShortestSleep) {
+    YieldWhenDue();
+    return;
+  }
   Present(false);
   Sleep(due - now);
 }
