@@ -14,6 +14,7 @@
 #include "landgen/run_loop.h"
 #include "pc/machine.h"
 #include "pc/web/page_bridge.h"
+#include "pc/web/page_entry.h"
 #include "pc/web/web_face.h"
 #include "plasmagen/run_loop.h"
 #include "scenegen/run_loop.h"
@@ -76,8 +77,6 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 extern "C" {
 
-// Runs the program with the settings given one argument a line, as on its command line; returns its exit code,
-// or 2 for a bad setting, which page_problem describes. Only one program runs at a time.
 EMSCRIPTEN_KEEPALIVE int picturegen_run(const char* programName, const char* settingsLines) {
   using namespace pc;
   const std::string_view name(programName);
@@ -105,6 +104,9 @@ EMSCRIPTEN_KEEPALIVE int picturegen_run(const char* programName, const char* set
   config.buttons = std::move(settings.buttons);
   config.quitButtons = program->quitButtons;
   config.consoleOutput = [](std::string_view text) { page_console(text.data(), text.size()); };
+  // The module's C library starts with a mask that leaves no permission at all; a process's usual one instead,
+  // so that the files the emulated DOS makes can be read back.
+  umask(022);
   mkdir(kPictureFolder, 0777);
   config.currentDirectory = kPictureFolder;
   const uint32_t seed = *config.fixedClock;
@@ -121,7 +123,6 @@ EMSCRIPTEN_KEEPALIVE int picturegen_run(const char* programName, const char* set
   return code;
 }
 
-// source: a small number for one mouse button, key or control (0..31); button: the bit it holds down.
 EMSCRIPTEN_KEEPALIVE void picturegen_press(int source, int button) {
   if (pc::running) pc::running->buttons().Press(source, static_cast<uint16_t>(button));
 }
@@ -134,7 +135,6 @@ EMSCRIPTEN_KEEPALIVE void picturegen_release_all(uint32_t sources) {
   if (pc::running) pc::running->buttons().ReleaseAll(sources);
 }
 
-// The program's own ending, as Q, Escape or closing the window asks for it.
 EMSCRIPTEN_KEEPALIVE void picturegen_quit() {
   if (pc::running) pc::running->AskQuit();
 }
