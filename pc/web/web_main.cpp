@@ -4,20 +4,20 @@
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
-#include <chrono>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "landgen/run_loop.h"
+#include "pc/host_clock.h"
 #include "pc/machine.h"
 #include "pc/web/page_bridge.h"
 #include "pc/web/page_entry.h"
 #include "pc/web/web_face.h"
 #include "plasmagen/run_loop.h"
 #include "scenegen/run_loop.h"
+#include "shell/run_program.h"
 #include "shell/settings.h"
 #include "tilegen/run_loop.h"
 
@@ -25,14 +25,7 @@ namespace pc {
 
 namespace {
 
-struct WebProgram {
-  std::string_view name;
-  // The button word that stands for a person's request to end.
-  uint16_t quitButtons;
-  int (*entry)();
-};
-
-constexpr WebProgram kPrograms[] = {
+constexpr ProgramInfo kPrograms[] = {
     {"landgen", 2, landgen::Main},
     {"scenegen", 3, scenegen::Main},
     {"plasmagen", 3, plasmagen::Main},
@@ -45,20 +38,6 @@ constexpr const char* kPictureFolder = "/pictures";
 WebFace* running = nullptr;
 
 void Problem(const std::string& text) { page_problem(text.data(), text.size()); }
-
-// The time of day as the DOS clock answers it, packed as a seed: the same seed the program would draw.
-uint32_t ClockNow() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const auto hundredths =
-      static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-                            1000 / 10);
-  const auto cx = static_cast<uint32_t>(local.tm_hour) << 8 | static_cast<uint32_t>(local.tm_min);
-  const auto dx = static_cast<uint32_t>(local.tm_sec) << 8 | hundredths;
-  return dx << 16 | cx;
-}
 
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -80,8 +59,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int picturegen_run(const char* programName, const char* settingsLines) {
   using namespace pc;
   const std::string_view name(programName);
-  const WebProgram* program = nullptr;
-  for (const WebProgram& candidate : kPrograms) {
+  const ProgramInfo* program = nullptr;
+  for (const ProgramInfo& candidate : kPrograms) {
     if (candidate.name == name) program = &candidate;
   }
   if (!program) {
@@ -100,7 +79,8 @@ EMSCRIPTEN_KEEPALIVE int picturegen_run(const char* programName, const char* set
   Settings& settings = std::get<Settings>(parsed);
 
   MachineConfig config;
-  config.fixedClock = settings.seed ? *settings.seed : ClockNow();
+  // As on the command line, the clock is read once here, so that the page can show the seed in use.
+  config.fixedClock = settings.seed ? *settings.seed : HostTimeOfDay();
   config.buttons = std::move(settings.buttons);
   config.quitButtons = program->quitButtons;
   config.consoleOutput = [](std::string_view text) { page_console(text.data(), text.size()); };
@@ -114,13 +94,17 @@ EMSCRIPTEN_KEEPALIVE int picturegen_run(const char* programName, const char* set
   auto face = std::make_unique<WebFace>(settings.rowsPerSecond);
   WebFace* webFace = face.get();
   Machine machine(std::move(config), std::move(face));
-  MachineScope scope(machine);
   running = webFace;
   page_run_started(program->name.data(), program->name.size(), seed);
-  const int code = RunEntry(program->entry);
-  machine.face().ProgramEnded();
+  const RunEnd end = RunOnMachine(machine, program->entry);
   running = nullptr;
-  return code;
+  if (machine.scriptEnd() != ScriptEnd::kNone) {
+    Problem(std::string(name) + ": the button script ran out " +
+            (machine.scriptEnd() == ScriptEnd::kWaiting ? "while the program waited for a button it would never get"
+                                                        : "and its last state keeps no picture") +
+            "; ended as on a request to quit");
+  }
+  return end.code;
 }
 
 EMSCRIPTEN_KEEPALIVE void picturegen_press(int source, int button) {
