@@ -36,6 +36,16 @@ uint16_t DosErrorOf(int error) {
   }
 }
 
+// A file named in the background that could not be kept, as the programs word a save that failed.
+const char* UnsavedReason(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    case EEXIST: return "every suffixed name is taken";
+    default: return "the file could not be completed";
+  }
+}
+
 void Fail(Registers& r, uint16_t error) {
   r.ax = error;
   r.carry = true;
@@ -72,6 +82,28 @@ std::optional<uint16_t> Machine::UnnamedFile(const std::string& dosName) const {
   return std::nullopt;
 }
 
+void Machine::SettleNames() {
+  if (namer_.Busy()) WaitForFiles();
+}
+
+void Machine::WaitForFiles() {
+  namer_.Wait();
+  HearNamedFiles();
+}
+
+void Machine::HearNamedFiles() {
+  for (const FileNamer::Outcome& outcome : namer_.TakeOutcomes()) {
+    if (outcome.named != outcome.closedAs) FileChanged(FileChange::kDeleted, outcome.closedAs);
+    if (outcome.named.empty()) {
+      face_->BeforeErrorOutput();
+      std::fprintf(stderr, "could not save %s: %s\n", outcome.closedAs.c_str(), UnsavedReason(outcome.error));
+      continue;
+    }
+    if (outcome.named != outcome.closedAs) FileChanged(FileChange::kCreated, outcome.named);
+    FileChanged(FileChange::kCompleted, outcome.named);
+  }
+}
+
 void Machine::DosServices(Registers& r) {
   r.carry = false;
   switch (r.ah()) {
@@ -91,6 +123,7 @@ void Machine::DosServices(Registers& r) {
 
 // AL 00h deleted, FFh not found; only the name and extension fields and a drive of 0 are understood.
 void Machine::DeleteFcbFile(Registers& r) {
+  SettleNames();
   uint8_t fcb[37];
   const uint32_t base = (static_cast<uint32_t>(r.ds) << 4) + r.dx;
   for (uint32_t i = 0; i < 37; ++i) fcb[i] = memory_[(base + i) % kConventionalMemoryBytes];
@@ -107,15 +140,17 @@ void Machine::TimeOfDay(Registers& r) {
   r.dx = static_cast<uint16_t>(clock >> 16);
 }
 
-// A new file (5Bh) is written unnamed and appears under its name only once it is whole: at its commit or its
-// close. Until then its name counts as taken for this machine's other creates.
+// A new file (5Bh) is written unnamed and appears under its name only once it is whole: at its commit, or
+// after its close once it is on the disk. Until then its name counts as taken for this machine's other
+// creates.
 void Machine::CreateFile(Registers& r, bool mustBeNew) {
   bool valid = false;
   const std::string name = ReadAsciiz(r.ds, r.dx);
   const std::string path = HostPath(name, &valid);
   if (!valid) return Fail(r, kPathNotFound);
   if (config_.diskReadOnly) return Fail(r, kAccessDenied);
-  if (mustBeNew && UnnamedFile(name)) return Fail(r, kFileExists);
+  if (mustBeNew && (UnnamedFile(name) || namer_.Waiting(name))) return Fail(r, kFileExists);
+  if (!mustBeNew) SettleNames();
   uint16_t handle = kFirstFileHandle;
   while (handle < kDosHandles && files_.open[handle]) ++handle;
   if (handle == kDosHandles) return Fail(r, kTooManyOpenFiles);
@@ -128,11 +163,17 @@ void Machine::CreateFile(Registers& r, bool mustBeNew) {
   FileChanged(FileChange::kCreated, name);
 }
 
-// An unnamed file gets its name here; one whose name was taken meanwhile is dropped, with 50h. A close always
+// An unnamed file is handed to the namer once every byte is written: it is put on the disk and named in the
+// background, at the next free suffix if its name is taken by then, and the face hears of it when it has its
+// name. One whose name was found taken at a commit and not changed since is dropped, with 50h. A close always
 // frees the handle.
 void Machine::CloseFile(Registers& r) {
   HostFile* file = OpenFile(r.bx);
   if (!file) return Fail(r, kInvalidHandle);
+  if (!file->named() && !file->nameTaken() && file->FinishWriting()) {
+    namer_.Add(std::move(files_.open[r.bx]), files_.names[r.bx]);
+    return;
+  }
   const bool wasNamed = file->named();
   const bool complete = file->Close();
   const int error = file->nameTaken() ? EEXIST : file->error();
@@ -156,6 +197,7 @@ void Machine::CommitFile(Registers& r) {
 
 // Never replaces: 50h when the new name exists. An open file that has no name yet is to get the new one.
 void Machine::RenameFile(Registers& r) {
+  SettleNames();
   bool oldValid = false, newValid = false;
   const std::string from = ReadAsciiz(r.ds, r.dx), to = ReadAsciiz(r.es, r.di);
   const std::string fromPath = HostPath(from, &oldValid), toPath = HostPath(to, &newValid);
@@ -207,6 +249,7 @@ void Machine::WriteFile(Registers& r) {
 }
 
 void Machine::DeleteFile(Registers& r) {
+  SettleNames();
   bool valid = false;
   const std::string name = ReadAsciiz(r.ds, r.dx);
   const std::string path = HostPath(name, &valid);

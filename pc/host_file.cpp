@@ -98,7 +98,8 @@ void HostFile::Fail(int error) {
 }
 
 std::size_t HostFile::Write(const uint8_t* data, std::size_t count) {
-  if (!file_ || error_ != 0 || count == 0) return 0;
+  if (!file_ || !buffer_ || error_ != 0 || count == 0) return 0;
+  synced_ = false;
   if (Buffered() + count > kBufferBytes && !Flush()) return 0;
   if (count >= kBufferBytes) {
     const std::size_t written = std::fwrite(data, 1, count, file_);
@@ -114,8 +115,20 @@ bool HostFile::Flush() {
   const std::size_t buffered = Buffered();
   next_ = buffer_.get();
   if (buffered == 0) return error_ == 0;
+  synced_ = false;
   if (error_ == 0 && std::fwrite(buffer_.get(), 1, buffered, file_) != buffered) Fail(errno);
   return error_ == 0;
+}
+
+bool HostFile::FinishWriting() {
+  if (!file_ || !Flush()) return false;
+  buffer_.reset();
+  next_ = limit_ = nullptr;
+  return true;
+}
+
+void HostFile::StartSync() {
+  if (file_ && !synced_) sync_file_range(fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 int HostFile::Link() {
@@ -170,10 +183,11 @@ bool HostFile::GiveName() {
   if (!Flush()) return false;
   if (named_) return true;
   // On the disk before the name, so that the name never shows a short file, also after a power cut.
-  if (fdatasync(fileno(file_)) != 0 && errno != EINVAL) {
+  if (!synced_ && fdatasync(fileno(file_)) != 0 && errno != EINVAL) {
     Fail(errno);
     return false;
   }
+  synced_ = true;
   const int reason = Link();
   if (reason == EEXIST) {
     nameTaken_ = true;

@@ -49,8 +49,16 @@ class HostFile {
   // nameTaken() when the name exists by now (the file stays open and unnamed), or with error() when a byte
   // could not be written.
   bool GiveName();
-  // The name an unnamed file is to get instead.
-  void Rename(std::string path) { path_ = std::move(path); }
+  // The name an unnamed file is to get instead, not known to be taken.
+  void Rename(std::string path) {
+    path_ = std::move(path);
+    nameTaken_ = false;
+  }
+  // For a file that takes no more bytes: writes out what is buffered and lets the buffer go; false with
+  // error() when the disk did not take it all.
+  bool FinishWriting();
+  // Lets the disk start on the bytes written so far without waiting for it, so that GiveName waits less.
+  void StartSync();
   // Gives the file its name if it has none yet, and closes it; false when it is not whole under its name.
   // A file that could not get its name is dropped.
   bool Close();
@@ -77,6 +85,7 @@ class HostFile {
   Naming naming_;
   bool named_;
   bool nameTaken_ = false;
+  bool synced_ = false;  // every byte written so far is on the disk
   std::string temporary_;  // the temporary name where the file system has no unnamed files
   std::unique_ptr<uint8_t[]> buffer_;
   uint8_t* next_;   // where the next byte goes

@@ -29,9 +29,10 @@ Machine::Machine(MachineConfig config, std::unique_ptr<Face> face)
   face_->Attach(*this);
 }
 
-Machine::~Machine() = default;
+Machine::~Machine() { WaitForFiles(); }
 
 void Machine::Intr(uint8_t number, Registers& r) {
+  if (namer_.HasOutcomes()) HearNamedFiles();
   if (config_.recordCalls) calls_.push_back({number, r});
   if (config_.onCall) config_.onCall({number, r});
   switch (number) {

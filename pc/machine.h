@@ -15,6 +15,7 @@
 
 #include "pc/button_script.h"
 #include "pc/face.h"
+#include "pc/file_namer.h"
 #include "pc/hot_calls.h"
 #include "pc/registers.h"
 #include "pc/script_end.h"
@@ -128,6 +129,10 @@ class Machine {
   void ConsoleSetDirectVideo(bool on) { console_.directVideo = on; }
   void ConsoleTextMode(uint8_t mode);
 
+  // Returns once every file the program has closed has its name, or is dropped, and the face has heard of it:
+  // before the process ends, so that no picture is lost.
+  void WaitForFiles();
+
   // A person asked to end the program: from now on the mouse answers the quit buttons until the program,
   // having seen them, is back in text mode. Safe to call from a signal handler.
   void RequestQuit() { quitRequested_ = true; }
@@ -185,6 +190,10 @@ class Machine {
   void FileChanged(FileChange change, std::string_view name);
   // The open file that is to get this name once whole, if any.
   std::optional<uint16_t> UnnamedFile(const std::string& dosName) const;
+  // The calls that act on names by name see every closed file under its name, as DOS would show it.
+  void SettleNames();
+  // Tells the face, and standard error, what became of the files named since the last time.
+  void HearNamedFiles();
 
   MachineConfig config_;
   std::unique_ptr<Face> face_;
@@ -194,6 +203,7 @@ class Machine {
   ConsoleState console_;
   Heap heap_;
   DosFiles files_;
+  FileNamer namer_{config_.currentDirectory};
   HotCalls hot_;
   std::atomic<bool> quitRequested_ = false;
   bool quitAnswered_ = false;  // a poll has answered the quit buttons

@@ -67,6 +67,8 @@ RunEnd RunOnMachine(Machine& machine, int (*entry)()) {
     end.code = terminated.code;
   }
   std::fflush(stdout);
+  // The pictures closed last may still be on their way to the disk and their names.
+  machine.WaitForFiles();
   if (!end.terminated) machine.face().ProgramEnded();
   return end;
 }
@@ -145,7 +147,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& program) {
                                                             : "and its last state keeps no picture");
   }
 
-  // The run's pictures are all closed by now: a screenshot that fails costs only itself, and the exit code.
+  // The run's pictures are all safe by now: a screenshot that fails costs only itself, and the exit code.
   if (!end.terminated && screenshot) {
     std::string error;
     if (!WriteScreenshot(screenshot->path, machine.video().memory.data(), &error)) {

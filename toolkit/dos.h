@@ -15,7 +15,8 @@ inline constexpr uint16_t kDiskFull = 0x27;
 inline constexpr uint16_t kFileExists = 0x50;
 
 // Create a file that must not exist yet (function 5Bh); kNoFile with the DOS error code when it exists or
-// DOS refuses. It appears under its name once whole, at CommitFile or CloseFile.
+// DOS refuses. It appears under its name once whole: at CommitFile, or after CloseFile once it is on the
+// disk, under the next free suffix if the name is taken by then.
 int32_t CreateNewFile(std::string_view name, bool* exists, uint16_t* error);
 // What a DOS error code means, for a person.
 std::string_view ErrorText(uint16_t error);
@@ -24,7 +25,8 @@ uint16_t WriteFile(int32_t handle, const uint8_t* data, uint16_t count);
 // Three one-byte writes, first to third, as three WriteFile calls of one byte make them; stops at the first
 // byte DOS does not take and returns how many it took.
 uint16_t WriteThreeSingleBytes(int32_t handle, uint8_t first, uint8_t second, uint8_t third);
-// False when the file could not be completed on disk, with the DOS error code in *error when asked.
+// False when the file could not be completed on disk, with the DOS error code in *error when asked. A new
+// file that cannot be put on the disk after the close is reported by DOS on standard error.
 bool CloseFile(int32_t handle, uint16_t* error = nullptr);
 bool DeleteFile(std::string_view name);
 // Function 68h: the bytes written so far go to the disk, and a new file appears under its name; false with

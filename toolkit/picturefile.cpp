@@ -117,8 +117,9 @@ void Fail(std::string reason) {
   picture.reason = std::move(reason);
 }
 
-// Gives the open picture its name: when someone took the name since the create, the picture moves on, still
-// unnamed and whole, to the next free suffix.
+// Gives the open landscape its name at once, so that it can be watched while it is drawn: when someone took
+// the name since the create, it moves on, still unnamed, to the next free suffix, which the picture must know
+// to delete it by name when it is interrupted.
 void GiveName() {
   uint16_t error = 0;
   while (!dos::CommitFile(picture.handle, &error)) {
@@ -180,7 +181,8 @@ void WritePicturePixel(uint8_t blue, uint8_t green, uint8_t red) {
 
 void ClosePicture() {
   if (picture.handle != dos::kNoFile) {
-    if (!picture.failed && !picture.named) GiveName();
+    // A picture named once whole gets its name from DOS after the close, once it is on the disk, while the
+    // program goes on; a name taken by then sends it to the next free suffix.
     uint16_t error = 0;
     if (!dos::CloseFile(picture.handle, &error)) {
       Fail(error == dos::kDiskFull ? std::string(dos::ErrorText(error)) : "the file could not be completed");

@@ -46,8 +46,9 @@ void WritePictureRow(const uint8_t* row, uint16_t bytes);
 void WritePictureByte(uint8_t value);
 // The pixel form for a whole pixel: three single-byte writes, blue first, then green, then red.
 void WritePicturePixel(uint8_t blue, uint8_t green, uint8_t red);
-// Gives the picture its name, whole, and closes the file. A picture that could not be written completely is
-// named on standard error with the reason, and no short file is ever left behind under its name.
+// Closes the file; a picture named once whole gets its name once it is on the disk, without the program
+// waiting for it. A picture that could not be written completely is named on standard error with the reason,
+// and no short file is ever left behind under its name.
 void ClosePicture();
 // Deletes the file this picture created, once it is closed.
 void DeleteUnfinishedPicture();

@@ -79,6 +79,7 @@ std::pair<std::vector<uint8_t>, uint8_t> WriteMixedFile(bool recordCalls) {
   const uint8_t last = 0x3C;
   EXPECT_EQ(toolkit::dos::WriteThreeSingleBytes(handle, 1, 2, last), 3);
   EXPECT_TRUE(toolkit::dos::CloseFile(handle));
+  pc.machine.WaitForFiles();
   const pc::FarPointer scratch = pc::ScratchBuffer();
   return {ReadFile(pc.folder.path() / "MIXED.BMP"), pc::PeekByte(scratch.segment, scratch.offset)};
 }
@@ -166,6 +167,7 @@ TEST(HotCalls, OneByteWriteAnswersWithTheGeneralRegisters) {
     EXPECT_EQ(r.cx, 1);
     EXPECT_EQ(r.si, 0x7777);
     toolkit::dos::CloseFile(handle);
+    pc.machine.WaitForFiles();
     EXPECT_EQ(ReadFile(pc.folder.path() / "R.BMP"), std::vector<uint8_t>{0x5A});
   }
 }

@@ -156,7 +156,7 @@ struct NameTakenMeanwhile {
   int (*entry)();
   uint32_t seed;
   std::string buttons;
-  std::vector<std::string> takenAtTheCommit;  // by another process, while the picture is written unnamed
+  std::vector<std::string> takenAtTheEnd;  // by another process, at the picture's commit or close
   std::string expected;                        // where the picture must land
   std::vector<std::string> heard;
 };
@@ -165,8 +165,10 @@ std::ostream& operator<<(std::ostream& out, const NameTakenMeanwhile& c) { retur
 
 class NamesTakenMeanwhile : public testing::TestWithParam<NameTakenMeanwhile> {};
 
-// The name is free at the create and taken when the picture gets its name: it lands whole under the first
-// free suffix, the other file is untouched, and the face hears the truth all along.
+// The name is free at the create and taken when the picture is to get its name: at landgen's commit right
+// after the header, or when a save is closed and named in the background. It lands whole under the first
+// free suffix, the other file is untouched, the program's output is the same, and the face hears the truth
+// all along.
 TEST_P(NamesTakenMeanwhile, SendThePictureWholeToTheNextFreeSuffix) {
   const NameTakenMeanwhile& c = GetParam();
   pc::MachineConfig config;
@@ -176,8 +178,8 @@ TEST_P(NamesTakenMeanwhile, SendThePictureWholeToTheNextFreeSuffix) {
   ScratchFolder folder;
   bool taken = false;
   config.onCall = [&](const pc::IntrCall& call) {
-    if (taken || call.number != 0x21 || call.in.ah() != 0x68) return;
-    for (const auto& name : c.takenAtTheCommit) WriteText(folder.path() / name, "another " + name);
+    if (taken || call.number != 0x21 || (call.in.ah() != 0x68 && call.in.ah() != 0x3E)) return;
+    for (const auto& name : c.takenAtTheEnd) WriteText(folder.path() / name, "another " + name);
     taken = true;
   };
   std::vector<std::string> heard;
@@ -188,11 +190,11 @@ TEST_P(NamesTakenMeanwhile, SendThePictureWholeToTheNextFreeSuffix) {
   EXPECT_EQ(run.output, plain.output);
   ASSERT_TRUE(run.files.contains(c.expected));
   EXPECT_EQ(run.files.at(c.expected), plain.files.begin()->second);
-  for (const auto& name : c.takenAtTheCommit) {
+  for (const auto& name : c.takenAtTheEnd) {
     const auto& bytes = run.files.at(name);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "another " + name);
   }
-  EXPECT_EQ(run.files.size(), c.takenAtTheCommit.size() + 1);
+  EXPECT_EQ(run.files.size(), c.takenAtTheEnd.size() + 1);
   EXPECT_EQ(heard, c.heard);
 }
 

@@ -110,6 +110,7 @@ TEST(PictureFile, PixelFormPictureIsReadBackAsDrawnByAnImageReader) {
     }
   }
   toolkit::ClosePicture();
+  pc.machine().WaitForFiles();
 
   int singleByteWrites = 0;
   for (const pc::Registers& r : pc.Calls(0x21, 0x40)) singleByteWrites += r.cx == 1;
