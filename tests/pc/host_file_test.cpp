@@ -1,5 +1,6 @@
 // A host file takes its name only once it is whole, never replacing a file unless asked to: with an unnamed
-// file where the file system has them, and with a short temporary name where it has not.
+// file where the file system has them, and with a short temporary name where it has not. The DOS layer's
+// namer gives closed files their names in the background, in the order they were closed.
 
 #include "pc/host_file.h"
 
@@ -12,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "pc/file_namer.h"
+#include "tests/support/file_watcher.h"
 #include "tests/support/headless_run.h"
+#include "toolkit/dos.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FileWatcher;
 using testing_support::ReadFile;
 using testing_support::ScratchFolder;
 
@@ -107,7 +112,101 @@ TEST_P(HostFiles, AReplacingFileTakesThePlaceOfTheOldOneAtTheEnd) {
   EXPECT_EQ(Text(folder.path() / "shot.bmp"), std::string(100'000, 'n'));
 }
 
+// Closed in the order A, B, C, after someone took A's name: each steps on from the suffix its own name
+// carries, to the first name free by the time it is named.
+TEST_P(HostFiles, TheNamerNamesThemInOrderAtTheFirstFreeSuffix) {
+  const std::vector<std::pair<std::string, std::string>> closed{
+      {"X.BMP", "a"}, {"X-2.BMP", "b"}, {"Y.BMP", std::string(100'000, 'c')}};
+  std::vector<std::unique_ptr<pc::HostFile>> files;
+  for (const auto& [name, text] : closed) {
+    files.push_back(Create(name, pc::Naming::kWhenWhole));
+    ASSERT_TRUE(Put(*files.back(), text));
+    ASSERT_TRUE(files.back()->FinishWriting());
+  }
+  WriteText(folder.path() / "X.BMP", "someone else's");
+  {
+    pc::FileNamer namer(folder.path().string());
+    for (std::size_t i = 0; i < files.size(); ++i) namer.Add(std::move(files[i]), closed[i].first);
+    namer.Wait();
+    const auto outcomes = namer.TakeOutcomes();
+    ASSERT_EQ(outcomes.size(), 3u);
+    const std::vector<std::string> named{"X-2.BMP", "X-3.BMP", "Y.BMP"};
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+      EXPECT_EQ(outcomes[i].closedAs, closed[i].first);
+      EXPECT_EQ(outcomes[i].named, named[i]);
+      EXPECT_EQ(outcomes[i].error, 0);
+    }
+    EXPECT_FALSE(namer.HasOutcomes());
+  }
+  EXPECT_EQ(Entries(folder.path()), (std::vector<std::string>{"X-2.BMP", "X-3.BMP", "X.BMP", "Y.BMP"}));
+  EXPECT_EQ(Text(folder.path() / "X.BMP"), "someone else's");
+  EXPECT_EQ(Text(folder.path() / "X-2.BMP"), "a");
+  EXPECT_EQ(Text(folder.path() / "X-3.BMP"), "b");
+  EXPECT_EQ(Text(folder.path() / "Y.BMP"), closed[2].second);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, HostFiles, testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Unnamed" : "TemporaryName"; });
+
+TEST(NextSuffixedName, CountsOnFromTheSuffixTheNameCarries) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"MEGQVHLH.BMP", "MEGQVHLH-2.BMP"}, {"MEGQVHLH-2.BMP", "MEGQVHLH-3.BMP"},
+      {"A-9998.BMP", "A-9999.BMP"},       {"A-9999.BMP", ""},
+      {"A-1.BMP", "A-2.BMP"},             {"NOEXT", "NOEXT-2"},
+      {"A-B.BMP", "A-B-2.BMP"},           {"A-02.BMP", "A-02-2.BMP"},
+      {"A-.BMP", "A--2.BMP"},
+  };
+  for (const auto& [name, next] : cases) EXPECT_EQ(pc::NextSuffixedName(name), next) << name;
+}
+
+// The DOS layer: what a program sees of files that are named after their close.
+class NamedAfterTheClose : public testing::Test {
+ protected:
+  NamedAfterTheClose() : machine_(Config(), std::make_unique<FileWatcher>(&heard_)), scope_(machine_) {}
+  pc::MachineConfig Config() {
+    pc::MachineConfig config;
+    config.currentDirectory = folder_.path().string();
+    return config;
+  }
+  int32_t CreateWithText(const std::string& name, const std::string& text) {
+    const int32_t handle = toolkit::dos::CreateNewFile(name, nullptr, nullptr);
+    EXPECT_NE(handle, toolkit::dos::kNoFile) << name;
+    EXPECT_EQ(toolkit::dos::WriteFile(handle, reinterpret_cast<const uint8_t*>(text.data()),
+                                      static_cast<uint16_t>(text.size())),
+              text.size());
+    return handle;
+  }
+
+  ScratchFolder folder_;
+  std::vector<std::string> heard_;
+  pc::Machine machine_;
+  pc::MachineScope scope_;
+};
+
+// Closed means there, as DOS has it, whether or not the namer has got to it yet.
+TEST_F(NamedAfterTheClose, ANameWaitingForItsFileIsTakenForACreateNew) {
+  EXPECT_TRUE(toolkit::dos::CloseFile(CreateWithText("A.BMP", "first")));
+  bool exists = false;
+  uint16_t error = 0;
+  EXPECT_EQ(toolkit::dos::CreateNewFile("A.BMP", &exists, &error), toolkit::dos::kNoFile);
+  EXPECT_TRUE(exists);
+  EXPECT_EQ(error, toolkit::dos::kFileExists);
+  machine_.WaitForFiles();
+  EXPECT_EQ(Entries(folder_.path()), std::vector<std::string>{"A.BMP"});
+  EXPECT_EQ(Text(folder_.path() / "A.BMP"), "first");
+  EXPECT_EQ(heard_, (std::vector<std::string>{"created A.BMP", "completed A.BMP"}));
+}
+
+// The folder goes away while the file is written: the close has every byte, the name cannot be given.
+TEST_F(NamedAfterTheClose, AFileThatCannotBeNamedIsDroppedAndNamedOnStandardError) {
+  const int32_t handle = CreateWithText("A.BMP", "lost");
+  std::error_code error;
+  if (!fs::remove(folder_.path(), error)) GTEST_SKIP() << "the temporary file keeps a name in the folder here";
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(toolkit::dos::CloseFile(handle));
+  machine_.WaitForFiles();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "could not save A.BMP: the file could not be completed\n");
+  EXPECT_EQ(heard_, (std::vector<std::string>{"created A.BMP", "deleted A.BMP"}));
+}
 
 }  // namespace

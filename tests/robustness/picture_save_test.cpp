@@ -10,11 +10,13 @@
 
 #include "landgen/run_loop.h"
 #include "plasmagen/run_loop.h"
+#include "tests/support/file_watcher.h"
 #include "tests/support/headless_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FileWatcher;
 using testing_support::RunHeadless;
 using testing_support::RunResult;
 using testing_support::ScratchFolder;
@@ -137,19 +139,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FailingDisk{"RoomForExactlyBoth", false, 2 * kPictureBytes, {"MEGQVHLH.BMP", "MEGAFNVB.BMP"},
                                 {}, ""}),
     [](const auto& info) { return info.param.name; });
-
-// What the face hears of the files, as a progress line or a list of files would show it.
-class FileWatcher : public pc::Face {
- public:
-  explicit FileWatcher(std::vector<std::string>* heard) : heard_(heard) {}
-  void FileChanged(pc::FileChange change, std::string_view name) override {
-    static constexpr const char* kWords[] = {"created ", "completed ", "deleted "};
-    heard_->push_back(kWords[static_cast<int>(change)] + std::string(name));
-  }
-
- private:
-  std::vector<std::string>* heard_;
-};
 
 struct NameTakenMeanwhile {
   std::string name;
