@@ -70,7 +70,11 @@ class FileNamer {
   std::vector<Outcome> outcomes_;
   std::atomic<bool> hasOutcomes_ = false;
   bool stopping_ = false;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  bool threadless_ = true;  // a page built without threads, which could not even catch the refusal
+#else
   bool threadless_ = false;
+#endif
   std::thread thread_;
 };
 

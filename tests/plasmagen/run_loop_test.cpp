@@ -19,7 +19,10 @@ TEST(PlasmaRunLoop, SavesAFullPictureWhoseCornersAreInBottomUpOrder) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, "Vesa Mode 640x400:64 KB Gran.\n");
   ASSERT_EQ(run.files.size(), 1u);
-  const auto& [name, bytes] = *run.files.begin();
+  // Named, not a structured binding: a lambda below captures the file, which C++20 allows of a binding only
+  // from clang 16 on.
+  const std::string& name = run.files.begin()->first;
+  const std::vector<uint8_t>& bytes = run.files.begin()->second;
   EXPECT_EQ(name, "MEGQVHLH.BMP");
   ASSERT_EQ(bytes.size(), 921654u);
 

@@ -40,7 +40,10 @@ TEST(SceneRunLoop, SaveAfterTheLastRowKeepsGroundAndMountainsUnderANewSky) {
   const auto run = RunHeadless(scenegen::Main, SeededConfig(), "0*479,2,3");
   EXPECT_EQ(run.exitCode, 0);
   ASSERT_EQ(run.files.size(), 1u);
-  const auto& [name, file] = *run.files.begin();
+  // Named, not a structured binding: the lambdas below capture the file, which C++20 allows of a binding
+  // only from clang 16 on.
+  const std::string& name = run.files.begin()->first;
+  const std::vector<uint8_t>& file = run.files.begin()->second;
   EXPECT_EQ(name.substr(0, 3), "Pic");
   EXPECT_EQ(name.size(), 12u);
   ASSERT_EQ(file.size(), 921654u);
