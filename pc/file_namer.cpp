@@ -9,6 +9,8 @@ namespace pc {
 
 namespace {
 constexpr int kMostSuffixes = 9999;
+// A disk slower than the program holds the program up here rather than letting open files pile up.
+constexpr std::size_t kMostWaiting = 16;
 }  // namespace
 
 std::string NextSuffixedName(std::string_view name) {
@@ -54,6 +56,7 @@ void FileNamer::Add(std::unique_ptr<HostFile> file, std::string dosName) {
     return;
   }
   wake_.notify_one();
+  done_.wait(lock, [this] { return jobs_.size() <= kMostWaiting; });
 }
 
 bool FileNamer::Waiting(std::string_view dosName) const {

@@ -38,7 +38,8 @@ class FileNamer {
   FileNamer(const FileNamer&) = delete;
   FileNamer& operator=(const FileNamer&) = delete;
 
-  // Takes a file that has every byte written (HostFile::FinishWriting) and is to get this DOS name.
+  // Takes a file that has every byte written (HostFile::FinishWriting) and is to get this DOS name; waits
+  // while many files are waiting already.
   void Add(std::unique_ptr<HostFile> file, std::string dosName);
   // Whether a file closed under this DOS name is still waiting for its name.
   bool Waiting(std::string_view dosName) const;
