@@ -71,7 +71,7 @@ TEST(ProbeVesa, WhatTheAdapterOffersDecidesTheLinesAndWhetherTheProgramGoesOn) {
     config.adapter.offersMode0101 = c.offers0101;
     const int32_t freeBytes = config.freeHeapBytes;
     EmulatedPc pc(config);
-    pc::RunOnMachine(pc.machine(), StartUpOnly).code;
+    pc::RunOnMachine(pc.machine(), StartUpOnly);
     const std::string label = std::string("0100h ") + (c.offers0100 ? "offered" : "not offered") + ", 0101h " +
                               (c.offers0101 ? "offered" : "not offered");
     EXPECT_EQ(pc.output(), c.output) << label;

@@ -42,7 +42,7 @@ TEST(StartFrame, GoesOnOnlyWithMoreThan65535BytesInOneBlock) {
 TEST(StartFrame, StepsComeInTheirOrderWithTheWorkBlockReservedBeforeTheFade) {
   EmulatedPc pc;
   const int32_t freeBytes = pc.machine().MaxAvail();
-  pc::RunOnMachine(pc.machine(), StartUpOnly).code;
+  pc::RunOnMachine(pc.machine(), StartUpOnly);
   ASSERT_TRUE(startedUp);
 
   // The milestones among all calls: probe, mode 13h for the capture, text mode 3, mode 0112h, the clock.
