@@ -128,7 +128,9 @@ bool HostFile::FinishWriting() {
 }
 
 void HostFile::StartSync() {
+#ifndef __EMSCRIPTEN__  // the page's disk lives in memory
   if (file_ && !synced_) sync_file_range(fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 int HostFile::Link() {
