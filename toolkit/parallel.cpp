@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -64,25 +65,30 @@ class WorkerPool {
 
   int workers() const { return workers_; }
 
-  // Each of copies workers runs the task once, as soon as it is free; returns at once.
+  // Each of copies workers runs the task once, as soon as it is free; returns at once. The poster wakes one
+  // worker only, and each worker that takes a copy wakes the next: waking a dozen threads takes a dozen system
+  // calls, which would otherwise all fall on the thread that is drawing.
   void Post(const std::shared_ptr<const Task>& task, int copies) {
     {
       std::lock_guard lock(mutex_);
       for (int i = 0; i < copies; ++i) queue_.push_back(task);
     }
-    wake_.notify_all();
+    wake_.notify_one();
   }
 
  private:
   [[noreturn]] void Work() {
     for (;;) {
       std::shared_ptr<const Task> task;
+      bool more = false;
       {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [this] { return !queue_.empty(); });
         task = std::move(queue_.front());
         queue_.pop_front();
+        more = !queue_.empty();
       }
+      if (more) wake_.notify_one();
       (*task)();
     }
   }
@@ -92,6 +98,20 @@ class WorkerPool {
   std::condition_variable wake_;
   std::deque<std::shared_ptr<const Task>> queue_;
 };
+
+// PICTUREGEN_COUNT_ROWS set: the rows computed by RowsAhead are counted and the count is written to standard
+// error at the end of the process, for the benchmarks to see how much work a run did.
+std::atomic<long> rowsComputed = 0;
+
+bool CountingRows() {
+  static const bool counting = [] {
+    const char* setting = std::getenv("PICTUREGEN_COUNT_ROWS");
+    if (!setting || *setting == 0) return false;
+    std::atexit([] { std::fprintf(stderr, "rows computed: %ld\n", rowsComputed.load()); });
+    return true;
+  }();
+  return counting;
+}
 
 // Never torn down: idle workers cost nothing at the end of the process, whereas joining them there costs
 // more than drawing a picture.
@@ -144,6 +164,7 @@ void ParallelFor(int begin, int end, const std::function<void(int)>& body) {
 struct RowsAhead::Job {
   std::function<void(int)> compute;
   int count = 0;
+  bool counting = CountingRows();
   std::atomic<int> next = 0;
   std::atomic<bool> stopped = false;
   std::unique_ptr<std::atomic<uint32_t>[]> done;
@@ -156,6 +177,7 @@ struct RowsAhead::Job {
       if (row > last || row >= count) return false;
     } while (!next.compare_exchange_weak(row, row + 1, std::memory_order_relaxed));
     compute(row);
+    if (counting) rowsComputed.fetch_add(1, std::memory_order_relaxed);
     done[row].store(1, std::memory_order_release);
     done[row].notify_all();
     return true;
@@ -169,8 +191,14 @@ void RowsAhead::Start(int count, std::function<void(int row)> compute) {
   job->count = count;
   job->done = std::make_unique<std::atomic<uint32_t>[]>(static_cast<std::size_t>(count));
   job_ = job;
+  ahead_ = false;
+}
+
+void RowsAhead::StartAhead() {
+  ahead_ = true;
   WorkerPool& pool = Pool();
   if (pool.workers() == 0) return;  // the reader computes every row when it gets there
+  const std::shared_ptr<Job>& job = job_;
   pool.Post(std::make_shared<const Task>([job] {
               if (!job->gate.Enter()) return;
               while (!job->stopped.load(std::memory_order_relaxed) && job->ComputeNext(job->count)) {
@@ -181,6 +209,7 @@ void RowsAhead::Start(int count, std::function<void(int row)> compute) {
 }
 
 void RowsAhead::Wait(int row) {
+  if (!ahead_ && row > 0) StartAhead();
   Job& job = *job_;
   // While a worker is on the row, the reader takes the next one nobody has begun rather than sit idle.
   while (job.done[row].load(std::memory_order_acquire) == 0) {

@@ -19,7 +19,9 @@ int ThreadCount();
 
 // Rows 0..count-1 computed by the workers, in ascending order, ahead of the one thread that uses them. Each
 // row is computed once, by a worker or by the reader when it gets there first. The rows' results must be
-// seen by their reader only: work ahead that a button makes moot is simply dropped.
+// seen by their reader only: work ahead that a button makes moot is simply dropped. The workers start only
+// once the reader asks for a row past the first: a picture that ends after its first row (a button seen
+// before it) costs that row alone, and none of the rows nobody will see.
 class RowsAhead {
  public:
   RowsAhead() = default;
@@ -37,7 +39,10 @@ class RowsAhead {
   struct Job;
 
  private:
+  void StartAhead();
+
   std::shared_ptr<Job> job_;
+  bool ahead_ = false;  // the workers have been given the current rows
 };
 
 }  // namespace toolkit

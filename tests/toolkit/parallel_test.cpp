@@ -35,6 +35,23 @@ TEST(RowsAhead, EveryRowIsComputedOnceAndIsCompleteWhenWaitReturns) {
   for (int row = 0; row < kRows; ++row) EXPECT_EQ(computed[row].load(), 1) << row;
 }
 
+// A picture that ends after its first row (a button seen before it) must not have the workers compute the
+// rows nobody will see; once a second row is wanted, the workers share the rest.
+TEST(RowsAhead, NoRowAheadUntilTheReaderWantsASecondRow) {
+  std::atomic<int> computed = 0;
+  toolkit::RowsAhead rows;
+  rows.Start(480, [&](int) { computed.fetch_add(1); });
+  rows.Wait(0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // time enough for any worker to start
+  EXPECT_EQ(computed.load(), 1);
+  rows.Stop();
+  EXPECT_EQ(computed.load(), 1);
+
+  rows.Start(480, [&](int) { computed.fetch_add(1); });
+  for (int row = 0; row < 480; ++row) rows.Wait(row);
+  EXPECT_EQ(computed.load(), 481);
+}
+
 TEST(RowsAhead, StopLeavesNoRowInProgressAndAStartAfterItBeginsAfresh) {
   std::atomic<int> inside = 0, computed = 0;
   std::atomic<bool> overlapped = false;
