@@ -1,7 +1,9 @@
 // Drawing a full 640x480 frame through the bank window: 307,200 StorePixel calls, each three byte stores into
-// segment A000h, and the cursor moving the window across fifteen banks.
+// segment A000h, and the cursor moving the window across fifteen banks; and the same a row at a time.
 
 #include <benchmark/benchmark.h>
+
+#include <array>
 
 #include "pc/machine.h"
 #include "toolkit/display.h"
@@ -31,5 +33,32 @@ void DrawFullFrame(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480);
 }
 BENCHMARK(DrawFullFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame a row of pixels at a time, as the programs store their rows.
+void DrawFullFrameByRows(benchmark::State& state) {
+  pc::MachineConfig config;
+  config.consoleOutput = [](std::string_view) {};
+  pc::Machine machine(std::move(config), nullptr);
+  pc::MachineScope scope(machine);
+  toolkit::ResetToolkit();
+  toolkit::display.BankStep = 1;
+  toolkit::SetTrueColourMode();
+  toolkit::FrameWindow cursor;
+  std::array<uint8_t, 1920> rgb{};
+  for (auto _ : state) {
+    toolkit::StartCursor(cursor, 0);
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        rgb[3 * x] = static_cast<uint8_t>(x);
+        rgb[3 * x + 1] = static_cast<uint8_t>(y);
+        rgb[3 * x + 2] = static_cast<uint8_t>(x ^ y);
+      }
+      toolkit::StorePixels(cursor, rgb.data(), 640);
+    }
+    benchmark::DoNotOptimize(machine.video().memory.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480);
+}
+BENCHMARK(DrawFullFrameByRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Saving a 640x480 picture through the emulated DOS: the pixel form's 921,600 one-byte writes, and the
-// row form's 480 writes of 1920 bytes for comparison.
+// Saving a 640x480 picture through the emulated DOS: the pixel form's 921,600 one-byte writes, a row or a
+// pixel at a time, and the row form's 480 writes of 1920 bytes for comparison.
 
 #include <benchmark/benchmark.h>
+
+#include <array>
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,17 +43,20 @@ class SaveBench {
   pc::MachineScope scope_;
 };
 
+// The pixel form's one-byte writes, a row of pixels at a time.
 void PixelFormSave(benchmark::State& state) {
   SaveBench bench;
+  std::array<uint8_t, 1920> rgb{};
   for (auto _ : state) {
     toolkit::pictureName = "BENCHSAV";
     toolkit::CreatePicture(640, 480);
     for (int y = 479; y >= 0; --y) {
       for (int x = 0; x < 640; ++x) {
-        toolkit::WritePictureByte(static_cast<uint8_t>(x ^ y));
-        toolkit::WritePictureByte(static_cast<uint8_t>(y));
-        toolkit::WritePictureByte(static_cast<uint8_t>(x));
+        rgb[3 * x] = static_cast<uint8_t>(x);
+        rgb[3 * x + 1] = static_cast<uint8_t>(y);
+        rgb[3 * x + 2] = static_cast<uint8_t>(x ^ y);
       }
+      toolkit::WritePicturePixels(rgb.data(), 640);
     }
     toolkit::ClosePicture();
     state.PauseTiming();

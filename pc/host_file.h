@@ -3,10 +3,13 @@
 // A new file is written unnamed and gets its name only once it is whole, never replacing a file: a crash, a
 // kill or a full disk leave nothing under the name.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include "pc/pixel_copy.h"
 
 namespace pc {
 
@@ -28,13 +31,6 @@ class HostFile {
 
   // Appends the bytes; returns how many reached the buffer or the disk.
   std::size_t Write(const uint8_t* data, std::size_t count);
-  // The one-byte write of the pixel form, inline: false, with nothing taken, when the buffer is full or the
-  // file has failed or is closed, so that Write deals with it.
-  bool PutByte(uint8_t value) {
-    if (next_ >= limit_) return false;
-    *next_++ = value;
-    return true;
-  }
   // The pixel form's three one-byte writes at once: false, with none taken, unless the buffer has room for
   // all three and the file is sound.
   bool PutThreeBytes(uint8_t first, uint8_t second, uint8_t third) {
@@ -44,6 +40,14 @@ class HostFile {
     next_[2] = third;
     next_ += 3;
     return true;
+  }
+  // A row of the pixel form at once: pixels of red, green, blue bytes appended as blue, green, red, as many
+  // whole pixels as the buffer has room for (none once the file has failed); returns how many.
+  std::size_t PutPixelsReversed(const uint8_t* rgb, std::size_t pixels) {
+    const std::size_t taken = std::min(pixels, static_cast<std::size_t>(limit_ - next_) / 3);
+    CopyPixelsReversed(next_, rgb, taken);
+    next_ += 3 * taken;
+    return taken;
   }
   // Flushes the bytes to the disk and gives an unnamed file its name, never replacing a file: false with
   // nameTaken() when the name exists by now (the file stays open and unnamed), or with error() when a byte

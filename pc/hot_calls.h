@@ -1,16 +1,18 @@
 #pragma once
 // The two calls a picture makes about a million times each, answered inline: a byte stored into memory (the
-// window at A000h above all) and a one-byte DOS write to an open file (AH = 40h, CX = 1). The machine keeps
-// this view in step with its own state. Whatever it cannot answer at once goes the general way through the
-// machine: the byte that completes a row of the frame (the face hears of every row), a full file buffer, a
-// run whose calls are recorded, a disk that may fill up.
+// window at A000h above all) and a one-byte DOS write to an open file (AH = 40h, CX = 1), a pixel or a row of
+// pixels at once. The machine keeps this view in step with its own state. Whatever it cannot answer at once
+// goes the general way through the machine: the byte that completes a row of the frame (the face hears of
+// every row), a full file buffer, a run whose calls are recorded, a disk that may fill up.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "pc/host_file.h"
+#include "pc/pixel_copy.h"
 #include "pc/registers.h"
 
 namespace pc {
@@ -37,8 +39,7 @@ struct HotCalls {
 // The current machine's (see MachineScope).
 extern HotCalls* hotCalls;
 
-// The general ways, in the machine.
-void DispatchIntr(uint8_t number, Registers& registers);
+// The general way, in the machine.
 void PokeVideoByte(uint16_t offset, uint8_t value);
 
 inline void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
@@ -76,18 +77,34 @@ inline void PokeWindowBytes(uint16_t offset, uint8_t atPlus2, uint8_t atPlus1, u
   PokeByte(kVideoSegment, offset, atPlus0);
 }
 
-// The one-byte write's core: value, the byte at buffer, joins the file's buffer. Where it does, the effect is
-// that of Intr with AH = 40h, BX = handle, CX = 1 and DS:DX = buffer, which answers AX = 1, carry clear.
-inline bool TryWriteOneByte(uint16_t handle, FarPointer buffer, uint8_t value) {
-  const HotCalls& hot = *hotCalls;
-  if (!hot.files || handle >= kDosHandles) return false;
-  HostFile* file = (*hot.files)[handle].get();
-  const uint32_t address = (static_cast<uint32_t>(buffer.segment) << 4) + buffer.offset;
-  return file && address < kConventionalMemoryBytes && file->PutByte(value);
+// Pixels as red, green, blue bytes: pixel i as PokeWindowBytes(offset + 3 * i, red, green, blue) stores it,
+// in that order. A run the frame holds within the window and within the row in progress is copied at once.
+inline void PokeWindowPixels(uint16_t offset, const uint8_t* rgb, uint32_t pixels) {
+  HotCalls& hot = *hotCalls;
+  while (pixels > 0) {
+    const uint32_t address = hot.windowBase + offset;
+    uint32_t run = pixels;
+    run = std::min(run, (0x10000u - offset) / 3);
+    run = std::min(run, address < kVideoMemoryBytes ? static_cast<uint32_t>(kVideoMemoryBytes - address) / 3 : 0);
+    // The byte that completes a row goes the general way, so that the face hears of it.
+    run = std::min(run, (kStoredRowBytes - 1 - hot.bytesSinceRow) / 3);
+    if (run == 0) {
+      PokeWindowBytes(offset, rgb[0], rgb[1], rgb[2]);
+      run = 1;
+    } else {
+      CopyPixelsReversed(hot.video + address, rgb, run);
+      hot.bytesSinceRow += 3 * run;
+      hot.drewSincePoll = true;
+    }
+    offset = static_cast<uint16_t>(offset + 3 * run);
+    rgb += 3 * run;
+    pixels -= run;
+  }
 }
 
-// Three such writes in a row from the same buffer, each byte put there in turn: where they go through, the
-// file takes the three bytes in this order and the buffer is left holding the last, as after three calls.
+// Three one-byte writes (AH = 40h, BX = handle, CX = 1) from the same buffer, each byte put there in turn:
+// where they go through, the file takes the three bytes in this order and the buffer is left holding the
+// last, as after three calls.
 inline bool TryWriteThreeBytes(uint16_t handle, FarPointer buffer, uint8_t first, uint8_t second, uint8_t third) {
   HotCalls& hot = *hotCalls;
   if (!hot.files || handle >= kDosHandles) return false;
@@ -98,20 +115,18 @@ inline bool TryWriteThreeBytes(uint16_t handle, FarPointer buffer, uint8_t first
   return true;
 }
 
-inline bool TryWriteOneByte(Registers& r) {
-  const uint32_t address = (static_cast<uint32_t>(r.ds) << 4) + r.dx;
-  if (r.ah() != 0x40 || r.cx != 1 || address >= kConventionalMemoryBytes ||
-      !TryWriteOneByte(r.bx, {r.ds, r.dx}, hotCalls->memory[address])) {
-    return false;
-  }
-  r.ax = 1;
-  r.carry = false;
-  return true;
-}
-
-inline void Intr(uint8_t number, Registers& registers) {
-  if (number == 0x21 && TryWriteOneByte(registers)) return;
-  DispatchIntr(number, registers);
+// Pixels as red, green, blue bytes, each written as three such one-byte writes, blue, green, red: as many
+// whole pixels as the file takes at once, from the first; returns how many. The buffer is left holding the
+// last byte taken.
+inline uint32_t TryWritePixelsAsSingleBytes(uint16_t handle, FarPointer buffer, const uint8_t* rgb, uint32_t pixels) {
+  HotCalls& hot = *hotCalls;
+  if (!hot.files || handle >= kDosHandles) return 0;
+  HostFile* file = (*hot.files)[handle].get();
+  const uint32_t address = (static_cast<uint32_t>(buffer.segment) << 4) + buffer.offset;
+  if (!file || address >= kConventionalMemoryBytes) return 0;
+  const uint32_t taken = static_cast<uint32_t>(file->PutPixelsReversed(rgb, pixels));
+  if (taken > 0) hot.memory[address] = rgb[3 * (taken - 1)];
+  return taken;
 }
 
 }  // namespace pc

@@ -115,7 +115,7 @@ MachineScope::~MachineScope() {
 
 // The program-facing calls of platform.h and hot_calls.h; the console's and the ports' are in their own files.
 
-void DispatchIntr(uint8_t number, Registers& registers) { current->Intr(number, registers); }
+void Intr(uint8_t number, Registers& registers) { current->Intr(number, registers); }
 uint8_t PeekByte(uint16_t segment, uint16_t offset) { return current->PeekByte(segment, offset); }
 void PokeVideoByte(uint16_t offset, uint8_t value) { current->WriteVideoByte(offset, value); }
 

@@ -10,7 +10,9 @@
 
 namespace pc {
 
-// Intr(number, registers) and PokeByte(segment, offset, value) are inline, in hot_calls.h.
+// PokeByte(segment, offset, value) is inline, in hot_calls.h.
+
+void Intr(uint8_t number, Registers& registers);
 
 uint8_t PortIn(uint16_t port);
 void PortOut(uint16_t port, uint8_t value);

@@ -1,5 +1,6 @@
 #include "toolkit/display.h"
 
+#include <algorithm>
 #include <string>
 
 #include "pc/console.h"
@@ -127,6 +128,25 @@ void StorePixel(const FrameWindow& cursor, uint8_t red, uint8_t green, uint8_t b
   SetBank(cursor.bank);
   if (cursor.offset == 65534) StoreFrameByte(address + 1, green);
   StoreFrameByte(address, blue);
+}
+
+void StorePixels(FrameWindow& cursor, const uint8_t* rgb, int32_t pixels) {
+  while (pixels > 0) {
+    if (cursor.offset > 65532) {
+      // This pixel straddles the end of the bank or moves the window on: the plain way.
+      StorePixel(cursor, rgb[0], rgb[1], rgb[2]);
+      AdvanceCursor(cursor, 3);
+      rgb += 3;
+      --pixels;
+      continue;
+    }
+    // The pixels that begin at most at 65532 stay in this bank, and so does the cursor after them.
+    const int32_t run = std::min(pixels, (65532 - cursor.offset) / 3 + 1);
+    pc::PokeWindowPixels(static_cast<uint16_t>(cursor.offset), rgb, static_cast<uint32_t>(run));
+    cursor.offset += 3 * run;
+    rgb += 3 * run;
+    pixels -= run;
+  }
 }
 
 void AdvanceCursor(FrameWindow& cursor, int32_t count) {

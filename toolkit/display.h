@@ -34,6 +34,8 @@ inline constexpr int32_t kFrameRowBytes = 1920;
 void StartCursor(FrameWindow& cursor, int32_t linearAddress);
 // Red at address + 2, green at + 1, blue at + 0, in that order, each byte in its own bank.
 void StorePixel(const FrameWindow& cursor, uint8_t red, uint8_t green, uint8_t blue);
+// Pixels of red, green, blue bytes, each as StorePixel and then AdvanceCursor(cursor, 3) store it: a row at once.
+void StorePixels(FrameWindow& cursor, const uint8_t* rgb, int32_t pixels);
 // Moves by a signed byte count of at most 65536 and keeps the offset inside its bank by moving the window.
 void AdvanceCursor(FrameWindow& cursor, int32_t count);
 

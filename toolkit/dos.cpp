@@ -50,10 +50,8 @@ std::string_view ErrorText(uint16_t error) {
   }
 }
 
-namespace {
-
-// Kept out of line, so that the one-byte writes answered inline pay nothing for it.
-[[gnu::noinline]] uint16_t WriteThroughDos(int32_t handle, const uint8_t* data, uint16_t count) {
+uint16_t WriteFile(int32_t handle, const uint8_t* data, uint16_t count) {
+  if (handle == kNoFile) return 0;
   const pc::FarPointer buffer = pc::ScratchBuffer();
   pc::CopyToMemory(buffer, data, count);
   pc::Registers r;
@@ -66,19 +64,6 @@ namespace {
   return r.carry ? 0 : r.ax;
 }
 
-}  // namespace
-
-uint16_t WriteFile(int32_t handle, const uint8_t* data, uint16_t count) {
-  if (handle == kNoFile) return 0;
-  if (count == 1) {
-    // The pixel form: a million of these a picture, answered inline as the DOS call would answer them.
-    const pc::FarPointer buffer = pc::ScratchBuffer();
-    pc::PokeByte(buffer.segment, buffer.offset, *data);
-    if (pc::TryWriteOneByte(static_cast<uint16_t>(handle), buffer, *data)) return 1;
-  }
-  return WriteThroughDos(handle, data, count);
-}
-
 uint16_t WriteThreeSingleBytes(int32_t handle, uint8_t first, uint8_t second, uint8_t third) {
   if (handle == kNoFile) return 0;
   // A pixel of the pixel form, answered inline where the file has room for all three bytes.
@@ -89,6 +74,22 @@ uint16_t WriteThreeSingleBytes(int32_t handle, uint8_t first, uint8_t second, ui
     ++taken;
   }
   return taken;
+}
+
+uint16_t WritePixelsAsSingleBytes(int32_t handle, const uint8_t* rgb, uint16_t pixels) {
+  if (handle == kNoFile) return 0;
+  uint16_t done = 0;
+  for (;;) {
+    // As many whole pixels as the file's buffer takes at once, then one the plain way, which makes room.
+    done = static_cast<uint16_t>(done + pc::TryWritePixelsAsSingleBytes(static_cast<uint16_t>(handle),
+                                                                       pc::ScratchBuffer(), rgb + 3 * done,
+                                                                       static_cast<uint16_t>(pixels - done)));
+    if (done == pixels) return static_cast<uint16_t>(3 * done);
+    const uint8_t* pixel = rgb + 3 * done;
+    const uint16_t taken = WriteThreeSingleBytes(handle, pixel[2], pixel[1], pixel[0]);
+    if (taken < 3) return static_cast<uint16_t>(3 * done + taken);
+    ++done;
+  }
 }
 
 bool CloseFile(int32_t handle, uint16_t* error) {

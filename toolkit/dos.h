@@ -25,6 +25,9 @@ uint16_t WriteFile(int32_t handle, const uint8_t* data, uint16_t count);
 // Three one-byte writes, first to third, as three WriteFile calls of one byte make them; stops at the first
 // byte DOS does not take and returns how many it took.
 uint16_t WriteThreeSingleBytes(int32_t handle, uint8_t first, uint8_t second, uint8_t third);
+// Pixels of red, green, blue bytes, each as WriteThreeSingleBytes(blue, green, red) writes it, in order; stops
+// at the first byte DOS does not take and returns how many bytes it took.
+uint16_t WritePixelsAsSingleBytes(int32_t handle, const uint8_t* rgb, uint16_t pixels);
 // False when the file could not be completed on disk, with the DOS error code in *error when asked. A new
 // file that cannot be put on the disk after the close is reported by DOS on standard error.
 bool CloseFile(int32_t handle, uint16_t* error = nullptr);

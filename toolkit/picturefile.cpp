@@ -169,14 +169,14 @@ void WritePictureRow(const uint8_t* row, uint16_t bytes) {
   WritePictureRow(file, row, bytes);
 }
 
-void WritePictureByte(uint8_t value) {
-  if (picture.handle == dos::kNoFile || picture.failed) return;
-  NoteWriteFailure(dos::WriteFile(picture.handle, &value, 1), 1);
-}
-
 void WritePicturePixel(uint8_t blue, uint8_t green, uint8_t red) {
   if (picture.handle == dos::kNoFile || picture.failed) return;
   NoteWriteFailure(dos::WriteThreeSingleBytes(picture.handle, blue, green, red), 3);
+}
+
+void WritePicturePixels(const uint8_t* rgb, uint16_t pixels) {
+  if (picture.handle == dos::kNoFile || picture.failed) return;
+  NoteWriteFailure(dos::WritePixelsAsSingleBytes(picture.handle, rgb, pixels), static_cast<uint16_t>(3 * pixels));
 }
 
 void ClosePicture() {

@@ -42,10 +42,10 @@ enum class PictureNaming : uint8_t { kWhenWhole, kWhileDrawn };
 void CreatePicture(int32_t width, int32_t height, PictureNaming naming = PictureNaming::kWhenWhole);
 // The row form: one write of a whole row.
 void WritePictureRow(const uint8_t* row, uint16_t bytes);
-// The pixel form: one single-byte write.
-void WritePictureByte(uint8_t value);
 // The pixel form for a whole pixel: three single-byte writes, blue first, then green, then red.
 void WritePicturePixel(uint8_t blue, uint8_t green, uint8_t red);
+// Pixels of red, green, blue bytes, each as WritePicturePixel(blue, green, red) writes it: a row at once.
+void WritePicturePixels(const uint8_t* rgb, uint16_t pixels);
 // Closes the file; a picture named once whole gets its name once it is on the disk, without the program
 // waiting for it. A picture that could not be written completely is named on standard error with the reason,
 // and no short file is ever left behind under its name.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "pc/pixel_copy.h"
 #include "pc/platform.h"
 #include "tests/support/headless_run.h"
 #include "toolkit/dos.h"
@@ -58,16 +59,22 @@ void SetVideo(uint16_t ax, uint16_t bx = 0, uint16_t dx = 0) {
   pc::Intr(0x10, r);
 }
 
-// A file of one-byte writes, alone and three at a time, long enough to fill the host buffer many times (its
-// size is no multiple of three), with larger writes between. Also the byte the scratch buffer is left with.
+// A file of one-byte writes, alone, three at a time and a row of pixels at a time, long enough to fill the
+// host buffer many times (its size is no multiple of three), with larger writes between. Also the byte the
+// scratch buffer is left with.
 std::pair<std::vector<uint8_t>, uint8_t> WriteMixedFile(bool recordCalls) {
   Machine pc(recordCalls);
   const int32_t handle = CreateFile("MIXED.BMP");
   EXPECT_EQ(handle, pc::kFirstFileHandle);
   const uint8_t block[54] = {'B', 'M', 7};
+  std::vector<uint8_t> row(3 * 700);
+  for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i * 5 + i / 7);
   for (int i = 0; i < 600'000; ++i) {
     const auto byte = static_cast<uint8_t>(i * 7 + i / 251);
-    if (i % 2) {
+    if (i % 1000 == 999) {
+      const auto pixels = static_cast<uint16_t>(i / 1000 % 700);
+      EXPECT_EQ(toolkit::dos::WritePixelsAsSingleBytes(handle, row.data() + i % 3, pixels), 3 * pixels) << i;
+    } else if (i % 2) {
       EXPECT_EQ(toolkit::dos::WriteFile(handle, &byte, 1), 1) << i;
     } else {
       EXPECT_EQ(toolkit::dos::WriteThreeSingleBytes(handle, byte, static_cast<uint8_t>(byte + 1), 0xEE), 3) << i;
@@ -76,6 +83,10 @@ std::pair<std::vector<uint8_t>, uint8_t> WriteMixedFile(bool recordCalls) {
       EXPECT_EQ(toolkit::dos::WriteFile(handle, block, sizeof block), sizeof block);
     }
   }
+  // Ending with a row: the buffer holds the red byte of its last pixel.
+  const uint8_t lastRow[6] = {9, 8, 7, 0x3D, 5, 4};
+  EXPECT_EQ(toolkit::dos::WritePixelsAsSingleBytes(handle, lastRow, 2), 6);
+  EXPECT_EQ(pc::PeekByte(pc::ScratchBuffer().segment, pc::ScratchBuffer().offset), 0x3D);
   const uint8_t last = 0x3C;
   EXPECT_EQ(toolkit::dos::WriteThreeSingleBytes(handle, 1, 2, last), 3);
   EXPECT_TRUE(toolkit::dos::CloseFile(handle));
@@ -86,25 +97,61 @@ std::pair<std::vector<uint8_t>, uint8_t> WriteMixedFile(bool recordCalls) {
 
 TEST(HotCalls, OneByteWritesGiveTheSameFileAsTheGeneralWay) {
   const auto general = WriteMixedFile(true);
-  ASSERT_EQ(general.first.size(), 300'000u * 4 + 3 + 6 * 54);
+  std::size_t rowBytes = 0;
+  for (int i = 999; i < 600'000; i += 1000) rowBytes += 3 * (i / 1000 % 700);
+  // 600 rows in place of one-byte writes, 299,400 one-byte and 300,000 three-byte writes, the ends
+  ASSERT_EQ(general.first.size(), 299'400u + 3 * 300'000 + rowBytes + 3 + 6 * 54 + 6);
   EXPECT_EQ(general.second, 0x3C);
   EXPECT_EQ(WriteMixedFile(false), general);
 }
 
-// A disk that fills up takes the general way: the three writes stop at the first byte it does not take.
-TEST(HotCalls, ThreeSingleBytesStopAtTheFirstThatTheDiskRefuses) {
-  for (const uint64_t room : {0u, 1u, 2u, 3u}) {
+// A disk that fills up takes the general way: the three writes stop at the first byte it does not take, and
+// a row of pixels at the first byte of its pixels that it does not take.
+TEST(HotCalls, SingleBytesStopAtTheFirstThatTheDiskRefuses) {
+  struct Run {
+    uint16_t taken = 0;
+    std::size_t calls = 0;
+    std::vector<uint8_t> file;
+  };
+  auto write = [](uint64_t room, int pixels, bool rowForm) {
     ScratchFolder folder;
     pc::MachineConfig config;
     config.currentDirectory = folder.path().string();
     config.diskFreeBytes = room;
     config.recordCalls = true;
-    pc::Machine machine(std::move(config), nullptr);
-    pc::MachineScope scope(machine);
-    const int32_t handle = CreateFile("FULL.BMP");
-    const std::size_t before = machine.calls().size();
-    EXPECT_EQ(toolkit::dos::WriteThreeSingleBytes(handle, 1, 2, 3), std::min<uint64_t>(room, 3)) << room;
-    EXPECT_EQ(machine.calls().size() - before, std::min<uint64_t>(room + 1, 3)) << room;
+    Run run;
+    {
+      pc::Machine machine(std::move(config), nullptr);
+      pc::MachineScope scope(machine);
+      const int32_t handle = CreateFile("FULL.BMP");
+      const std::size_t before = machine.calls().size();
+      std::vector<uint8_t> rgb(3 * static_cast<std::size_t>(pixels));
+      for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i + 1);
+      if (rowForm) {
+        run.taken = toolkit::dos::WritePixelsAsSingleBytes(handle, rgb.data(), static_cast<uint16_t>(pixels));
+      } else {
+        for (int x = 0; x < pixels; ++x) {
+          const uint16_t taken = toolkit::dos::WriteThreeSingleBytes(handle, rgb[3 * x + 2], rgb[3 * x + 1], rgb[3 * x]);
+          run.taken = static_cast<uint16_t>(run.taken + taken);
+          if (taken < 3) break;
+        }
+      }
+      run.calls = machine.calls().size() - before;
+      toolkit::dos::CloseFile(handle);
+    }
+    run.file = ReadFile(folder.path() / "FULL.BMP");
+    return run;
+  };
+  for (const uint64_t room : {0u, 1u, 2u, 3u, 4u, 1000u}) {
+    const Run three = write(room, 1, false);
+    EXPECT_EQ(three.taken, std::min<uint64_t>(room, 3)) << room;
+    EXPECT_EQ(three.calls, std::min<uint64_t>(room + 1, 3)) << room;
+    for (const int pixels : {1, 2, 640}) {
+      const Run plain = write(room, pixels, false), row = write(room, pixels, true);
+      EXPECT_EQ(row.taken, plain.taken) << room << " bytes free, " << pixels << " pixels";
+      EXPECT_EQ(row.calls, plain.calls) << room << " bytes free, " << pixels << " pixels";
+      EXPECT_EQ(row.file, plain.file) << room << " bytes free, " << pixels << " pixels";
+    }
   }
 }
 
@@ -131,20 +178,44 @@ TEST(HotCalls, FilesTakeTheLowestFreeHandleAndClosedOnesRefuseWrites) {
   }
 }
 
-// The inline byte goes into the host file's buffer; once the file has failed it must take no more.
+// The inline bytes go into the host file's buffer; once the file has failed it must take no more.
 TEST(HotCalls, AHostFileThatFailedTakesNoMoreBytes) {
   int error = 0;
   auto file = pc::HostFile::Create("/dev/full", pc::Naming::kAtOnce, &error);
   ASSERT_TRUE(file) << error;
+  const uint8_t pixels[6] = {1, 2, 3, 4, 5, 6};
   std::size_t taken = 0;
-  while (file->PutByte(0x42)) ++taken;
-  EXPECT_GT(taken, 0u);  // the buffer is full
-  const uint8_t byte = 0x43;
-  EXPECT_EQ(file->Write(&byte, 1), 0u);  // flushing it finds the disk full
-  EXPECT_FALSE(file->PutByte(0x44));
+  while (file->PutThreeBytes(0x42, 0x42, 0x42)) ++taken;
+  EXPECT_GT(taken, 0u);  // the buffer is full, but for fewer than three bytes
+  EXPECT_EQ(file->PutPixelsReversed(pixels, 2), 0u);
+  EXPECT_EQ(file->Write(pixels, 3), 0u);  // flushing it finds the disk full
+  EXPECT_FALSE(file->PutThreeBytes(0x44, 0x44, 0x44));
+  EXPECT_EQ(file->PutPixelsReversed(pixels, 2), 0u);
   EXPECT_FALSE(file->Close());
   EXPECT_EQ(file->error(), ENOSPC);
-  EXPECT_FALSE(file->PutByte(0x45));
+  EXPECT_EQ(file->PutPixelsReversed(pixels, 1), 0u);
+}
+
+// Every form of the pixel copy turns each pixel round, for every length and for unaligned starts.
+TEST(PixelCopy, EveryFormTurnsEachPixelRound) {
+  std::vector<uint8_t> from(3 * 40 + 1);
+  for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<uint8_t>(i * 11 + 1);
+  for (std::size_t pixels = 0; pixels <= 40; ++pixels) {
+    for (const std::size_t skew : {0u, 1u}) {
+      std::vector<uint8_t> expected(3 * pixels + 4, 0xA5);
+      for (std::size_t i = 0; i < pixels; ++i) {
+        for (int b = 0; b < 3; ++b) expected[skew + 3 * i + b] = from[skew + 3 * i + 2 - b];
+      }
+      std::vector<uint8_t> plain(expected.size(), 0xA5), chosen(expected.size(), 0xA5), ssse3(expected.size(), 0xA5);
+      pc::CopyPixelsReversedPlain(plain.data() + skew, from.data() + skew, pixels);
+      pc::CopyPixelsReversed(chosen.data() + skew, from.data() + skew, pixels);
+      EXPECT_EQ(plain, expected) << pixels << " pixels";
+      EXPECT_EQ(chosen, expected) << pixels << " pixels";
+      if (pc::CopyPixelsReversedSsse3(ssse3.data() + skew, from.data() + skew, pixels)) {
+        EXPECT_EQ(ssse3, expected) << pixels << " pixels";
+      }
+    }
+  }
 }
 
 TEST(HotCalls, OneByteWriteAnswersWithTheGeneralRegisters) {

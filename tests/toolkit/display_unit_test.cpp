@@ -1,6 +1,11 @@
 #include "toolkit/display.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +131,74 @@ TEST(StorePixel, EachByteOfAPixelGoesToItsOwnBank) {
     EXPECT_EQ(memory[at + 1], 0x77) << "green of the pixel at " << c.address;
     EXPECT_EQ(memory[at + 2], 0xEE) << "red of the pixel at " << c.address;
     EXPECT_EQ(memory[at + 3], 0) << "pixel at " << c.address;
+  }
+}
+
+// The row form against the plain one: the same bytes, the same window moves, the same cursor after it, and
+// the face told of each row at the same byte, wherever the pixels start and however many bytes of a row
+// went before.
+TEST(StorePixels, StoresWhatStorePixelAndAdvanceCursorStorePixelByPixel) {
+  struct RowSnapshots : pc::Face {
+    void Attach(pc::Machine& machine) override { this->machine = &machine; }
+    void RowStored() override {
+      const auto& memory = std::as_const(*machine).video().memory;
+      seen.emplace_back(memory.begin() + from, memory.begin() + to);
+    }
+    pc::Machine* machine = nullptr;
+    std::size_t from = 0, to = 0;
+    std::vector<std::vector<uint8_t>> seen;
+  };
+  struct Outcome {
+    std::vector<uint8_t> memory;
+    std::vector<uint16_t> moves;
+    uint16_t bank;
+    int32_t offset;
+    std::vector<std::vector<uint8_t>> rows;
+  };
+  auto store = [](uint16_t granularity, int32_t start, int bytesBefore, int pixels, bool rowForm) {
+    auto face = std::make_unique<RowSnapshots>();
+    RowSnapshots& snapshots = *face;
+    EmulatedPc pc(WithGranularity(granularity), std::move(face));
+    toolkit::ProbeVesa();
+    toolkit::SetTrueColourMode();
+    toolkit::SetBank(20);  // bytes of a row already stored, away from the pixels
+    for (int i = 0; i < bytesBefore; ++i) pc::PokeByte(pc::kVideoSegment, static_cast<uint16_t>(i), 0x55);
+    snapshots.from = static_cast<std::size_t>(start) - 8;
+    snapshots.to = std::min<std::size_t>(pc::kVideoMemoryBytes, static_cast<std::size_t>(start) + 3 * pixels + 8);
+    std::vector<uint8_t> rgb(3 * static_cast<std::size_t>(pixels));
+    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7 + i / 3 + 1);
+    toolkit::FrameWindow cursor;
+    toolkit::StartCursor(cursor, start);
+    const std::size_t callsBefore = pc.machine().calls().size();
+    if (rowForm) {
+      toolkit::StorePixels(cursor, rgb.data(), pixels);
+    } else {
+      for (int x = 0; x < pixels; ++x) {
+        toolkit::StorePixel(cursor, rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]);
+        toolkit::AdvanceCursor(cursor, 3);
+      }
+    }
+    const auto& memory = pc.machine().video().memory;
+    return Outcome{{memory.begin() + snapshots.from, memory.begin() + snapshots.to},
+                   pc.WindowMovesSince(callsBefore), cursor.bank, cursor.offset, snapshots.seen};
+  };
+  const int32_t lastBank = 31 * 65536;
+  for (const uint16_t granularity : {64, 4}) {
+    for (const int32_t start : {8, 65536 - 3 * 7 - 1, 65533, 65534, 65535, 2 * 65536 + 2, lastBank + 65536 - 3 * 9}) {
+      for (const int before : {0, 1, 1918}) {
+        for (const int pixels : {0, 1, 5, 6, 640, 2000}) {
+          const Outcome plain = store(granularity, start, before, pixels, false);
+          const Outcome rows = store(granularity, start, before, pixels, true);
+          const std::string what = "granularity " + std::to_string(granularity) + ", from " + std::to_string(start) +
+                                   " after " + std::to_string(before) + " bytes, " + std::to_string(pixels) + " pixels";
+          EXPECT_TRUE(rows.memory == plain.memory) << what;
+          EXPECT_EQ(rows.moves, plain.moves) << what;
+          EXPECT_EQ(rows.bank, plain.bank) << what;
+          EXPECT_EQ(rows.offset, plain.offset) << what;
+          EXPECT_TRUE(rows.rows == plain.rows) << what << ": " << rows.rows.size() << " rows against " << plain.rows.size();
+        }
+      }
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -102,12 +103,17 @@ TEST(PictureFile, PixelFormPictureIsReadBackAsDrawnByAnImageReader) {
   toolkit::pictureName = "MEGTESTS";
   toolkit::CreatePicture(640, 480);
   for (int y = 479; y >= 0; --y) {
+    // The left half a pixel at a time, the right half as one row of pixels.
+    std::vector<uint8_t> right;
     for (int x = 0; x < 640; ++x) {
       const Rgb pixel = Source(x, y);
-      toolkit::WritePictureByte(pixel.blue);
-      toolkit::WritePictureByte(pixel.green);
-      toolkit::WritePictureByte(pixel.red);
+      if (x < 320) {
+        toolkit::WritePicturePixel(pixel.blue, pixel.green, pixel.red);
+      } else {
+        right.insert(right.end(), {pixel.red, pixel.green, pixel.blue});
+      }
     }
+    toolkit::WritePicturePixels(right.data(), 320);
   }
   toolkit::ClosePicture();
   pc.machine().WaitForFiles();
