@@ -102,6 +102,30 @@ inline void PokeWindowPixels(uint16_t offset, const uint8_t* rgb, uint32_t pixel
   }
 }
 
+// Pixels as red, green, blue bytes drawn from right to left: pixel i as PokeWindowBytes(offset - 3 * i, red,
+// green, blue) stores it, in that order. offset is at least 3 * (pixels - 1).
+inline void PokeWindowPixelsLeftward(uint16_t offset, const uint8_t* rgb, uint32_t pixels) {
+  HotCalls& hot = *hotCalls;
+  while (pixels > 0) {
+    const uint32_t address = hot.windowBase + offset;
+    uint32_t run = std::min(pixels, offset / 3u + 1);
+    if (offset > 0xFFFD || address + 3 > kVideoMemoryBytes) run = 0;
+    // The byte that completes a row goes the general way, so that the face hears of it.
+    run = std::min(run, (kStoredRowBytes - 1 - hot.bytesSinceRow) / 3);
+    if (run == 0) {
+      PokeWindowBytes(offset, rgb[0], rgb[1], rgb[2]);
+      run = 1;
+    } else {
+      CopyBytesReversed(hot.video + address + 3 - 3 * run, rgb, 3 * run);
+      hot.bytesSinceRow += 3 * run;
+      hot.drewSincePoll = true;
+    }
+    offset = static_cast<uint16_t>(offset - 3 * run);
+    rgb += 3 * run;
+    pixels -= run;
+  }
+}
+
 // Three one-byte writes (AH = 40h, BX = handle, CX = 1) from the same buffer, each byte put there in turn:
 // where they go through, the file takes the three bytes in this order and the buffer is left holding the
 // last, as after three calls.

@@ -14,6 +14,10 @@ void CopyPixelsReversedPlain(uint8_t* to, const uint8_t* from, std::size_t pixel
   }
 }
 
+void CopyBytesReversedPlain(uint8_t* to, const uint8_t* from, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) to[i] = from[count - 1 - i];
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 
 namespace {
@@ -29,6 +33,17 @@ namespace {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 3 * done), _mm_shuffle_epi8(bytes, turn));
   }
   CopyPixelsReversedPlain(to + 3 * done, from + 3 * done, pixels - done);
+}
+
+// Sixteen bytes a step from the end of from to the start of to, the rest the plain way.
+[[gnu::target("ssse3")]] void CopySixteenAtATime(uint8_t* to, const uint8_t* from, std::size_t count) {
+  const __m128i turn = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  std::size_t done = 0;
+  for (; done + 16 <= count; done += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + count - done - 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + done), _mm_shuffle_epi8(bytes, turn));
+  }
+  CopyBytesReversedPlain(to + done, from, count - done);
 }
 
 bool HaveSsse3() {
@@ -48,6 +63,16 @@ void CopyPixelsReversed(uint8_t* to, const uint8_t* from, std::size_t pixels) {
   if (!CopyPixelsReversedSsse3(to, from, pixels)) CopyPixelsReversedPlain(to, from, pixels);
 }
 
+bool CopyBytesReversedSsse3(uint8_t* to, const uint8_t* from, std::size_t count) {
+  if (!HaveSsse3()) return false;
+  CopySixteenAtATime(to, from, count);
+  return true;
+}
+
+void CopyBytesReversed(uint8_t* to, const uint8_t* from, std::size_t count) {
+  if (!CopyBytesReversedSsse3(to, from, count)) CopyBytesReversedPlain(to, from, count);
+}
+
 #else
 
 bool CopyPixelsReversedSsse3(uint8_t*, const uint8_t*, std::size_t) { return false; }
@@ -55,6 +80,10 @@ bool CopyPixelsReversedSsse3(uint8_t*, const uint8_t*, std::size_t) { return fal
 void CopyPixelsReversed(uint8_t* to, const uint8_t* from, std::size_t pixels) {
   CopyPixelsReversedPlain(to, from, pixels);
 }
+
+bool CopyBytesReversedSsse3(uint8_t*, const uint8_t*, std::size_t) { return false; }
+
+void CopyBytesReversed(uint8_t* to, const uint8_t* from, std::size_t count) { CopyBytesReversedPlain(to, from, count); }
 
 #endif
 

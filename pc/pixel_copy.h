@@ -11,9 +11,15 @@ namespace pc {
 // overlap. The fastest form this processor has.
 void CopyPixelsReversed(uint8_t* to, const uint8_t* from, std::size_t pixels);
 
+// The bytes in reverse order, to[i] = from[count - 1 - i]: pixels drawn from right to left, the first one
+// given the rightmost, as they lie in the frame. The ranges do not overlap.
+void CopyBytesReversed(uint8_t* to, const uint8_t* from, std::size_t count);
+
 // The forms it chooses from, for the tests that hold them equal: the plain one, and on x86 the SSSE3 one
 // (false, with nothing copied, on a processor without SSSE3 or another processor).
 void CopyPixelsReversedPlain(uint8_t* to, const uint8_t* from, std::size_t pixels);
 bool CopyPixelsReversedSsse3(uint8_t* to, const uint8_t* from, std::size_t pixels);
+void CopyBytesReversedPlain(uint8_t* to, const uint8_t* from, std::size_t count);
+bool CopyBytesReversedSsse3(uint8_t* to, const uint8_t* from, std::size_t count);
 
 }  // namespace pc

@@ -149,6 +149,25 @@ void StorePixels(FrameWindow& cursor, const uint8_t* rgb, int32_t pixels) {
   }
 }
 
+void StorePixelsLeftward(FrameWindow& cursor, const uint8_t* rgb, int32_t pixels) {
+  while (pixels > 0) {
+    if (cursor.offset < 3 || cursor.offset > 65533) {
+      // This pixel straddles the end of the bank or moves the window back: the plain way.
+      StorePixel(cursor, rgb[0], rgb[1], rgb[2]);
+      AdvanceCursor(cursor, -3);
+      rgb += 3;
+      --pixels;
+      continue;
+    }
+    // The pixels that begin at 3 or more stay in this bank, and so does the cursor after them.
+    const int32_t run = std::min(pixels, (cursor.offset - 3) / 3 + 1);
+    pc::PokeWindowPixelsLeftward(static_cast<uint16_t>(cursor.offset), rgb, static_cast<uint32_t>(run));
+    cursor.offset -= 3 * run;
+    rgb += 3 * run;
+    pixels -= run;
+  }
+}
+
 void AdvanceCursor(FrameWindow& cursor, int32_t count) {
   cursor.offset += count;
   if (cursor.offset > 65535) {

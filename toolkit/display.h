@@ -36,6 +36,8 @@ void StartCursor(FrameWindow& cursor, int32_t linearAddress);
 void StorePixel(const FrameWindow& cursor, uint8_t red, uint8_t green, uint8_t blue);
 // Pixels of red, green, blue bytes, each as StorePixel and then AdvanceCursor(cursor, 3) store it: a row at once.
 void StorePixels(FrameWindow& cursor, const uint8_t* rgb, int32_t pixels);
+// The same from right to left: each pixel as StorePixel and then AdvanceCursor(cursor, -3) store it.
+void StorePixelsLeftward(FrameWindow& cursor, const uint8_t* rgb, int32_t pixels);
 // Moves by a signed byte count of at most 65536 and keeps the offset inside its bank by moving the window.
 void AdvanceCursor(FrameWindow& cursor, int32_t count);
 

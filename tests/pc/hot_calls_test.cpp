@@ -216,6 +216,18 @@ TEST(PixelCopy, EveryFormTurnsEachPixelRound) {
       }
     }
   }
+  for (std::size_t count = 0; count <= 3 * 40; ++count) {
+    std::vector<uint8_t> expected(count + 2, 0xA5);
+    for (std::size_t i = 0; i < count; ++i) expected[1 + i] = from[count - 1 - i];
+    std::vector<uint8_t> plain(expected.size(), 0xA5), chosen(expected.size(), 0xA5), ssse3(expected.size(), 0xA5);
+    pc::CopyBytesReversedPlain(plain.data() + 1, from.data(), count);
+    pc::CopyBytesReversed(chosen.data() + 1, from.data(), count);
+    EXPECT_EQ(plain, expected) << count << " bytes";
+    EXPECT_EQ(chosen, expected) << count << " bytes";
+    if (pc::CopyBytesReversedSsse3(ssse3.data() + 1, from.data(), count)) {
+      EXPECT_EQ(ssse3, expected) << count << " bytes";
+    }
+  }
 }
 
 TEST(HotCalls, OneByteWriteAnswersWithTheGeneralRegisters) {

@@ -134,9 +134,9 @@ TEST(StorePixel, EachByteOfAPixelGoesToItsOwnBank) {
   }
 }
 
-// The row form against the plain one: the same bytes, the same window moves, the same cursor after it, and
-// the face told of each row at the same byte, wherever the pixels start and however many bytes of a row
-// went before.
+// The row forms against the plain one: the same bytes, the same window moves, the same cursor after it, and
+// the face told of each row at the same byte, wherever the pixels start, in either direction, and however
+// many bytes of a row went before.
 TEST(StorePixels, StoresWhatStorePixelAndAdvanceCursorStorePixelByPixel) {
   struct RowSnapshots : pc::Face {
     void Attach(pc::Machine& machine) override { this->machine = &machine; }
@@ -155,7 +155,7 @@ TEST(StorePixels, StoresWhatStorePixelAndAdvanceCursorStorePixelByPixel) {
     int32_t offset;
     std::vector<std::vector<uint8_t>> rows;
   };
-  auto store = [](uint16_t granularity, int32_t start, int bytesBefore, int pixels, bool rowForm) {
+  auto store = [](uint16_t granularity, int32_t start, int bytesBefore, int pixels, int step, bool rowForm) {
     auto face = std::make_unique<RowSnapshots>();
     RowSnapshots& snapshots = *face;
     EmulatedPc pc(WithGranularity(granularity), std::move(face));
@@ -163,19 +163,21 @@ TEST(StorePixels, StoresWhatStorePixelAndAdvanceCursorStorePixelByPixel) {
     toolkit::SetTrueColourMode();
     toolkit::SetBank(20);  // bytes of a row already stored, away from the pixels
     for (int i = 0; i < bytesBefore; ++i) pc::PokeByte(pc::kVideoSegment, static_cast<uint16_t>(i), 0x55);
-    snapshots.from = static_cast<std::size_t>(start) - 8;
+    snapshots.from = static_cast<std::size_t>(start) - 3 * static_cast<std::size_t>(pixels) - 8;
     snapshots.to = std::min<std::size_t>(pc::kVideoMemoryBytes, static_cast<std::size_t>(start) + 3 * pixels + 8);
     std::vector<uint8_t> rgb(3 * static_cast<std::size_t>(pixels));
     for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7 + i / 3 + 1);
     toolkit::FrameWindow cursor;
     toolkit::StartCursor(cursor, start);
     const std::size_t callsBefore = pc.machine().calls().size();
-    if (rowForm) {
+    if (rowForm && step > 0) {
       toolkit::StorePixels(cursor, rgb.data(), pixels);
+    } else if (rowForm) {
+      toolkit::StorePixelsLeftward(cursor, rgb.data(), pixels);
     } else {
       for (int x = 0; x < pixels; ++x) {
         toolkit::StorePixel(cursor, rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]);
-        toolkit::AdvanceCursor(cursor, 3);
+        toolkit::AdvanceCursor(cursor, step);
       }
     }
     const auto& memory = pc.machine().video().memory;
@@ -183,19 +185,24 @@ TEST(StorePixels, StoresWhatStorePixelAndAdvanceCursorStorePixelByPixel) {
                    pc.WindowMovesSince(callsBefore), cursor.bank, cursor.offset, snapshots.seen};
   };
   const int32_t lastBank = 31 * 65536;
+  const int32_t starts[] = {65536 + 8, 2 * 65536 - 3 * 7 - 1, 65533, 65534,
+                            65535, 2 * 65536 + 2, 3 * 65536 + 1, lastBank + 65536 - 3 * 9};
   for (const uint16_t granularity : {64, 4}) {
-    for (const int32_t start : {8, 65536 - 3 * 7 - 1, 65533, 65534, 65535, 2 * 65536 + 2, lastBank + 65536 - 3 * 9}) {
+    for (const int32_t start : starts) {
       for (const int before : {0, 1, 1918}) {
         for (const int pixels : {0, 1, 5, 6, 640, 2000}) {
-          const Outcome plain = store(granularity, start, before, pixels, false);
-          const Outcome rows = store(granularity, start, before, pixels, true);
-          const std::string what = "granularity " + std::to_string(granularity) + ", from " + std::to_string(start) +
-                                   " after " + std::to_string(before) + " bytes, " + std::to_string(pixels) + " pixels";
-          EXPECT_TRUE(rows.memory == plain.memory) << what;
-          EXPECT_EQ(rows.moves, plain.moves) << what;
-          EXPECT_EQ(rows.bank, plain.bank) << what;
-          EXPECT_EQ(rows.offset, plain.offset) << what;
-          EXPECT_TRUE(rows.rows == plain.rows) << what << ": " << rows.rows.size() << " rows against " << plain.rows.size();
+          for (const int step : {3, -3}) {
+            const Outcome plain = store(granularity, start, before, pixels, step, false);
+            const Outcome rows = store(granularity, start, before, pixels, step, true);
+            const std::string what = "granularity " + std::to_string(granularity) + ", from " + std::to_string(start) +
+                                     " by " + std::to_string(step) + " after " + std::to_string(before) + " bytes, " +
+                                     std::to_string(pixels) + " pixels";
+            EXPECT_TRUE(rows.memory == plain.memory) << what;
+            EXPECT_EQ(rows.moves, plain.moves) << what;
+            EXPECT_EQ(rows.bank, plain.bank) << what;
+            EXPECT_EQ(rows.offset, plain.offset) << what;
+            EXPECT_TRUE(rows.rows == plain.rows) << what << ": " << rows.rows.size() << " rows, not " << plain.rows.size();
+          }
         }
       }
     }
