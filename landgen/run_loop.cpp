@@ -28,16 +28,8 @@ std::optional<LandPicture> picture;
 // alone, so the colour state's set-up of the row is not needed here.
 void DrawRow() {
   const uint8_t* rgb = picture->Row(program.colourState.row);
-  int32_t position = toolkit::kFrameRowBytes - 1;
-  for (int32_t x = 0; x < kPictureWidth; ++x, rgb += 3) {
-    const uint8_t red = rgb[0], green = rgb[1], blue = rgb[2];
-    toolkit::StorePixel(program.cursor, red, green, blue);
-    program.rowBuffer[position] = red;
-    program.rowBuffer[position - 1] = green;
-    program.rowBuffer[position - 2] = blue;
-    position -= 3;
-    toolkit::AdvanceCursor(program.cursor, -3);
-  }
+  toolkit::StorePixelsLeftward(program.cursor, rgb, kPictureWidth);
+  toolkit::FrameBytesLeftward(rgb, kPictureWidth, program.rowBuffer.data());
 }
 
 // Draws and writes rows from the bottom up until the last is done or a button is found down after a row.

@@ -42,11 +42,7 @@ void RunLoop() {
     for (;;) {
       // Polled before the row, acted on after it.
       toolkit::PollButtons();
-      const uint8_t* rgb = picture->Row(program.row);
-      for (int32_t x = 0; x < kPictureWidth; ++x, rgb += 3) {
-        toolkit::StorePixel(program.cursor, rgb[0], rgb[1], rgb[2]);
-        toolkit::AdvanceCursor(program.cursor, 3);
-      }
+      toolkit::StorePixels(program.cursor, picture->Row(program.row), kPictureWidth);
       ++program.row;
       if (program.row == kPictureHeight || ButtonState != 0) break;
     }
@@ -62,12 +58,7 @@ void SavePicture() {
   toolkit::MakePictureName(kPicturePrefix, kPictureLetters);
   toolkit::CreatePicture(kPictureWidth, kPictureHeight);
   // The bank has not changed since the picture began, so its pixels are the ones to write.
-  for (int32_t y = kPictureHeight - 1; y >= 0; --y) {
-    const uint8_t* rgb = picture->Row(y);
-    for (int32_t x = 0; x < kPictureWidth; ++x, rgb += 3) {
-      toolkit::WritePicturePixel(rgb[2], rgb[1], rgb[0]);
-    }
-  }
+  for (int32_t y = kPictureHeight - 1; y >= 0; --y) toolkit::WritePicturePixels(picture->Row(y), kPictureWidth);
   toolkit::ClosePicture();
 }
 

@@ -33,11 +33,7 @@ void StartPicture() {
 
 void DrawRow() {
   BeginSceneRow(program.row);
-  const uint8_t* rgb = picture->Row(program.row, +1);
-  for (int32_t x = 0; x < kPictureWidth; ++x, rgb += 3) {
-    toolkit::StorePixel(program.cursor, rgb[0], rgb[1], rgb[2]);
-    toolkit::AdvanceCursor(program.cursor, 3);
-  }
+  toolkit::StorePixels(program.cursor, picture->Row(program.row, +1), kPictureWidth);
 }
 
 }  // namespace
@@ -84,10 +80,7 @@ void SavePicture() {
   // Ground rows that the screen pass computed from the same inputs are written as they are.
   for (program.row = kPictureHeight - 1; program.row >= 0; --program.row) {
     BeginSceneRow(program.row);
-    const uint8_t* rgb = picture->Row(program.row, -1);
-    for (int32_t x = 0; x < kPictureWidth; ++x, rgb += 3) {
-      toolkit::WritePicturePixel(rgb[2], rgb[1], rgb[0]);
-    }
+    toolkit::WritePicturePixels(picture->Row(program.row, -1), kPictureWidth);
   }
   toolkit::ClosePicture();
 }

@@ -168,6 +168,10 @@ void StorePixelsLeftward(FrameWindow& cursor, const uint8_t* rgb, int32_t pixels
   }
 }
 
+void FrameBytesLeftward(const uint8_t* rgb, int32_t pixels, uint8_t* bytes) {
+  pc::CopyBytesReversed(bytes, rgb, 3 * static_cast<std::size_t>(pixels));
+}
+
 void AdvanceCursor(FrameWindow& cursor, int32_t count) {
   cursor.offset += count;
   if (cursor.offset > 65535) {

@@ -38,6 +38,9 @@ void StorePixel(const FrameWindow& cursor, uint8_t red, uint8_t green, uint8_t b
 void StorePixels(FrameWindow& cursor, const uint8_t* rgb, int32_t pixels);
 // The same from right to left: each pixel as StorePixel and then AdvanceCursor(cursor, -3) store it.
 void StorePixelsLeftward(FrameWindow& cursor, const uint8_t* rgb, int32_t pixels);
+// The bytes that pixels drawn from right to left leave in the frame, lowest address first: the row's bytes
+// in reverse, 3 * pixels of them.
+void FrameBytesLeftward(const uint8_t* rgb, int32_t pixels, uint8_t* bytes);
 // Moves by a signed byte count of at most 65536 and keeps the offset inside its bank by moving the window.
 void AdvanceCursor(FrameWindow& cursor, int32_t count);
 
