@@ -66,8 +66,8 @@ class WorkerPool {
   int workers() const { return workers_; }
 
   // Each of copies workers runs the task once, as soon as it is free; returns at once. The poster wakes one
-  // worker only, and each worker that takes a copy wakes the next: waking a dozen threads takes a dozen system
-  // calls, which would otherwise all fall on the thread that is drawing.
+  // worker only, and that one wakes the others: waking a dozen threads takes a dozen system calls, which
+  // would otherwise all fall on the thread that is drawing.
   void Post(const std::shared_ptr<const Task>& task, int copies) {
     {
       std::lock_guard lock(mutex_);
@@ -88,7 +88,7 @@ class WorkerPool {
         queue_.pop_front();
         more = !queue_.empty();
       }
-      if (more) wake_.notify_one();
+      if (more) wake_.notify_all();
       (*task)();
     }
   }
