@@ -11,14 +11,24 @@
 
 namespace {
 
+// A headless machine in the true-colour mode, with 64 KiB banks.
+struct FrameBench {
+  FrameBench() {
+    toolkit::ResetToolkit();
+    toolkit::display.BankStep = 1;
+    toolkit::SetTrueColourMode();
+  }
+  static pc::MachineConfig Config() {
+    pc::MachineConfig config;
+    config.consoleOutput = [](std::string_view) {};
+    return config;
+  }
+  pc::Machine machine{Config(), nullptr};
+  pc::MachineScope scope{machine};
+};
+
 void DrawFullFrame(benchmark::State& state) {
-  pc::MachineConfig config;
-  config.consoleOutput = [](std::string_view) {};
-  pc::Machine machine(std::move(config), nullptr);
-  pc::MachineScope scope(machine);
-  toolkit::ResetToolkit();
-  toolkit::display.BankStep = 1;
-  toolkit::SetTrueColourMode();
+  FrameBench bench;
   toolkit::FrameWindow cursor;
   for (auto _ : state) {
     toolkit::StartCursor(cursor, 0);
@@ -28,7 +38,7 @@ void DrawFullFrame(benchmark::State& state) {
         toolkit::AdvanceCursor(cursor, 3);
       }
     }
-    benchmark::DoNotOptimize(machine.video().memory.data());
+    benchmark::DoNotOptimize(bench.machine.video().memory.data());
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480);
 }
@@ -36,13 +46,7 @@ BENCHMARK(DrawFullFrame)->Unit(benchmark::kMillisecond);
 
 // The same frame a row of pixels at a time, as the programs store their rows.
 void DrawFullFrameByRows(benchmark::State& state) {
-  pc::MachineConfig config;
-  config.consoleOutput = [](std::string_view) {};
-  pc::Machine machine(std::move(config), nullptr);
-  pc::MachineScope scope(machine);
-  toolkit::ResetToolkit();
-  toolkit::display.BankStep = 1;
-  toolkit::SetTrueColourMode();
+  FrameBench bench;
   toolkit::FrameWindow cursor;
   std::array<uint8_t, 1920> rgb{};
   for (auto _ : state) {
@@ -55,7 +59,7 @@ void DrawFullFrameByRows(benchmark::State& state) {
       }
       toolkit::StorePixels(cursor, rgb.data(), 640);
     }
-    benchmark::DoNotOptimize(machine.video().memory.data());
+    benchmark::DoNotOptimize(bench.machine.video().memory.data());
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480);
 }

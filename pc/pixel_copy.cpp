@@ -54,37 +54,28 @@ bool HaveSsse3() {
 }  // namespace
 
 bool CopyPixelsReversedSsse3(uint8_t* to, const uint8_t* from, std::size_t pixels) {
-  if (!HaveSsse3()) return false;
-  CopyFiveAtATime(to, from, pixels);
-  return true;
-}
-
-void CopyPixelsReversed(uint8_t* to, const uint8_t* from, std::size_t pixels) {
-  if (!CopyPixelsReversedSsse3(to, from, pixels)) CopyPixelsReversedPlain(to, from, pixels);
+  if (HaveSsse3()) CopyFiveAtATime(to, from, pixels);
+  return HaveSsse3();
 }
 
 bool CopyBytesReversedSsse3(uint8_t* to, const uint8_t* from, std::size_t count) {
-  if (!HaveSsse3()) return false;
-  CopySixteenAtATime(to, from, count);
-  return true;
-}
-
-void CopyBytesReversed(uint8_t* to, const uint8_t* from, std::size_t count) {
-  if (!CopyBytesReversedSsse3(to, from, count)) CopyBytesReversedPlain(to, from, count);
+  if (HaveSsse3()) CopySixteenAtATime(to, from, count);
+  return HaveSsse3();
 }
 
 #else
 
 bool CopyPixelsReversedSsse3(uint8_t*, const uint8_t*, std::size_t) { return false; }
-
-void CopyPixelsReversed(uint8_t* to, const uint8_t* from, std::size_t pixels) {
-  CopyPixelsReversedPlain(to, from, pixels);
-}
-
 bool CopyBytesReversedSsse3(uint8_t*, const uint8_t*, std::size_t) { return false; }
 
-void CopyBytesReversed(uint8_t* to, const uint8_t* from, std::size_t count) { CopyBytesReversedPlain(to, from, count); }
-
 #endif
+
+void CopyPixelsReversed(uint8_t* to, const uint8_t* from, std::size_t pixels) {
+  if (!CopyPixelsReversedSsse3(to, from, pixels)) CopyPixelsReversedPlain(to, from, pixels);
+}
+
+void CopyBytesReversed(uint8_t* to, const uint8_t* from, std::size_t count) {
+  if (!CopyBytesReversedSsse3(to, from, count)) CopyBytesReversedPlain(to, from, count);
+}
 
 }  // namespace pc
