@@ -44,7 +44,9 @@ class HostFile {
   // A row of the pixel form at once: pixels of red, green, blue bytes appended as blue, green, red, as many
   // whole pixels as the buffer has room for (none once the file has failed); returns how many.
   std::size_t PutPixelsReversed(const uint8_t* rgb, std::size_t pixels) {
-    const std::size_t taken = std::min(pixels, static_cast<std::size_t>(limit_ - next_) / 3);
+    // The limit drops to the buffer's start on a failure, which may leave it below next.
+    const std::size_t room = limit_ > next_ ? static_cast<std::size_t>(limit_ - next_) : 0;
+    const std::size_t taken = std::min(pixels, room / 3);
     CopyPixelsReversed(next_, rgb, taken);
     next_ += 3 * taken;
     return taken;

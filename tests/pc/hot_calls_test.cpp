@@ -194,6 +194,14 @@ TEST(HotCalls, AHostFileThatFailedTakesNoMoreBytes) {
   EXPECT_FALSE(file->Close());
   EXPECT_EQ(file->error(), ENOSPC);
   EXPECT_EQ(file->PutPixelsReversed(pixels, 1), 0u);
+
+  // Failed by the DOS layer with bytes still in the buffer.
+  auto buffered = pc::HostFile::Create("/dev/null", pc::Naming::kAtOnce, &error);
+  ASSERT_TRUE(buffered) << error;
+  EXPECT_EQ(buffered->PutPixelsReversed(pixels, 2), 2u);
+  buffered->Fail(ENOSPC);
+  EXPECT_FALSE(buffered->PutThreeBytes(1, 2, 3));
+  EXPECT_EQ(buffered->PutPixelsReversed(pixels, 2), 0u);
 }
 
 // Every form of the pixel copy turns each pixel round, for every length and for unaligned starts.
