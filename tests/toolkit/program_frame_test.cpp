@@ -1,5 +1,6 @@
 #include "toolkit/program_frame.h"
 
+#include <chrono>
 #include <ctime>
 
 #include <gtest/gtest.h>
@@ -80,9 +81,10 @@ TEST(SeedRandomFromClock, SeedIsDxTimes65536PlusCx) {
 TEST(SeedRandomFromClock, HostClockGivesMinuteHourHundredthsAndSecond) {
   EmulatedPc pc;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const std::time_t before = std::time(nullptr);
+    // The same clock the machine reads: time() may be a coarse clock a tick behind it at a second's turn.
+    const std::time_t before = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     toolkit::SeedRandomFromClock();
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&before, &local);
     if (before != after) continue;  // the second turned over between the readings
