@@ -92,7 +92,7 @@ constexpr std::string_view kScript =
 
 constexpr std::string_view kWhere =
     "They go to the folder of --pictures, by default the current folder. A file is never overwritten: when a "
-    "name is taken, the picture goes to the first free name with a numeric suffix, e.g. MEGABCDE-2.BMP.";
+    "name is taken, the picture goes to the first free name with a numeric suffix before .BMP (-2, -3 and so on).";
 
 constexpr std::string_view kExitCodes =
     "0 on every normal end, also after Ctrl+C, SIGTERM or SIGHUP, closing the window, or a used-up script; 1 when "
