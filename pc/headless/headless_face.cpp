@@ -32,6 +32,12 @@ class HeadlessFace final : public Face {
 
   void FileChanged(FileChange change, std::string_view name) override {
     if (change == FileChange::kCreated) {
+      // A picture saved after only its first rows were on screen was drawn all the same. Its file is heard
+      // of as saved only later, once the namer has named it, when other pictures may have begun meanwhile.
+      if (rowsOfPicture_ > 0) {
+        ++savedBeforeDrawn_;
+        rowsOfPicture_ = 0;
+      }
       Settle();
       return;
     }
@@ -40,8 +46,10 @@ class HeadlessFace final : public Face {
       completed_ = name;
       return;
     }
-    // landgen deletes the landscape it was drawing when a button interrupts it, just after completing it.
+    // landgen deletes the landscape it was drawing when a button interrupts it, just after completing it; its
+    // rows were not a picture drawn.
     if (completed_ == name) completed_.clear();
+    rowsOfPicture_ = 0;
     Settle();
     if (options_.verbose) std::fprintf(options_.out, "%s: deleted %.*s\n", options_.program.c_str(),
                                        static_cast<int>(name.size()), name.data());
@@ -60,10 +68,9 @@ class HeadlessFace final : public Face {
   void Settle() {
     if (completed_.empty()) return;
     ++saved_;
-    // A picture saved after only its first rows were on screen was drawn all the same.
-    if (rowsOfPicture_ > 0) {
+    if (savedBeforeDrawn_ > 0) {
+      --savedBeforeDrawn_;
       ++drawn_;
-      rowsOfPicture_ = 0;
     }
     last_ = completed_;
     completed_.clear();
@@ -92,6 +99,7 @@ class HeadlessFace final : public Face {
   unsigned rows_ = 0;
   unsigned rowsOfPicture_ = 0;  // of the picture on screen, as far as rows tell
   unsigned drawn_ = 0;
+  unsigned savedBeforeDrawn_ = 0;  // files created while their picture was on screen in part, not yet heard saved
   int saved_ = 0;
   std::string completed_;  // completed, not yet known to be kept
   std::string last_;

@@ -12,28 +12,36 @@ namespace {
 
 using pc::FileChange;
 
-// Sixteen rows, a save, an error line, a landscape completed and deleted at once, the end.
-std::string Lines(bool verbose) {
+// The face's lines for what run does to it.
+template <typename Run>
+std::string Lines(const char* program, bool verbose, Run run) {
   char* text = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&text, &size);
   {
-    auto face = pc::MakeHeadlessFace({"landgen", verbose, true, out});
-    for (int row = 0; row < 16; ++row) face->RowStored();
-    face->FileChanged(FileChange::kCreated, "PIC2AAAA.BMP");
-    face->FileChanged(FileChange::kCompleted, "PIC2AAAA.BMP");
-    face->BeforeErrorOutput();
-    face->MouseButtons(true);
-    face->FileChanged(FileChange::kCreated, "PIC2BBBB.BMP");
-    face->FileChanged(FileChange::kCompleted, "PIC2BBBB.BMP");
-    face->FileChanged(FileChange::kDeleted, "PIC2BBBB.BMP");
-    face->MouseButtons(true);
-    face->ProgramEnded();
+    auto face = pc::MakeHeadlessFace({program, verbose, true, out});
+    run(*face);
   }
   std::fclose(out);
   std::string lines(text, size);
   std::free(text);
   return lines;
+}
+
+// Sixteen rows, a save, an error line, a landscape completed and deleted at once, the end.
+std::string Lines(bool verbose) {
+  return Lines("landgen", verbose, [](pc::Face& face) {
+    for (int row = 0; row < 16; ++row) face.RowStored();
+    face.FileChanged(FileChange::kCreated, "PIC2AAAA.BMP");
+    face.FileChanged(FileChange::kCompleted, "PIC2AAAA.BMP");
+    face.BeforeErrorOutput();
+    face.MouseButtons(true);
+    face.FileChanged(FileChange::kCreated, "PIC2BBBB.BMP");
+    face.FileChanged(FileChange::kCompleted, "PIC2BBBB.BMP");
+    face.FileChanged(FileChange::kDeleted, "PIC2BBBB.BMP");
+    face.MouseButtons(true);
+    face.ProgramEnded();
+  });
 }
 
 TEST(HeadlessFace, ShowsWhatWasKeptAndMakesWayForErrorLines) {
@@ -43,6 +51,26 @@ TEST(HeadlessFace, ShowsWhatWasKeptAndMakesWayForErrorLines) {
             "\r\033[Klandgen: 1 picture drawn, 1 saved, last PIC2AAAA.BMP"
             "\r\033[K");  // and at the end
   EXPECT_EQ(Lines(true), "landgen: saved PIC2AAAA.BMP\nlandgen: deleted PIC2BBBB.BMP\n");
+}
+
+// A batch that saves every picture at its first row: the namer names each file while the next pictures are
+// begun, so the files are heard of as saved in a bunch; every one of them was a picture drawn.
+TEST(HeadlessFace, CountsAPictureSavedAtItsFirstRowAsDrawnWhenItsNameComesLate) {
+  const std::string lines = Lines("plasmagen", false, [](pc::Face& face) {
+    face.RowStored();
+    face.FileChanged(FileChange::kCreated, "MEGAAAAA.BMP");
+    face.RowStored();
+    face.FileChanged(FileChange::kCreated, "MEGBBBBB.BMP");
+    face.RowStored();
+    face.FileChanged(FileChange::kCompleted, "MEGAAAAA.BMP");
+    face.FileChanged(FileChange::kCompleted, "MEGBBBBB.BMP");
+    face.BeforeErrorOutput();
+    face.MouseButtons(true);
+    face.ProgramEnded();
+  });
+  EXPECT_EQ(lines,
+            "\r\033[Kplasmagen: 1 picture drawn, 1 saved, last MEGAAAAA.BMP\r\033[K"
+            "\r\033[Kplasmagen: 2 pictures drawn, 2 saved, last MEGBBBBB.BMP\r\033[K");
 }
 
 }  // namespace
