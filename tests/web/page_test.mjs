@@ -187,6 +187,20 @@ test('the end says so, and the program can run again', async () => {
   await page.close();
 });
 
+test("landgen's page tells its own buttons and offers no keep and no back", async () => {
+  const touch = { width: 800, height: 1000, hasTouch: true, isMobile: true };
+  const { page, problems } = await openPage(chromium.browser, address({ program: 'landgen', seed: 1 }), touch);
+  await page.waitForSelector('body[data-program="landgen"]', { timeout: RUN_LIMIT });
+  const footer = await page.$eval('footer', (footer) => footer.innerText);
+  assert.match(footer, /Right alone \(R, 2\), Q or Escape: end/);
+  assert.doesNotMatch(footer, /keep it|back to the previous/);
+  const controls = await page.$$eval('#controls button', (buttons) =>
+    buttons.filter((button) => button.offsetParent !== null).map((button) => button.textContent));
+  assert.deepEqual(controls, ['next', 'end']);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test('a bad setting in the address is shown, and nothing runs', async () => {
   const { page, problems } = await openPage(chromium.browser, address({ program: 'plasmagen', seed: 'soon' }));
   await page.waitForSelector('body[data-state="problem"]', { timeout: RUN_LIMIT });
