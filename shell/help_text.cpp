@@ -64,7 +64,9 @@ constexpr OptionHelp kOptions[] = {
      "the mouse answers each button poll with the next state of SCRIPT, in the window as well (see the batches below)"},
     {"--pictures", "DIR",
      "keep the pictures in the folder DIR, the emulated PC's current folder (default: the current folder)"},
-    {"--screenshot", "FILE", "on a normal end, write the last true-colour screen to FILE as a BMP"},
+    {"--screenshot", "FILE",
+     "on a normal end, write the last true-colour screen to FILE as a BMP (a relative FILE is in the current "
+     "folder, not in that of --pictures)"},
     {"--granularity", "G", "the adapter's window granularity in KiB, 0..65535 (default 64)"},
     {"--rows-per-second", "N", "drawing pace in the window (default 160, a picture in three seconds; 0: full speed)"},
     {"--verbose", "", "headless: one line on standard error for every picture saved or deleted"},
