@@ -165,17 +165,21 @@ struct RowsAhead::Job {
   std::function<void(int)> compute;
   int count = 0;
   bool counting = CountingRows();
-  std::atomic<int> next = 0;
+  std::atomic<int> next = 0;  // the rows are begun in turn: the next turn nobody has taken
+  // Turns from here on go from the last row upwards, for a reader that asks for the last row first; count:
+  // every turn is its row.
+  int upwardFrom = 0;
   std::atomic<bool> stopped = false;
   std::unique_ptr<std::atomic<uint32_t>[]> done;
   Gate gate;
 
-  // Computes the next row nobody has begun, if it is not beyond last.
-  bool ComputeNext(int last) {
-    int row = next.load(std::memory_order_relaxed);
+  // Computes the row of the next turn nobody has taken, if there is one.
+  bool ComputeNext() {
+    int turn = next.load(std::memory_order_relaxed);
     do {
-      if (row > last || row >= count) return false;
-    } while (!next.compare_exchange_weak(row, row + 1, std::memory_order_relaxed));
+      if (turn >= count) return false;
+    } while (!next.compare_exchange_weak(turn, turn + 1, std::memory_order_relaxed));
+    const int row = turn < upwardFrom ? turn : upwardFrom + count - 1 - turn;
     compute(row);
     if (counting) rowsComputed.fetch_add(1, std::memory_order_relaxed);
     done[row].store(1, std::memory_order_release);
@@ -189,19 +193,22 @@ void RowsAhead::Start(int count, std::function<void(int row)> compute) {
   auto job = std::make_shared<Job>();
   job->compute = std::move(compute);
   job->count = count;
+  job->upwardFrom = count;
   job->done = std::make_unique<std::atomic<uint32_t>[]>(static_cast<std::size_t>(count));
   job_ = job;
   ahead_ = false;
 }
 
-void RowsAhead::StartAhead() {
+void RowsAhead::StartAhead(int row) {
   ahead_ = true;
+  // Set before any worker sees the job; until now only the reader has taken turns.
+  if (row == job_->count - 1) job_->upwardFrom = job_->next.load(std::memory_order_relaxed);
   WorkerPool& pool = Pool();
   if (pool.workers() == 0) return;  // the reader computes every row when it gets there
   const std::shared_ptr<Job>& job = job_;
   pool.Post(std::make_shared<const Task>([job] {
               if (!job->gate.Enter()) return;
-              while (!job->stopped.load(std::memory_order_relaxed) && job->ComputeNext(job->count)) {
+              while (!job->stopped.load(std::memory_order_relaxed) && job->ComputeNext()) {
               }
               job->gate.Leave();
             }),
@@ -209,11 +216,11 @@ void RowsAhead::StartAhead() {
 }
 
 void RowsAhead::Wait(int row) {
-  if (!ahead_ && row > 0) StartAhead();
+  if (!ahead_ && row > 0) StartAhead(row);
   Job& job = *job_;
   // While a worker is on the row, the reader takes the next one nobody has begun rather than sit idle.
   while (job.done[row].load(std::memory_order_acquire) == 0) {
-    if (!job.ComputeNext(job.count - 1)) job.done[row].wait(0, std::memory_order_acquire);
+    if (!job.ComputeNext()) job.done[row].wait(0, std::memory_order_acquire);
   }
 }
 

@@ -17,7 +17,10 @@ void StartWorkers();
 // How many threads share the work: the processor count, or PICTUREGEN_THREADS when it is set (at least 1).
 int ThreadCount();
 
-// Rows 0..count-1 computed by the workers, in ascending order, ahead of the one thread that uses them. Each
+// Rows 0..count-1 computed by the workers, in ascending order, ahead of the one thread that uses them; or, when
+// the first row asked for past the first is the last one (a save that writes a picture from the bottom up
+// right after its first row), the rest from the last upwards, so that the reader goes on with each row as it is
+// done instead of waiting for the whole picture. Each
 // row is computed once, by a worker or by the reader when it gets there first. The rows' results must be
 // seen by their reader only: work ahead that a button makes moot is simply dropped. The workers start only
 // once the reader asks for a row past the first: a picture that ends after its first row (a button seen
@@ -39,7 +42,7 @@ class RowsAhead {
   struct Job;
 
  private:
-  void StartAhead();
+  void StartAhead(int row);
 
   std::shared_ptr<Job> job_;
   bool ahead_ = false;  // the workers have been given the current rows

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -32,6 +33,32 @@ TEST(RowsAhead, EveryRowIsComputedOnceAndIsCompleteWhenWaitReturns) {
     ASSERT_EQ(value[row], row * 3 + 1);
   }
   rows.Stop();
+  for (int row = 0; row < kRows; ++row) EXPECT_EQ(computed[row].load(), 1) << row;
+}
+
+// A save right after a picture's first row reads the rows bottom-up: they are begun from the last upwards, so
+// that it writes each one as it is done. A row is begun at most as many places after its turn as there are
+// threads that may hold a turn they have taken but not yet begun.
+TEST(RowsAhead, AfterTheFirstRowALastRowWantedFirstBeginsTheRestFromTheBottom) {
+  constexpr int kRows = 480;
+  std::mutex mutex;
+  std::vector<int> begun;
+  std::vector<std::atomic<int>> computed(kRows);
+  toolkit::RowsAhead rows;
+  rows.Start(kRows, [&](int row) {
+    {
+      std::lock_guard lock(mutex);
+      begun.push_back(row);
+    }
+    computed[row].fetch_add(1);
+  });
+  rows.Wait(0);
+  for (int row = kRows - 1; row >= 0; --row) rows.Wait(row);
+  rows.Stop();
+  ASSERT_EQ(begun.size(), static_cast<std::size_t>(kRows));
+  EXPECT_EQ(begun[0], 0);
+  for (int place = 1; place < kRows; ++place)
+    ASSERT_GE(begun[place], kRows - place - toolkit::ThreadCount()) << "place " << place;
   for (int row = 0; row < kRows; ++row) EXPECT_EQ(computed[row].load(), 1) << row;
 }
 
