@@ -37,7 +37,7 @@ void PrepareTexturePlan(TexturePlan& plan, const toolkit::SceneParamBank& P) {
     const int32_t* u2Shape = Shape(P[b + 15]);
     const int32_t* u5Shape = Shape(P[b + 13]);
     for (int32_t l = 0; l < kLateralPhases; ++l) {
-      plan.lateral[k][l] = {At(t2Shape, P[b + 19] + f(7) * l) + At(t4Shape, P[b + 17] + f(5) * l),
+      plan.lateral[l][k] = {At(t2Shape, P[b + 19] + f(7) * l) + At(t4Shape, P[b + 17] + f(5) * l),
                             At(u2Shape, f(2) * l - P[b + 17]), At(u5Shape, P[b + 7] + f(2) * l), f(0) * l};
     }
   }
@@ -79,7 +79,7 @@ void SceneRowPixelsPortable(const TexturePlan& plan, const SceneRowInputs& in, u
         const TexturePlan::Octave& octave = plan.octave[o];
         const OctaveRowTerms term = terms[o];
         for (int lane = 0; lane < kLanes; ++lane) {
-          const TexturePlan::Lateral& lateral = plan.lateral[o][phase[lane]];
+          const TexturePlan::Lateral& lateral = plan.lateral[phase[lane]][o];
           const int32_t a = acc[lane];
           const int32_t s = (term.pairSum + lateral.pairSum) / 2;
           const int32_t U1 = (At(octave.u1Shape, term.u1Phase + s) * a) / 500;

@@ -31,13 +31,14 @@ struct TexturePlan {
     // The remainders f(j) and entries the depth phases need.
     int32_t f1, f5, p6, p18;
   };
-  // Per octave and lateral mod 1024, side by side so that one load fetches all four: the pair sum T2 + T4, the
-  // look-ups of U2 and U5, and the lateral part f(0) x lateral of U6's phase.
+  // Per lateral mod 1024 and octave, side by side so that one load fetches all four: the pair sum T2 + T4, the
+  // look-ups of U2 and U5, and the lateral part f(0) x lateral of U6's phase. A pixel's eight octaves lie
+  // together, so that one address a pixel serves them all.
   struct Lateral {
     int32_t pairSum, u2, u5, u6Phase;
   };
   std::array<Octave, 8> octave;
-  std::array<std::array<Lateral, kLateralPhases>, 8> lateral;
+  std::array<std::array<Lateral, 8>, kLateralPhases> lateral;
   const int32_t* sine;
 };
 

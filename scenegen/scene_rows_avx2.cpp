@@ -33,10 +33,13 @@ PICTUREGEN_AVX2_INLINE __m256i LoadPair(const TexturePlan::Lateral* low, const T
   return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high), reinterpret_cast<const __m128i*>(low));
 }
 
-// The four lateral terms of eight pixels: one 16-byte load each, turned from pixels into terms.
-PICTUREGEN_AVX2_INLINE LateralTerms LookLateral(const TexturePlan::Lateral* table, const uint32_t* phase) {
-  const __m256i r0 = LoadPair(table + phase[0], table + phase[4]), r1 = LoadPair(table + phase[1], table + phase[5]);
-  const __m256i r2 = LoadPair(table + phase[2], table + phase[6]), r3 = LoadPair(table + phase[3], table + phase[7]);
+// The eight pixels' lateral terms, all octaves of a pixel together.
+using PixelLaterals = const TexturePlan::Lateral* [8];
+
+// The four lateral terms of eight pixels in octave o: one 16-byte load each, turned from pixels into terms.
+PICTUREGEN_AVX2_INLINE LateralTerms LookLateral(const PixelLaterals& pixel, int o) {
+  const __m256i r0 = LoadPair(pixel[0] + o, pixel[4] + o), r1 = LoadPair(pixel[1] + o, pixel[5] + o);
+  const __m256i r2 = LoadPair(pixel[2] + o, pixel[6] + o), r3 = LoadPair(pixel[3] + o, pixel[7] + o);
   const __m256i t0 = _mm256_unpacklo_epi32(r0, r1), t1 = _mm256_unpacklo_epi32(r2, r3);
   const __m256i t2 = _mm256_unpackhi_epi32(r0, r1), t3 = _mm256_unpackhi_epi32(r2, r3);
   return {_mm256_unpacklo_epi64(t0, t1), _mm256_unpackhi_epi64(t0, t1), _mm256_unpacklo_epi64(t2, t3),
@@ -49,10 +52,10 @@ PICTUREGEN_AVX2_INLINE __m256i Clamp(__m256i value) {
 
 // One octave for eight pixels. The first starts from acc = 0, which makes U1 and U2 zero.
 template <bool kFirst>
-PICTUREGEN_AVX2_INLINE __m256i Octave(const TexturePlan& plan, int o, const OctaveRowTerms& term, const uint32_t* phase,
-                           __m256i acc) {
+PICTUREGEN_AVX2_INLINE __m256i Octave(const TexturePlan& plan, int o, const OctaveRowTerms& term,
+                                       const PixelLaterals& pixel, __m256i acc) {
   const TexturePlan::Octave& octave = plan.octave[o];
-  const LateralTerms lateral = LookLateral(plan.lateral[o].data(), phase);
+  const LateralTerms lateral = LookLateral(pixel, o);
   const __m256i s = Divide<2>(_mm256_add_epi32(All(term.pairSum), lateral.pairSum));
   const __m256i U3 = Look(plan.sine, s);
   const __m256i U4 = Look(octave.u4Shape, _mm256_sub_epi32(_mm256_add_epi32(All(term.u4Phase), acc), U3));
@@ -98,8 +101,11 @@ __attribute__((target("avx2"))) void SceneRowPixelsAvx2(const TexturePlan& plan,
     alignas(32) uint32_t phase[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(phase),
                        _mm256_and_si256(Divide<256>(cursor), All(kLateralPhases - 1)));
-    __m256i acc = Octave<true>(plan, 0, terms[0], phase, _mm256_setzero_si256());
-    for (int o = 1; o < 8; ++o) acc = Octave<false>(plan, o, terms[o], phase, acc);
+    PixelLaterals pixel;
+    for (int i = 0; i < 8; ++i) pixel[i] = plan.lateral[phase[i]].data();
+    __m256i acc = Octave<true>(plan, 0, terms[0], pixel, _mm256_setzero_si256());
+#pragma GCC unroll 8
+    for (int o = 1; o < 8; ++o) acc = Octave<false>(plan, o, terms[o], pixel, acc);
     const __m256i brightness = _mm256_add_epi32(Divide<8>(Look(plan.sine, acc)), All(192));
     const __m256i blueBrightness =
         _mm256_add_epi32(Divide<8>(Look(plan.sine, _mm256_add_epi32(acc, All(128)))), All(192));
