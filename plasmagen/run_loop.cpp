@@ -21,12 +21,14 @@ std::optional<PlasmaPicture> picture;
 }  // namespace
 
 int Main() {
-  toolkit::StartWorkers();  // while the start-up runs
   picture.reset();
   program = ProgramState{};
   toolkit::ResetToolkit();
   picture.emplace();
   if (!toolkit::StartFrame()) return 0;
+  // Only now, not while the start-up runs: in a window its fade waits for half a second of display frames, and
+  // workers that sat idle through that have been measured to draw every later picture a quarter slower.
+  toolkit::StartWorkers();
   toolkit::BuildWaveTables(program.waveTable);
   toolkit::NewParams(program.paramBank);
   RunLoop();
