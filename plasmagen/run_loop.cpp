@@ -21,6 +21,10 @@ std::optional<PlasmaPicture> picture;
 }  // namespace
 
 int Main() {
+  // However the program ends, by its buttons or by a call that ends it, no row is left computing behind it.
+  struct EndRows {
+    ~EndRows() { picture.reset(); }
+  } endRows;
   picture.reset();
   program = ProgramState{};
   toolkit::ResetToolkit();
