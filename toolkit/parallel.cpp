@@ -7,6 +7,12 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 namespace toolkit {
 
@@ -51,16 +57,67 @@ class Gate {
 
 using Task = std::function<void()>;
 
+// A processor for each worker, none of them the one the calling thread is on, or none at all when there are not
+// that many. Left to itself, the system has been seen to start a worker on the processor of the thread that made
+// it, and to wake it there again, while other processors stood idle: the two then shared one processor for
+// many milliseconds, and a picture took longer on two processors than on one.
+std::vector<int> WorkerProcessors(int workers) {
+  std::vector<int> processors;
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return {};
+  const int own = sched_getcpu();
+  for (int cpu = 0; cpu < CPU_SETSIZE && static_cast<int>(processors.size()) < workers; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed) && cpu != own) processors.push_back(cpu);
+  }
+  if (static_cast<int>(processors.size()) < workers) processors.clear();
+#endif
+  return processors;
+}
+
+// Starts body on a thread of its own, on the given processor from its first instruction (-1: wherever the
+// system puts it).
+void StartThread(int processor, std::function<void()> body) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  if (processor >= 0) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    pthread_attr_setaffinity_np(&attributes, sizeof one, &one);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    auto* owned = new std::function<void()>(std::move(body));
+    pthread_t thread;
+    const int failed = pthread_create(
+        &thread, &attributes,
+        [](void* start) -> void* {
+          std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(start));
+          (*run)();
+          return nullptr;
+        },
+        owned);
+    pthread_attr_destroy(&attributes);
+    if (failed == 0) return;
+    body = std::move(*owned);  // not started there: started as the system likes below
+    delete owned;
+  }
+#endif
+  std::thread(std::move(body)).detach();
+}
+
 class WorkerPool {
  public:
   // The first worker starts the others, so that whoever asked goes on at once: a thread takes some 40 us to
   // start, and a picture is drawn in a few milliseconds.
   explicit WorkerPool(int threads) : workers_(threads - 1) {
     if (workers_ == 0) return;
-    std::thread([this] {
-      for (int i = 1; i < workers_; ++i) std::thread([this] { Work(); }).detach();
+    const std::vector<int> processors = WorkerProcessors(workers_);
+    auto processor = [processors](int worker) { return processors.empty() ? -1 : processors[worker]; };
+    StartThread(processor(0), [this, processor] {
+      for (int i = 1; i < workers_; ++i) StartThread(processor(i), [this] { Work(); });
       Work();
-    }).detach();
+    });
   }
 
   int workers() const { return workers_; }
