@@ -23,6 +23,11 @@ int ChooseThreadCount() {
     const int wanted = std::atoi(setting);
     if (wanted >= 1) return wanted < 256 ? wanted : 256;
   }
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  // The processors this process may run on (taskset, a container's share), not all the machine has.
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) return CPU_COUNT(&allowed);
+#endif
   const unsigned processors = std::thread::hardware_concurrency();
   return processors == 0 ? 1 : static_cast<int>(processors);
 }

@@ -14,7 +14,8 @@ void ParallelFor(int begin, int end, const std::function<void(int)>& body);
 // Starts the workers now rather than at the first piece of work, so that they are up by the time it comes.
 void StartWorkers();
 
-// How many threads share the work: the processor count, or PICTUREGEN_THREADS when it is set (at least 1).
+// How many threads share the work: the processors this process may run on, or PICTUREGEN_THREADS when it is set
+// (at least 1).
 int ThreadCount();
 
 // Rows 0..count-1 computed by the workers, in ascending order, ahead of the one thread that uses them; or, when

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -17,6 +22,36 @@ TEST(ParallelFor, RunsEveryPieceOnceAndReturnsWhenAllAreDone) {
     for (int i = 0; i < count; ++i) ASSERT_EQ(runs[i].load(), 1) << "piece " << i << " of " << count;
   }
 }
+
+#if defined(__linux__)
+// Each worker runs on a processor of its own, none of them the one the drawing thread was on when they started,
+// so that none has to share a processor while others stand idle.
+TEST(ParallelFor, EachWorkerHasAProcessorOfItsOwnAwayFromTheCaller) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  const int threads = toolkit::ThreadCount();
+  if (threads < 2 || CPU_COUNT(&allowed) < threads) GTEST_SKIP() << "fewer processors than threads";
+  const int callerProcessor = sched_getcpu();
+  const std::thread::id caller = std::this_thread::get_id();
+  std::mutex mutex;
+  std::vector<int> workerProcessors;
+  std::atomic<int> arrived = 0;
+  // Every piece waits until all have begun, so that every thread holds exactly one.
+  toolkit::ParallelFor(0, threads, [&](int) {
+    arrived.fetch_add(1);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (arrived.load() < threads && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    if (std::this_thread::get_id() == caller) return;
+    std::lock_guard lock(mutex);
+    workerProcessors.push_back(sched_getcpu());
+  });
+  ASSERT_EQ(arrived.load(), threads);
+  ASSERT_EQ(workerProcessors.size(), static_cast<std::size_t>(threads - 1));
+  std::sort(workerProcessors.begin(), workerProcessors.end());
+  EXPECT_EQ(std::adjacent_find(workerProcessors.begin(), workerProcessors.end()), workerProcessors.end());
+  EXPECT_FALSE(std::binary_search(workerProcessors.begin(), workerProcessors.end(), callerProcessor));
+}
+#endif
 
 TEST(RowsAhead, EveryRowIsComputedOnceAndIsCompleteWhenWaitReturns) {
   constexpr int kRows = 480;
