@@ -15,13 +15,13 @@ void LandPicture::Begin() {
   PrepareLandPlan(plan_);
   rows_.Start(kPictureHeight, [this](int turn) {
     const int32_t y = BottomUp(turn);
-    LandRow(plan_, y, Pixels(y));
+    LandRow(plan_, y, pixels_.Row(y));
   });
 }
 
 const uint8_t* LandPicture::Row(int32_t y) {
   rows_.Wait(BottomUp(y));
-  return Pixels(y);
+  return pixels_.Row(y);
 }
 
 void LandPicture::End() { rows_.Stop(); }

@@ -4,10 +4,10 @@
 // only these pixels; a picture given up early drops the rows nobody has begun.
 
 #include <cstdint>
-#include <vector>
 
 #include "landgen/land_rows.h"
 #include "toolkit/parallel.h"
+#include "toolkit/pixel_rows.h"
 
 namespace landgen {
 
@@ -21,10 +21,8 @@ class LandPicture {
   void End();
 
  private:
-  uint8_t* Pixels(int32_t y) { return pixels_.data() + static_cast<std::ptrdiff_t>(y) * kPictureRowBytes; }
-
   LandPlan plan_{};
-  std::vector<uint8_t> pixels_ = std::vector<uint8_t>(static_cast<size_t>(kPictureRowBytes) * kPictureHeight);
+  toolkit::PixelRows pixels_{kPictureRowBytes, kPictureHeight};
   // Last, so that it stops before the rest goes.
   toolkit::RowsAhead rows_;
 };

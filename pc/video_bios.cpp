@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pc/font8x8.h"
+#include "pc/host_pages.h"
 #include "pc/machine.h"
 #include "pc/palette.h"
 #include "pc/platform.h"
@@ -109,6 +110,8 @@ void Machine::VesaBios(Registers& r) {
       video_.windowPosition = 0;
       video_.windowBase = 0;
       SetVideoMode(mode == 0x112 ? VideoMode::kTrueColour640x480 : VideoMode::kOther);
+      // A program in true colour is about to store a whole frame, byte for byte.
+      if (mode == 0x112) PopulatePages(video_.memory.data(), kTrueColourFrameBytes);
       r.ax = kVbeSuccess;
       break;
     }

@@ -4,10 +4,10 @@
 // picture began, and writes only these pixels.
 
 #include <cstdint>
-#include <memory>
 
 #include "plasmagen/plasma_rows.h"
 #include "toolkit/parallel.h"
+#include "toolkit/pixel_rows.h"
 
 namespace plasmagen {
 
@@ -22,8 +22,7 @@ class PlasmaPicture {
 
  private:
   PlasmaPlan plan_{};
-  // Left uninitialised: every row is computed before it is read, and by the workers, which touch its pages.
-  std::unique_ptr<uint8_t[]> pixels_ = std::make_unique_for_overwrite<uint8_t[]>(kPictureWidth * kPictureHeight * 3);
+  toolkit::PixelRows pixels_{kPictureWidth * 3, kPictureHeight};
   toolkit::RowsAhead rows_;
 };
 

@@ -1,0 +1,14 @@
+#include "toolkit/pixel_rows.h"
+
+#include "pc/host_pages.h"
+#include "toolkit/parallel.h"
+
+namespace toolkit {
+
+PixelRows::PixelRows(int32_t rowBytes, int32_t rows)
+    : rowBytes_(rowBytes),
+      bytes_(std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(rowBytes) * rows)) {
+  if (ThreadCount() == 1) pc::PopulatePages(bytes_.get(), static_cast<std::size_t>(rowBytes) * rows);
+}
+
+}  // namespace toolkit
