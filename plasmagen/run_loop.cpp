@@ -28,11 +28,11 @@ int Main() {
   picture.reset();
   program = ProgramState{};
   toolkit::ResetToolkit();
-  picture.emplace();
   if (!toolkit::StartFrame()) return 0;
-  // Only now, not while the start-up runs: in a window its fade waits for half a second of display frames, and
-  // workers that sat idle through that have been measured to draw every later picture a quarter slower.
-  toolkit::StartWorkers();
+  // Made, and the workers started, only now, not while the start-up runs: in a window its fade waits for half a
+  // second of display frames, and workers that sat idle through that were measured to draw every later picture
+  // a quarter slower.
+  picture.emplace();
   toolkit::BuildWaveTables(program.waveTable);
   toolkit::NewParams(program.paramBank);
   RunLoop();

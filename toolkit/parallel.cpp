@@ -184,7 +184,11 @@ WorkerPool& Pool() {
 
 }  // namespace
 
-void StartWorkers() { Pool(); }
+void RunAside(std::function<void()> task) {
+  WorkerPool& pool = Pool();
+  if (pool.workers() == 0) return task();
+  pool.Post(std::make_shared<const Task>(std::move(task)), 1);
+}
 
 int ThreadCount() {
   static const int count = ChooseThreadCount();

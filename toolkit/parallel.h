@@ -11,8 +11,9 @@ namespace toolkit {
 // are done. The order in which the pieces run is not defined, so each must write only its own results.
 void ParallelFor(int begin, int end, const std::function<void(int)>& body);
 
-// Starts the workers now rather than at the first piece of work, so that they are up by the time it comes.
-void StartWorkers();
+// Runs task on a worker and returns at once, or runs it here and now when there are no workers. For work whose
+// only effect nobody waits for, such as having memory's pages ready before it is written.
+void RunAside(std::function<void()> task);
 
 // How many threads share the work: the processors this process may run on, or PICTUREGEN_THREADS when it is set
 // (at least 1).

@@ -8,7 +8,9 @@ namespace toolkit {
 PixelRows::PixelRows(int32_t rowBytes, int32_t rows)
     : rowBytes_(rowBytes),
       bytes_(std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(rowBytes) * rows)) {
-  if (ThreadCount() == 1) pc::PopulatePages(bytes_.get(), static_cast<std::size_t>(rowBytes) * rows);
+  RunAside([start = bytes_.get(), bytes = static_cast<std::size_t>(rowBytes) * rows] {
+    pc::PopulatePages(start, bytes);
+  });
 }
 
 }  // namespace toolkit

@@ -1,8 +1,8 @@
 #pragma once
 // A whole picture's rows of bytes, each computed in full before it is read. Left uncleared, as clearing would
-// only be overwritten: with workers, each row's pages then come from the system as the worker that computes
-// it first writes them, the cost shared out among them; a program that computes alone has them all in one call
-// up front, which costs less than a fault a page.
+// only be overwritten. Their pages are had from the system in one call, on a worker while the program goes on
+// (or up front when it computes alone): a fault a page costs more, and workers that each fault in the pages of
+// their own rows were measured to compute them at half their speed.
 
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -52,6 +53,18 @@ TEST(ParallelFor, EachWorkerHasAProcessorOfItsOwnAwayFromTheCaller) {
   EXPECT_FALSE(std::binary_search(workerProcessors.begin(), workerProcessors.end(), callerProcessor));
 }
 #endif
+
+TEST(RunAside, RunsTheTaskOnceOnAWorkerOrHereWhenThereAreNone) {
+  std::promise<std::thread::id> ranOn;
+  std::future<std::thread::id> ran = ranOn.get_future();
+  toolkit::RunAside([&] { ranOn.set_value(std::this_thread::get_id()); });
+  ASSERT_EQ(ran.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  if (toolkit::ThreadCount() == 1) {
+    EXPECT_EQ(ran.get(), std::this_thread::get_id());
+  } else {
+    EXPECT_NE(ran.get(), std::this_thread::get_id());
+  }
+}
 
 TEST(RowsAhead, EveryRowIsComputedOnceAndIsCompleteWhenWaitReturns) {
   constexpr int kRows = 480;
