@@ -71,9 +71,12 @@ std::vector<int> WorkerProcessors(int workers) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
   cpu_set_t allowed;
   if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return {};
-  const int own = sched_getcpu();
-  for (int cpu = 0; cpu < CPU_SETSIZE && static_cast<int>(processors.size()) < workers; ++cpu) {
-    if (CPU_ISSET(cpu, &allowed) && cpu != own) processors.push_back(cpu);
+  // The ones after the calling thread's first, round to the start: programs run side by side with fewer
+  // workers than processors then spread them as the system spreads the programs, not all on the first few.
+  const int own = std::max(sched_getcpu(), 0);
+  for (int step = 1; step < CPU_SETSIZE && static_cast<int>(processors.size()) < workers; ++step) {
+    const int cpu = (own + step) % CPU_SETSIZE;
+    if (CPU_ISSET(cpu, &allowed)) processors.push_back(cpu);
   }
   if (static_cast<int>(processors.size()) < workers) processors.clear();
 #endif
