@@ -22,6 +22,9 @@ void PrepareTexturePlan(TexturePlan& plan, const toolkit::SceneParamBank& P) {
     octave.u1Shape = Shape(P[b + 16]);
     octave.u4Shape = Shape(P[b + 14]);
     octave.u6Shape = Shape(P[b + 12]);
+    octave.u1Kind = P[b + 16] & 3;
+    octave.u4Kind = P[b + 14] & 3;
+    octave.u6Kind = P[b + 12] & 3;
     octave.t1Shape = Shape(P[b + 17]);
     octave.t1Phase = P[b + 20];
     octave.t1Step = f(8);
@@ -37,11 +40,15 @@ void PrepareTexturePlan(TexturePlan& plan, const toolkit::SceneParamBank& P) {
     const int32_t* u2Shape = Shape(P[b + 15]);
     const int32_t* u5Shape = Shape(P[b + 13]);
     for (int32_t l = 0; l < kLateralPhases; ++l) {
-      plan.lateral[l][k] = {At(t2Shape, P[b + 19] + f(7) * l) + At(t4Shape, P[b + 17] + f(5) * l),
-                            At(u2Shape, f(2) * l - P[b + 17]), At(u5Shape, P[b + 7] + f(2) * l), f(0) * l};
+      const int32_t pairSum = At(t2Shape, P[b + 19] + f(7) * l) + At(t4Shape, P[b + 17] + f(5) * l);
+      const int32_t u2 = At(u2Shape, f(2) * l - P[b + 17]), u5 = At(u5Shape, P[b + 7] + f(2) * l);
+      plan.lateral[l][k] = {pairSum * 65536 + ((f(0) * l) & 1023), u5 * 65536 + (u2 & 0xFFFF)};
     }
   }
   plan.sine = Shape(0);
+  for (int32_t phase = 0; phase < kLateralPhases; ++phase) {
+    plan.colourSines[phase] = At(plan.sine, phase) * 65536 + (At(plan.sine, phase + 128) & 0xFFFF);
+  }
 }
 
 std::array<OctaveRowTerms, 8> RowTerms(const TexturePlan& plan, int32_t depth) {
@@ -81,13 +88,13 @@ void SceneRowPixelsPortable(const TexturePlan& plan, const SceneRowInputs& in, u
         for (int lane = 0; lane < kLanes; ++lane) {
           const TexturePlan::Lateral& lateral = plan.lateral[phase[lane]][o];
           const int32_t a = acc[lane];
-          const int32_t s = (term.pairSum + lateral.pairSum) / 2;
+          const int32_t s = (term.pairSum + lateral.PairSum()) / 2;
           const int32_t U1 = (At(octave.u1Shape, term.u1Phase + s) * a) / 500;
-          const int32_t U2 = (lateral.u2 * a) / 500;
+          const int32_t U2 = (lateral.U2() * a) / 500;
           const int32_t U3 = At(plan.sine, s);
           const int32_t U4 = At(octave.u4Shape, term.u4Phase + a - U3);
-          const int32_t U6 = At(octave.u6Shape, term.u6Phase + lateral.u6Phase + s + a);
-          acc[lane] = (a - U6 + lateral.u5 + U4 + U2 + U1) / 3;
+          const int32_t U6 = At(octave.u6Shape, term.u6Phase + lateral.pairSumAndU6Phase + s + a);
+          acc[lane] = (a - U6 + lateral.U5() + U4 + U2 + U1) / 3;
         }
       }
     }

@@ -20,10 +20,12 @@ inline constexpr int kLateralPhases = 1024;
 
 struct TexturePlan {
   struct Octave {
-    // Shapes of the look-ups that need the pixel, each a pointer to its 1024 phases.
+    // Shapes of the look-ups that need the pixel, each a pointer to its 1024 phases, and which shape it is
+    // (0 sine, 1 triangle, 2 parabola, 3 root): the fast form works out the triangle and the parabola.
     const int32_t* u1Shape;
     const int32_t* u4Shape;
     const int32_t* u6Shape;
+    int32_t u1Kind, u4Kind, u6Kind;
     // The two depth terms, summed once a row.
     const int32_t* t1Shape;
     const int32_t* t3Shape;
@@ -31,14 +33,21 @@ struct TexturePlan {
     // The remainders f(j) and entries the depth phases need.
     int32_t f1, f5, p6, p18;
   };
-  // Per lateral mod 1024 and octave, side by side so that one load fetches all four: the pair sum T2 + T4, the
-  // look-ups of U2 and U5, and the lateral part f(0) x lateral of U6's phase. A pixel's eight octaves lie
-  // together, so that one address a pixel serves them all.
+  // Per lateral mod 1024 and octave, two 16-bit values to a word, so that a pixel's eight octaves fill 64 bytes
+  // and one load fetches two octaves. The high halves hold the pair sum T2 + T4 and the look-up of U5. The low
+  // halves hold the lateral part f(0) x lateral of U6's phase, mod 1024: the word itself serves as that part,
+  // as the high half adds a multiple of 1024; and the look-up of U2, as a 16-bit factor.
   struct Lateral {
-    int32_t pairSum, u2, u5, u6Phase;
+    int32_t pairSumAndU6Phase;
+    int32_t u5AndU2;
+    int32_t PairSum() const { return pairSumAndU6Phase >> 16; }
+    int32_t U5() const { return u5AndU2 >> 16; }
+    int32_t U2() const { return static_cast<int16_t>(u5AndU2 & 0xFFFF); }
   };
   std::array<Octave, 8> octave;
-  std::array<std::array<Lateral, 8>, kLateralPhases> lateral;
+  alignas(64) std::array<std::array<Lateral, 8>, kLateralPhases> lateral;
+  // sine(phase) in the high half, sine(phase + 128) in the low: the two look-ups that colour a pixel.
+  std::array<int32_t, kLateralPhases> colourSines;
   const int32_t* sine;
 };
 

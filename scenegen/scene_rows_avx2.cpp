@@ -12,9 +12,11 @@ namespace scenegen {
 
 namespace {
 
+using toolkit::avx2::Add;
 using toolkit::avx2::All;
 using toolkit::avx2::Divide;
 using toolkit::avx2::StoreRgb;
+using toolkit::avx2::Sub;
 
 // Eight table look-ups. Eight scalar loads ran faster than the gather instruction on the processors we measured.
 PICTUREGEN_AVX2_INLINE __m256i Look(const int32_t* shape, __m256i phase) {
@@ -24,8 +26,48 @@ PICTUREGEN_AVX2_INLINE __m256i Look(const int32_t* shape, __m256i phase) {
                            shape[at[6]], shape[at[7]]);
 }
 
+// The triangle and the parabola rise over phases 0..511 and fall back symmetrically, so both are a function of
+// the phase folded onto 0..511; computing them costs less than looking them up.
+PICTUREGEN_AVX2_INLINE __m256i Folded(__m256i phase) {
+  const __m256i masked = _mm256_and_si256(phase, All(1023));
+  return _mm256_min_epi32(masked, _mm256_xor_si256(masked, All(1023)));
+}
+
+// The wave of shape `kind` (the table's shape index) at eight phases.
+PICTUREGEN_AVX2_INLINE __m256i Wave(int32_t kind, const int32_t* shape, __m256i phase) {
+  switch (kind) {
+    case 1:
+      return Sub(_mm256_slli_epi32(Folded(phase), 1), All(512));
+    case 2: {
+      const __m256i folded = Folded(phase);  // below 512, so one 16-bit product gives its square
+      return Sub(_mm256_srli_epi32(_mm256_madd_epi16(folded, folded), 8), All(512));
+    }
+    default:
+      return Look(shape, phase);
+  }
+}
+
+// The texture's sums stay far inside 16 bits (see kAccBound), so the accumulator's low half alone is a 16-bit
+// factor and one 16-bit multiply-add gives its product with another 16-bit value.
+PICTUREGEN_AVX2_INLINE __m256i LowHalf(__m256i acc) { return _mm256_and_si256(acc, All(0xFFFF)); }
+
+// product / 500, truncated, for products of at most 2^23 in size: in single precision the quotient of such a
+// product is never near enough an integer from below to be rounded onto it.
+PICTUREGEN_AVX2_INLINE __m256i DivideProductBy500(__m256i product) {
+  return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(product), _mm256_set1_ps(1.0f / 500)));
+}
+
+// sum / 3, truncated, for sums that fit 16 bits: the 16-bit multiply-high of each half by the magic number, whose
+// high half (0 or -1 times it) extends the low half's sign, and one up where the sum is negative.
+PICTUREGEN_AVX2_INLINE __m256i DivideSumBy3(__m256i sum) {
+  return Add(_mm256_mulhi_epi16(sum, All(0x55565556)), _mm256_srli_epi32(sum, 31));
+}
+
+// The eight pixels' lateral terms, all octaves of a pixel together.
+using PixelLaterals = const TexturePlan::Lateral* [8];
+
 struct LateralTerms {
-  __m256i pairSum, u2, u5, u6Phase;
+  __m256i pairSumAndU6Phase, u5AndU2;
 };
 
 // The terms of two pixels, one in each half.
@@ -33,17 +75,16 @@ PICTUREGEN_AVX2_INLINE __m256i LoadPair(const TexturePlan::Lateral* low, const T
   return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high), reinterpret_cast<const __m128i*>(low));
 }
 
-// The eight pixels' lateral terms, all octaves of a pixel together.
-using PixelLaterals = const TexturePlan::Lateral* [8];
-
-// The four lateral terms of eight pixels in octave o: one 16-byte load each, turned from pixels into terms.
-PICTUREGEN_AVX2_INLINE LateralTerms LookLateral(const PixelLaterals& pixel, int o) {
+// The lateral terms of eight pixels in octaves o and o + 1: one 16-byte load for two pixels' halves, turned from
+// pixels into terms.
+PICTUREGEN_AVX2_INLINE void LookLaterals(const PixelLaterals& pixel, int o, LateralTerms& first,
+                                         LateralTerms& second) {
   const __m256i r0 = LoadPair(pixel[0] + o, pixel[4] + o), r1 = LoadPair(pixel[1] + o, pixel[5] + o);
   const __m256i r2 = LoadPair(pixel[2] + o, pixel[6] + o), r3 = LoadPair(pixel[3] + o, pixel[7] + o);
   const __m256i t0 = _mm256_unpacklo_epi32(r0, r1), t1 = _mm256_unpacklo_epi32(r2, r3);
   const __m256i t2 = _mm256_unpackhi_epi32(r0, r1), t3 = _mm256_unpackhi_epi32(r2, r3);
-  return {_mm256_unpacklo_epi64(t0, t1), _mm256_unpackhi_epi64(t0, t1), _mm256_unpacklo_epi64(t2, t3),
-          _mm256_unpackhi_epi64(t2, t3)};
+  first = {_mm256_unpacklo_epi64(t0, t1), _mm256_unpackhi_epi64(t0, t1)};
+  second = {_mm256_unpacklo_epi64(t2, t3), _mm256_unpackhi_epi64(t2, t3)};
 }
 
 PICTUREGEN_AVX2_INLINE __m256i Clamp(__m256i value) {
@@ -53,23 +94,38 @@ PICTUREGEN_AVX2_INLINE __m256i Clamp(__m256i value) {
 // One octave for eight pixels. The first starts from acc = 0, which makes U1 and U2 zero.
 template <bool kFirst>
 PICTUREGEN_AVX2_INLINE __m256i Octave(const TexturePlan& plan, int o, const OctaveRowTerms& term,
-                                       const PixelLaterals& pixel, __m256i acc) {
+                                       const LateralTerms& lateral, __m256i acc) {
   const TexturePlan::Octave& octave = plan.octave[o];
-  const LateralTerms lateral = LookLateral(pixel, o);
-  const __m256i s = Divide<2>(_mm256_add_epi32(All(term.pairSum), lateral.pairSum));
+  const __m256i s = Divide<2>(Add(All(term.pairSum), _mm256_srai_epi32(lateral.pairSumAndU6Phase, 16)));
   const __m256i U3 = Look(plan.sine, s);
-  const __m256i U4 = Look(octave.u4Shape, _mm256_sub_epi32(_mm256_add_epi32(All(term.u4Phase), acc), U3));
-  const __m256i u6Phase =
-      _mm256_add_epi32(_mm256_add_epi32(All(term.u6Phase), lateral.u6Phase), _mm256_add_epi32(s, acc));
-  const __m256i U6 = Look(octave.u6Shape, u6Phase);
-  __m256i sum = _mm256_add_epi32(_mm256_sub_epi32(acc, U6), _mm256_add_epi32(lateral.u5, U4));
+  const __m256i U4 = Wave(octave.u4Kind, octave.u4Shape, Add(Sub(All(term.u4Phase), U3), acc));
+  const __m256i u6Phase = Add(Add(All(term.u6Phase), lateral.pairSumAndU6Phase), Add(s, acc));
+  const __m256i U6 = Wave(octave.u6Kind, octave.u6Shape, u6Phase);
+  __m256i sum = Add(Sub(acc, U6), Add(_mm256_srai_epi32(lateral.u5AndU2, 16), U4));
   if constexpr (!kFirst) {
-    const __m256i w1 = Look(octave.u1Shape, _mm256_add_epi32(All(term.u1Phase), s));
-    const __m256i U1 = Divide<500>(_mm256_mullo_epi32(w1, acc));
-    const __m256i U2 = Divide<500>(_mm256_mullo_epi32(lateral.u2, acc));
-    sum = _mm256_add_epi32(sum, _mm256_add_epi32(U2, U1));
+    const __m256i factor = LowHalf(acc);
+    const __m256i w1 = Wave(octave.u1Kind, octave.u1Shape, Add(All(term.u1Phase), s));
+    const __m256i U1 = DivideProductBy500(_mm256_madd_epi16(w1, factor));
+    const __m256i U2 = DivideProductBy500(_mm256_madd_epi16(lateral.u5AndU2, factor));
+    sum = Add(sum, Add(U2, U1));
   }
-  return Divide<3>(sum);
+  return DivideSumBy3(sum);
+}
+
+// All eight octaves of eight pixels.
+PICTUREGEN_AVX2_INLINE __m256i Texture(const TexturePlan& plan, const std::array<OctaveRowTerms, 8>& terms,
+                                        const PixelLaterals& pixel) {
+  LateralTerms even, odd;
+  LookLaterals(pixel, 0, even, odd);
+  __m256i acc = Octave<true>(plan, 0, terms[0], even, _mm256_setzero_si256());
+  acc = Octave<false>(plan, 1, terms[1], odd, acc);
+#pragma GCC unroll 4
+  for (int o = 2; o < 8; o += 2) {
+    LookLaterals(pixel, o, even, odd);
+    acc = Octave<false>(plan, o, terms[o], even, acc);
+    acc = Octave<false>(plan, o + 1, terms[o + 1], odd, acc);
+  }
+  return acc;
 }
 
 PICTUREGEN_AVX2_INLINE __m256i Tint(__m256i brightness, int32_t factor, int32_t offset) {
@@ -86,33 +142,45 @@ __attribute__((target("avx2"))) void SceneRowPixelsAvx2(const TexturePlan& plan,
   const __m256i bandRed = All(in.band.red), bandGreen = All(in.band.green), bandBlue = All(in.band.blue);
   const __m256i y = All(in.y);
   const __m256i columnCursor = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), All(row.depth));
-  for (int32_t x0 = 0; x0 < kPictureWidth; x0 += 8, rgb += 24) {
-    __m256i textured = _mm256_set1_epi32(-1);
-    if (!allTextured) {
-      const __m128i outline = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.profile->data() + x0));
-      textured = _mm256_cmpgt_epi32(_mm256_cvtepi16_epi32(outline), y);
-      if (_mm256_testz_si256(textured, textured)) {
-        StoreRgb(bandRed, bandGreen, bandBlue, rgb);
-        continue;
+  // Sixteen pixels a step, as two independent groups of eight, so that one group's chain of look-ups runs while
+  // the other's waits.
+  constexpr int kGroups = 2;
+  for (int32_t x0 = 0; x0 < kPictureWidth; x0 += 8 * kGroups, rgb += 24 * kGroups) {
+    __m256i textured[kGroups];
+    __m256i anyTextured = _mm256_setzero_si256();
+    for (int g = 0; g < kGroups; ++g) {
+      textured[g] = _mm256_set1_epi32(-1);
+      if (!allTextured) {
+        const auto* outline = reinterpret_cast<const __m128i*>(in.profile->data() + x0 + 8 * g);
+        textured[g] = _mm256_cmpgt_epi32(_mm256_cvtepi16_epi32(_mm_loadu_si128(outline)), y);
       }
+      anyTextured = _mm256_or_si256(anyTextured, textured[g]);
+    }
+    if (_mm256_testz_si256(anyTextured, anyTextured)) {
+      for (int g = 0; g < kGroups; ++g) StoreRgb(bandRed, bandGreen, bandBlue, rgb + 24 * g);
+      continue;
     }
     // The lateral phase is the same in every octave; only the tables change.
-    const __m256i cursor = _mm256_add_epi32(All(row.lateralCursor + row.depth * x0), columnCursor);
-    alignas(32) uint32_t phase[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(phase),
-                       _mm256_and_si256(Divide<256>(cursor), All(kLateralPhases - 1)));
-    PixelLaterals pixel;
-    for (int i = 0; i < 8; ++i) pixel[i] = plan.lateral[phase[i]].data();
-    __m256i acc = Octave<true>(plan, 0, terms[0], pixel, _mm256_setzero_si256());
-#pragma GCC unroll 8
-    for (int o = 1; o < 8; ++o) acc = Octave<false>(plan, o, terms[o], pixel, acc);
-    const __m256i brightness = _mm256_add_epi32(Divide<8>(Look(plan.sine, acc)), All(192));
-    const __m256i blueBrightness =
-        _mm256_add_epi32(Divide<8>(Look(plan.sine, _mm256_add_epi32(acc, All(128)))), All(192));
-    const __m256i red = _mm256_blendv_epi8(bandRed, Tint(brightness, row.RF, row.RO), textured);
-    const __m256i green = _mm256_blendv_epi8(bandGreen, Tint(brightness, row.GF, row.GO), textured);
-    const __m256i blue = _mm256_blendv_epi8(bandBlue, Tint(blueBrightness, row.BF, row.BO), textured);
-    StoreRgb(red, green, blue, rgb);
+    PixelLaterals pixel[kGroups];
+    for (int g = 0; g < kGroups; ++g) {
+      const __m256i cursor = Add(All(row.lateralCursor + row.depth * (x0 + 8 * g)), columnCursor);
+      alignas(32) uint32_t phase[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(phase),
+                         _mm256_and_si256(Divide<256>(cursor), All(kLateralPhases - 1)));
+      for (int i = 0; i < 8; ++i) pixel[g][i] = plan.lateral[phase[i]].data();
+    }
+    __m256i acc[kGroups];
+    for (int g = 0; g < kGroups; ++g) acc[g] = Texture(plan, terms, pixel[g]);
+    for (int g = 0; g < kGroups; ++g) {
+      const __m256i sines = Look(plan.colourSines.data(), acc[g]);
+      const __m256i brightness = Add(Divide<8>(_mm256_srai_epi32(sines, 16)), All(192));
+      const __m256i blueBrightness =
+          Add(Divide<8>(_mm256_srai_epi32(_mm256_slli_epi32(sines, 16), 16)), All(192));
+      const __m256i red = _mm256_blendv_epi8(bandRed, Tint(brightness, row.RF, row.RO), textured[g]);
+      const __m256i green = _mm256_blendv_epi8(bandGreen, Tint(brightness, row.GF, row.GO), textured[g]);
+      const __m256i blue = _mm256_blendv_epi8(bandBlue, Tint(blueBrightness, row.BF, row.BO), textured[g]);
+      StoreRgb(red, green, blue, rgb + 24 * g);
+    }
   }
 }
 
