@@ -5,6 +5,8 @@
 
 #if PICTUREGEN_AVX2
 
+#include <algorithm>
+
 #include "toolkit/avx2_divide.h"
 #include "toolkit/avx2_lanes.h"
 
@@ -15,6 +17,8 @@ namespace {
 using toolkit::avx2::Add;
 using toolkit::avx2::All;
 using toolkit::avx2::Divide;
+using toolkit::avx2::DivideShort;
+using toolkit::avx2::DivideSmall;
 using toolkit::avx2::StoreRgb;
 using toolkit::avx2::Sub;
 
@@ -47,21 +51,29 @@ PICTUREGEN_AVX2_INLINE __m256i Wave(int32_t kind, const int32_t* shape, __m256i 
   }
 }
 
-// The texture's sums stay far inside 16 bits (see kAccBound), so the accumulator's low half alone is a 16-bit
-// factor and one 16-bit multiply-add gives its product with another 16-bit value.
+// How large the texture's values can grow, octave by octave, from waves of at most 512 either side of zero: the
+// accumulator, the sum divided by 3, and the products divided by 500.
+struct TextureBounds {
+  int32_t acc = 0, sum = 0, product = 0;
+};
+constexpr TextureBounds Bounds() {
+  TextureBounds bounds;
+  int32_t acc = 0;
+  for (int o = 0; o < 8; ++o) {
+    const int32_t product = 512 * acc;
+    const int32_t sum = acc + 3 * 512 + 2 * (product / 500);  // acc - U6 + U5 + U4 + U2 + U1
+    acc = sum / 3;
+    bounds = {std::max(bounds.acc, acc), std::max(bounds.sum, sum), std::max(bounds.product, product)};
+  }
+  return bounds;
+}
+constexpr TextureBounds kBounds = Bounds();
+// So the accumulator and the sums fit 16 bits, and the products the small dividends' range.
+static_assert(kBounds.acc < 32768 && kBounds.sum < 32768 && kBounds.product <= toolkit::avx2::kSmallDividends);
+
+// The accumulator's low half alone, as a 16-bit factor: one 16-bit multiply-add of it with another value's low
+// half gives their product.
 PICTUREGEN_AVX2_INLINE __m256i LowHalf(__m256i acc) { return _mm256_and_si256(acc, All(0xFFFF)); }
-
-// product / 500, truncated, for products of at most 2^23 in size: in single precision the quotient of such a
-// product is never near enough an integer from below to be rounded onto it.
-PICTUREGEN_AVX2_INLINE __m256i DivideProductBy500(__m256i product) {
-  return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(product), _mm256_set1_ps(1.0f / 500)));
-}
-
-// sum / 3, truncated, for sums that fit 16 bits: the 16-bit multiply-high of each half by the magic number, whose
-// high half (0 or -1 times it) extends the low half's sign, and one up where the sum is negative.
-PICTUREGEN_AVX2_INLINE __m256i DivideSumBy3(__m256i sum) {
-  return Add(_mm256_mulhi_epi16(sum, All(0x55565556)), _mm256_srli_epi32(sum, 31));
-}
 
 // The eight pixels' lateral terms, all octaves of a pixel together.
 using PixelLaterals = const TexturePlan::Lateral* [8];
@@ -105,11 +117,11 @@ PICTUREGEN_AVX2_INLINE __m256i Octave(const TexturePlan& plan, int o, const Octa
   if constexpr (!kFirst) {
     const __m256i factor = LowHalf(acc);
     const __m256i w1 = Wave(octave.u1Kind, octave.u1Shape, Add(All(term.u1Phase), s));
-    const __m256i U1 = DivideProductBy500(_mm256_madd_epi16(w1, factor));
-    const __m256i U2 = DivideProductBy500(_mm256_madd_epi16(lateral.u5AndU2, factor));
+    const __m256i U1 = DivideSmall<500>(_mm256_madd_epi16(w1, factor));
+    const __m256i U2 = DivideSmall<500>(_mm256_madd_epi16(lateral.u5AndU2, factor));
     sum = Add(sum, Add(U2, U1));
   }
-  return DivideSumBy3(sum);
+  return DivideShort<3>(sum);
 }
 
 // All eight octaves of eight pixels.

@@ -18,15 +18,16 @@ struct DivisionMagic {
   int shift;
 };
 
-// The smallest magic multiplier and shift for a divisor of 2 or more (the classic search over shifts).
-constexpr DivisionMagic MagicFor(int32_t divisor) {
-  const uint32_t two31 = 0x80000000u;
-  const auto d = static_cast<uint32_t>(divisor);
-  const uint32_t nc = two31 - 1 - two31 % d;  // the largest dividend for which the rounding is right
-  int p = 31;
-  uint32_t q1 = two31 / nc, r1 = two31 - q1 * nc;
-  uint32_t q2 = two31 / d, r2 = two31 - q2 * d;
-  uint32_t delta = 0;
+// The smallest magic multiplier and shift for a divisor of 2 or more and dividends of `bits` bits (the classic
+// search over shifts).
+constexpr DivisionMagic MagicFor(int32_t divisor, int bits = 32) {
+  const uint64_t half = uint64_t{1} << (bits - 1);
+  const auto d = static_cast<uint64_t>(divisor);
+  const uint64_t nc = half - 1 - half % d;  // the largest dividend for which the rounding is right
+  int p = bits - 1;
+  uint64_t q1 = half / nc, r1 = half - q1 * nc;
+  uint64_t q2 = half / d, r2 = half - q2 * d;
+  uint64_t delta = 0;
   do {
     ++p;
     q1 *= 2;
@@ -43,7 +44,7 @@ constexpr DivisionMagic MagicFor(int32_t divisor) {
     }
     delta = d - r2;
   } while (q1 < delta || (q1 == delta && r1 == 0));
-  return {static_cast<int32_t>(q2 + 1), p - 32};
+  return {static_cast<int32_t>(static_cast<uint32_t>(q2 + 1)), p - bits};
 }
 
 // The high 32 bits of each lane's signed 64-bit product with the multiplier.
@@ -69,6 +70,33 @@ __attribute__((target("avx2"))) inline __m256i Divide(__m256i n) {
     if constexpr (magic.shift > 0) q = _mm256_srai_epi32(q, magic.shift);
     return _mm256_add_epi32(q, _mm256_srli_epi32(n, 31));  // one up where n < 0: toward zero
   }
+}
+
+// n / kDivisor in every lane, for dividends that fit 16 bits (-32768..32767) and a divisor of 3 or more: one
+// 16-bit multiply-high of each half of the lane by the magic number, where the high half, 0 or -1, turns into
+// the sign of the low half's quotient. Fewer steps than Divide, and a shorter wait for the result.
+template <int32_t kDivisor>
+__attribute__((target("avx2"))) inline __m256i DivideShort(__m256i n) {
+  constexpr DivisionMagic magic = MagicFor(kDivisor, 16);
+  static_assert(kDivisor >= 3 && magic.multiplier < 0x8000, "a multiplier that needs the dividend added back");
+  __m256i q = _mm256_mulhi_epi16(n, _mm256_set1_epi32(magic.multiplier * 0x10001));
+  if constexpr (magic.shift > 0) q = _mm256_srai_epi32(q, magic.shift);
+  return _mm256_add_epi32(q, _mm256_srli_epi32(n, 31));
+}
+
+// The largest dividends DivideSmall takes, either side of zero.
+inline constexpr int32_t kSmallDividends = 1 << 22;
+
+// n / kDivisor in every lane, for dividends within kSmallDividends and a divisor whose reciprocal in single
+// precision rounds up: the quotient of such a dividend is then never near enough an integer from below to be
+// rounded onto it, so converting, multiplying (rounding to nearest, as the processor starts) and truncating
+// gives it exactly, in three steps.
+template <int32_t kDivisor>
+__attribute__((target("avx2"))) inline __m256i DivideSmall(__m256i n) {
+  constexpr float reciprocal = 1.0f / kDivisor;
+  static_assert(kDivisor >= 2 && kDivisor < kSmallDividends && double{reciprocal} * kDivisor >= 1.0,
+                "a reciprocal rounded down would put exact multiples one below");
+  return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), _mm256_set1_ps(reciprocal)));
 }
 
 }  // namespace toolkit::avx2

@@ -13,12 +13,21 @@
 
 namespace {
 
-template <int32_t kDivisor>
+enum class Form { kAny, kShort, kSmall };
+
+template <int32_t kDivisor, Form kForm>
+__attribute__((target("avx2"))) __m256i DivideLanes(__m256i n) {
+  if constexpr (kForm == Form::kShort) return toolkit::avx2::DivideShort<kDivisor>(n);
+  if constexpr (kForm == Form::kSmall) return toolkit::avx2::DivideSmall<kDivisor>(n);
+  return toolkit::avx2::Divide<kDivisor>(n);
+}
+
+template <int32_t kDivisor, Form kForm = Form::kAny>
 __attribute__((target("avx2"))) void DivideAll(const std::vector<int32_t>& dividends, std::vector<int32_t>& quotients) {
   quotients.resize(dividends.size());
   for (std::size_t i = 0; i + 8 <= dividends.size(); i += 8) {
     const __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dividends.data() + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(quotients.data() + i), toolkit::avx2::Divide<kDivisor>(n));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(quotients.data() + i), DivideLanes<kDivisor, kForm>(n));
   }
 }
 
@@ -54,6 +63,27 @@ TEST(Avx2Divide, TruncatesTowardZeroLikeCppForEveryKindOfDivisor) {
   ExpectTruncatingDivision<500>();  // magic multiplier and shift
   ExpectTruncatingDivision<7>();    // a multiplier that needs the dividend added back
   ExpectTruncatingDivision<641>();
+}
+
+// The forms for bounded dividends, over every dividend they take.
+template <int32_t kDivisor, Form kForm>
+void ExpectTruncatingDivisionWithin(int32_t lowest, int32_t highest) {
+  std::vector<int32_t> dividends;
+  for (int64_t n = lowest; n <= highest; ++n) dividends.push_back(static_cast<int32_t>(n));
+  while (dividends.size() % 8 != 0) dividends.push_back(0);
+  std::vector<int32_t> quotients;
+  DivideAll<kDivisor, kForm>(dividends, quotients);
+  for (std::size_t i = 0; i < dividends.size(); ++i) {
+    ASSERT_EQ(quotients[i], dividends[i] / kDivisor) << dividends[i] << " / " << kDivisor;
+  }
+}
+
+TEST(Avx2Divide, ShortAndSmallFormsTruncateLikeCppOverTheirWholeRange) {
+  if (!toolkit::HaveAvx2()) GTEST_SKIP() << "this processor has no AVX2";
+  ExpectTruncatingDivisionWithin<3, Form::kShort>(-32768, 32767);
+  ExpectTruncatingDivisionWithin<7, Form::kShort>(-32768, 32767);  // a magic number with a shift
+  constexpr int32_t kSmall = toolkit::avx2::kSmallDividends;
+  ExpectTruncatingDivisionWithin<500, Form::kSmall>(-kSmall, kSmall);
 }
 
 }  // namespace
