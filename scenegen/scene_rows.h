@@ -21,7 +21,7 @@ inline constexpr int kLateralPhases = 1024;
 struct TexturePlan {
   struct Octave {
     // Shapes of the look-ups that need the pixel, each a pointer to its 1024 phases, and which shape it is
-    // (0 sine, 1 triangle, 2 parabola, 3 root): the fast form works out the triangle and the parabola.
+    // (0 sine, 1 triangle, 2 parabola, 3 root): the fast form works out all but the sine.
     const int32_t* u1Shape;
     const int32_t* u4Shape;
     const int32_t* u6Shape;

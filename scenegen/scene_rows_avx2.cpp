@@ -9,6 +9,7 @@
 
 #include "toolkit/avx2_divide.h"
 #include "toolkit/avx2_lanes.h"
+#include "toolkit/avx2_waves.h"
 
 namespace scenegen {
 
@@ -19,37 +20,10 @@ using toolkit::avx2::All;
 using toolkit::avx2::Divide;
 using toolkit::avx2::DivideShort;
 using toolkit::avx2::DivideSmall;
+using toolkit::avx2::LookEach;
 using toolkit::avx2::StoreRgb;
 using toolkit::avx2::Sub;
-
-// Eight table look-ups. Eight scalar loads ran faster than the gather instruction on the processors we measured.
-PICTUREGEN_AVX2_INLINE __m256i Look(const int32_t* shape, __m256i phase) {
-  alignas(32) uint32_t at[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_and_si256(phase, All(1023)));
-  return _mm256_setr_epi32(shape[at[0]], shape[at[1]], shape[at[2]], shape[at[3]], shape[at[4]], shape[at[5]],
-                           shape[at[6]], shape[at[7]]);
-}
-
-// The triangle and the parabola rise over phases 0..511 and fall back symmetrically, so both are a function of
-// the phase folded onto 0..511; computing them costs less than looking them up.
-PICTUREGEN_AVX2_INLINE __m256i Folded(__m256i phase) {
-  const __m256i masked = _mm256_and_si256(phase, All(1023));
-  return _mm256_min_epi32(masked, _mm256_xor_si256(masked, All(1023)));
-}
-
-// The wave of shape `kind` (the table's shape index) at eight phases.
-PICTUREGEN_AVX2_INLINE __m256i Wave(int32_t kind, const int32_t* shape, __m256i phase) {
-  switch (kind) {
-    case 1:
-      return Sub(_mm256_slli_epi32(Folded(phase), 1), All(512));
-    case 2: {
-      const __m256i folded = Folded(phase);  // below 512, so one 16-bit product gives its square
-      return Sub(_mm256_srli_epi32(_mm256_madd_epi16(folded, folded), 8), All(512));
-    }
-    default:
-      return Look(shape, phase);
-  }
-}
+using toolkit::avx2::WaveAt;
 
 // How large the texture's values can grow, octave by octave, from waves of at most 512 either side of zero: the
 // accumulator, the sum divided by 3, and the products divided by 500.
@@ -109,14 +83,14 @@ PICTUREGEN_AVX2_INLINE __m256i Octave(const TexturePlan& plan, int o, const Octa
                                        const LateralTerms& lateral, __m256i acc) {
   const TexturePlan::Octave& octave = plan.octave[o];
   const __m256i s = Divide<2>(Add(All(term.pairSum), _mm256_srai_epi32(lateral.pairSumAndU6Phase, 16)));
-  const __m256i U3 = Look(plan.sine, s);
-  const __m256i U4 = Wave(octave.u4Kind, octave.u4Shape, Add(Sub(All(term.u4Phase), U3), acc));
+  const __m256i U3 = LookEach(plan.sine, s);
+  const __m256i U4 = WaveAt(octave.u4Kind, octave.u4Shape, Add(Sub(All(term.u4Phase), U3), acc));
   const __m256i u6Phase = Add(Add(All(term.u6Phase), lateral.pairSumAndU6Phase), Add(s, acc));
-  const __m256i U6 = Wave(octave.u6Kind, octave.u6Shape, u6Phase);
+  const __m256i U6 = WaveAt(octave.u6Kind, octave.u6Shape, u6Phase);
   __m256i sum = Add(Sub(acc, U6), Add(_mm256_srai_epi32(lateral.u5AndU2, 16), U4));
   if constexpr (!kFirst) {
     const __m256i factor = LowHalf(acc);
-    const __m256i w1 = Wave(octave.u1Kind, octave.u1Shape, Add(All(term.u1Phase), s));
+    const __m256i w1 = WaveAt(octave.u1Kind, octave.u1Shape, Add(All(term.u1Phase), s));
     const __m256i U1 = DivideSmall<500>(_mm256_madd_epi16(w1, factor));
     const __m256i U2 = DivideSmall<500>(_mm256_madd_epi16(lateral.u5AndU2, factor));
     sum = Add(sum, Add(U2, U1));
@@ -184,7 +158,7 @@ __attribute__((target("avx2"))) void SceneRowPixelsAvx2(const TexturePlan& plan,
     __m256i acc[kGroups];
     for (int g = 0; g < kGroups; ++g) acc[g] = Texture(plan, terms, pixel[g]);
     for (int g = 0; g < kGroups; ++g) {
-      const __m256i sines = Look(plan.colourSines.data(), acc[g]);
+      const __m256i sines = LookEach(plan.colourSines.data(), acc[g]);
       const __m256i brightness = Add(Divide<8>(_mm256_srai_epi32(sines, 16)), All(192));
       const __m256i blueBrightness =
           Add(Divide<8>(_mm256_srai_epi32(_mm256_slli_epi32(sines, 16), 16)), All(192));
