@@ -13,6 +13,7 @@
 #include "scenegen/horizon_profile.h"
 #include "scenegen/scene_rows.h"
 #include "toolkit/parallel.h"
+#include "toolkit/pixel_rows.h"
 
 namespace scenegen {
 
@@ -48,13 +49,13 @@ class ScenePicture {
   const PlanSlot& PlanForLiveBank();
   void StartAhead(int32_t y, int32_t step, const PlanSlot& slot, const RowKey& key);
   void StopAhead();
-  uint8_t* Pixels(int32_t y) { return pixels_.data() + static_cast<std::ptrdiff_t>(y) * kPictureRowBytes; }
+  uint8_t* Pixels(int32_t y) { return pixels_.Row(y); }
 
   HorizonProfile profile_{};
   std::array<PlanSlot, 2> plans_{};
   int lastPlan_ = 0;
   uint64_t plansMade_ = 0;
-  std::vector<uint8_t> pixels_ = std::vector<uint8_t>(static_cast<size_t>(kPictureRowBytes) * kPictureHeight);
+  toolkit::PixelRows pixels_{kPictureRowBytes, kPictureHeight};
   // A row's key is written with its pixels, by whoever computes it.
   std::array<std::optional<RowKey>, kPictureHeight> keys_{};
   // The rows handed to the workers, in the pass's order, and each row's place among them (-1: not handed).
