@@ -19,35 +19,31 @@ using toolkit::avx2::Add;
 using toolkit::avx2::All;
 using toolkit::avx2::Divide;
 using toolkit::avx2::DivideShort;
-using toolkit::avx2::DivideSmall;
 using toolkit::avx2::LookEach;
 using toolkit::avx2::StoreRgb;
 using toolkit::avx2::Sub;
 using toolkit::avx2::WaveAt;
+using toolkit::avx2::WaveOver500;
+using toolkit::avx2::WaveProductOver500;
 
 // How large the texture's values can grow, octave by octave, from waves of at most 512 either side of zero: the
-// accumulator, the sum divided by 3, and the products divided by 500.
+// accumulator and the sum divided by 3.
 struct TextureBounds {
-  int32_t acc = 0, sum = 0, product = 0;
+  int32_t acc = 0, sum = 0;
 };
 constexpr TextureBounds Bounds() {
   TextureBounds bounds;
   int32_t acc = 0;
   for (int o = 0; o < 8; ++o) {
-    const int32_t product = 512 * acc;
-    const int32_t sum = acc + 3 * 512 + 2 * (product / 500);  // acc - U6 + U5 + U4 + U2 + U1
+    const int32_t sum = acc + 3 * 512 + 2 * (512 * acc / 500);  // acc - U6 + U5 + U4 + U2 + U1
     acc = sum / 3;
-    bounds = {std::max(bounds.acc, acc), std::max(bounds.sum, sum), std::max(bounds.product, product)};
+    bounds = {std::max(bounds.acc, acc), std::max(bounds.sum, sum)};
   }
   return bounds;
 }
 constexpr TextureBounds kBounds = Bounds();
-// So the accumulator and the sums fit 16 bits, and the products the small dividends' range.
-static_assert(kBounds.acc < 32768 && kBounds.sum < 32768 && kBounds.product <= toolkit::avx2::kSmallDividends);
-
-// The accumulator's low half alone, as a 16-bit factor: one 16-bit multiply-add of it with another value's low
-// half gives their product.
-PICTUREGEN_AVX2_INLINE __m256i LowHalf(__m256i acc) { return _mm256_and_si256(acc, All(0xFFFF)); }
+// So the sums fit 16 bits, and the accumulator is a factor the products over 500 take.
+static_assert(kBounds.sum < 32768 && kBounds.acc <= toolkit::avx2::kFactorLimit && 512 <= toolkit::avx2::kWaveLimit);
 
 // The eight pixels' lateral terms, all octaves of a pixel together.
 using PixelLaterals = const TexturePlan::Lateral* [8];
@@ -89,10 +85,12 @@ PICTUREGEN_AVX2_INLINE __m256i Octave(const TexturePlan& plan, int o, const Octa
   const __m256i U6 = WaveAt(octave.u6Kind, octave.u6Shape, u6Phase);
   __m256i sum = Add(Sub(acc, U6), Add(_mm256_srai_epi32(lateral.u5AndU2, 16), U4));
   if constexpr (!kFirst) {
-    const __m256i factor = LowHalf(acc);
-    const __m256i w1 = WaveAt(octave.u1Kind, octave.u1Shape, Add(All(term.u1Phase), s));
-    const __m256i U1 = DivideSmall<500>(_mm256_madd_epi16(w1, factor));
-    const __m256i U2 = DivideSmall<500>(_mm256_madd_epi16(lateral.u5AndU2, factor));
+    // The wave halves of the products wait for no accumulator; their factor is the accumulator itself.
+    const __m256 factor = _mm256_cvtepi32_ps(acc);
+    const __m256 w1 = WaveOver500(WaveAt(octave.u1Kind, octave.u1Shape, Add(All(term.u1Phase), s)));
+    const __m256 u2 = WaveOver500(_mm256_srai_epi32(_mm256_slli_epi32(lateral.u5AndU2, 16), 16));
+    const __m256i U1 = WaveProductOver500(w1, factor);
+    const __m256i U2 = WaveProductOver500(u2, factor);
     sum = Add(sum, Add(U2, U1));
   }
   return DivideShort<3>(sum);

@@ -84,19 +84,19 @@ __attribute__((target("avx2"))) inline __m256i DivideShort(__m256i n) {
   return _mm256_add_epi32(q, _mm256_srli_epi32(n, 31));
 }
 
-// The largest dividends DivideSmall takes, either side of zero.
-inline constexpr int32_t kSmallDividends = 1 << 22;
+// The largest wave values and factors WaveProductOver500 takes, either side of zero.
+inline constexpr int32_t kWaveLimit = 512, kFactorLimit = 4500;
 
-// n / kDivisor in every lane, for dividends within kSmallDividends and a divisor whose reciprocal in single
-// precision rounds up: the quotient of such a dividend is then never near enough an integer from below to be
-// rounded onto it, so converting, multiplying (rounding to nearest, as the processor starts) and truncating
-// gives it exactly, in three steps.
-template <int32_t kDivisor>
-__attribute__((target("avx2"))) inline __m256i DivideSmall(__m256i n) {
-  constexpr float reciprocal = 1.0f / kDivisor;
-  static_assert(kDivisor >= 2 && kDivisor < kSmallDividends && double{reciprocal} * kDivisor >= 1.0,
-                "a reciprocal rounded down would put exact multiples one below");
-  return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), _mm256_set1_ps(reciprocal)));
+// wave / 500 in single precision, as WaveProductOver500 takes it.
+__attribute__((target("avx2"))) inline __m256 WaveOver500(__m256i wave) {
+  return _mm256_mul_ps(_mm256_cvtepi32_ps(wave), _mm256_set1_ps(1.0f / 500));
+}
+
+// (wave x factor) / 500 in every lane, truncated toward zero as C++ does, from WaveOver500(wave) and the factor
+// in single precision: one multiply and one truncation, a shorter wait than the integer product and division.
+// Exact for every wave value and factor within kWaveLimit and kFactorLimit (the tests check each pair).
+__attribute__((target("avx2"))) inline __m256i WaveProductOver500(__m256 waveOver500, __m256 factor) {
+  return _mm256_cvttps_epi32(_mm256_mul_ps(waveOver500, factor));
 }
 
 }  // namespace toolkit::avx2

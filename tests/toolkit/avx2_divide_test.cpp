@@ -13,12 +13,11 @@
 
 namespace {
 
-enum class Form { kAny, kShort, kSmall };
+enum class Form { kAny, kShort };
 
 template <int32_t kDivisor, Form kForm>
 __attribute__((target("avx2"))) __m256i DivideLanes(__m256i n) {
   if constexpr (kForm == Form::kShort) return toolkit::avx2::DivideShort<kDivisor>(n);
-  if constexpr (kForm == Form::kSmall) return toolkit::avx2::DivideSmall<kDivisor>(n);
   return toolkit::avx2::Divide<kDivisor>(n);
 }
 
@@ -78,12 +77,38 @@ void ExpectTruncatingDivisionWithin(int32_t lowest, int32_t highest) {
   }
 }
 
-TEST(Avx2Divide, ShortAndSmallFormsTruncateLikeCppOverTheirWholeRange) {
+TEST(Avx2Divide, ShortFormTruncatesLikeCppOverItsWholeRange) {
   if (!toolkit::HaveAvx2()) GTEST_SKIP() << "this processor has no AVX2";
   ExpectTruncatingDivisionWithin<3, Form::kShort>(-32768, 32767);
   ExpectTruncatingDivisionWithin<7, Form::kShort>(-32768, 32767);  // a magic number with a shift
-  constexpr int32_t kSmall = toolkit::avx2::kSmallDividends;
-  ExpectTruncatingDivisionWithin<500, Form::kSmall>(-kSmall, kSmall);
+}
+
+// Every factor within the limit against eight wave values at a time.
+__attribute__((target("avx2"))) void WaveProducts(int32_t wave0, std::vector<int32_t>& products) {
+  using toolkit::avx2::kFactorLimit;
+  const __m256 waveOver500 =
+      toolkit::avx2::WaveOver500(_mm256_add_epi32(_mm256_set1_epi32(wave0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+  products.resize(8 * (2 * kFactorLimit + 1));
+  for (int32_t factor = -kFactorLimit; factor <= kFactorLimit; ++factor) {
+    const __m256i product = toolkit::avx2::WaveProductOver500(waveOver500, _mm256_set1_ps(static_cast<float>(factor)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&products[8 * (factor + kFactorLimit)]), product);
+  }
+}
+
+TEST(Avx2Divide, WaveProductsOver500TruncateLikeCppForEveryWaveAndFactor) {
+  if (!toolkit::HaveAvx2()) GTEST_SKIP() << "this processor has no AVX2";
+  using toolkit::avx2::kFactorLimit;
+  using toolkit::avx2::kWaveLimit;
+  std::vector<int32_t> products;
+  for (int32_t wave0 = -kWaveLimit; wave0 <= kWaveLimit; wave0 += 8) {
+    WaveProducts(wave0, products);
+    for (int32_t factor = -kFactorLimit; factor <= kFactorLimit; ++factor) {
+      for (int32_t lane = 0; lane < 8; ++lane) {
+        const int32_t wave = wave0 + lane;
+        ASSERT_EQ(products[8 * (factor + kFactorLimit) + lane], (wave * factor) / 500) << wave << " x " << factor;
+      }
+    }
+  }
 }
 
 }  // namespace
