@@ -46,8 +46,8 @@ int Main() {
   picture.reset();
   program = ProgramState{};
   toolkit::ResetToolkit();
-  picture.emplace();
   if (!toolkit::StartFrame()) return 0;
+  picture.emplace();  // only now, as plasmagen's: the workers start with it
   toolkit::BuildWaveTables(program.waveTable);
   toolkit::NewParams(program.paramBank);
   RunLoop();
