@@ -15,6 +15,14 @@ inline uint8_t Channel(int32_t value) { return static_cast<uint8_t>(std::clamp(v
 }  // namespace
 
 void PrepareTexturePlan(TexturePlan& plan, const toolkit::SceneParamBank& P) {
+  // The lateral terms are made a pixel at a time, all its octaves together as the kernel reads them, each
+  // phase moved on by its step from one lateral coordinate to the next.
+  struct LateralWaves {
+    const int32_t* shape[4];  // T2, T4, U2, U5
+    int32_t phase[5];         // theirs, and f(0) x lateral for U6
+    int32_t step[5];
+  };
+  std::array<LateralWaves, 8> waves;
   for (int32_t k = 0; k < 8; ++k) {
     const int32_t b = 20 * k, d = 8 - k;
     auto f = [&](int32_t j) { return P[b + j] % d - 1; };
@@ -35,14 +43,17 @@ void PrepareTexturePlan(TexturePlan& plan, const toolkit::SceneParamBank& P) {
     octave.f5 = f(5);
     octave.p6 = P[b + 6];
     octave.p18 = P[b + 18];
-    const int32_t* t2Shape = Shape(P[b + 18]);
-    const int32_t* t4Shape = Shape(P[b + 20]);
-    const int32_t* u2Shape = Shape(P[b + 15]);
-    const int32_t* u5Shape = Shape(P[b + 13]);
-    for (int32_t l = 0; l < kLateralPhases; ++l) {
-      const int32_t pairSum = At(t2Shape, P[b + 19] + f(7) * l) + At(t4Shape, P[b + 17] + f(5) * l);
-      const int32_t u2 = At(u2Shape, f(2) * l - P[b + 17]), u5 = At(u5Shape, P[b + 7] + f(2) * l);
-      plan.lateral[l][k] = {pairSum * 65536 + ((f(0) * l) & 1023), u5 * 65536 + (u2 & 0xFFFF)};
+    waves[k] = {{Shape(P[b + 18]), Shape(P[b + 20]), Shape(P[b + 15]), Shape(P[b + 13])},
+                {P[b + 19], P[b + 17], -P[b + 17], P[b + 7], 0},
+                {f(7), f(5), f(2), f(2), f(0)}};
+  }
+  for (int32_t l = 0; l < kLateralPhases; ++l) {
+    for (int32_t k = 0; k < 8; ++k) {
+      LateralWaves& w = waves[k];
+      const int32_t pairSum = At(w.shape[0], w.phase[0]) + At(w.shape[1], w.phase[1]);
+      const int32_t u2 = At(w.shape[2], w.phase[2]), u5 = At(w.shape[3], w.phase[3]);
+      plan.lateral[l][k] = {pairSum * 65536 + (w.phase[4] & 1023), u5 * 65536 + (u2 & 0xFFFF)};
+      for (int i = 0; i < 5; ++i) w.phase[i] += w.step[i];
     }
   }
   plan.sine = Shape(0);
