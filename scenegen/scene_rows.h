@@ -36,7 +36,7 @@ struct TexturePlan {
   // Per lateral mod 1024 and octave, two 16-bit values to a word, so that a pixel's eight octaves fill 64 bytes
   // and one load fetches two octaves. The high halves hold the pair sum T2 + T4 and the look-up of U5. The low
   // halves hold the lateral part f(0) x lateral of U6's phase, mod 1024: the word itself serves as that part,
-  // as the high half adds a multiple of 1024; and the look-up of U2, as a 16-bit factor.
+  // as the high half adds a multiple of 1024; and the look-up of U2.
   struct Lateral {
     int32_t pairSumAndU6Phase;
     int32_t u5AndU2;

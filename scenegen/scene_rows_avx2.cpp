@@ -126,8 +126,8 @@ __attribute__((target("avx2"))) void SceneRowPixelsAvx2(const TexturePlan& plan,
   const __m256i bandRed = All(in.band.red), bandGreen = All(in.band.green), bandBlue = All(in.band.blue);
   const __m256i y = All(in.y);
   const __m256i columnCursor = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), All(row.depth));
-  // Sixteen pixels a step, as two independent groups of eight, so that one group's chain of look-ups runs while
-  // the other's waits.
+  // Sixteen pixels a step, two groups of eight one after the other: they share the step's set-up, and the
+  // second's start overlaps the first's end. (Interleaving them octave by octave ran slower: too few registers.)
   constexpr int kGroups = 2;
   for (int32_t x0 = 0; x0 < kPictureWidth; x0 += 8 * kGroups, rgb += 24 * kGroups) {
     __m256i textured[kGroups];

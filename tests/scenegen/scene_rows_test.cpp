@@ -28,14 +28,20 @@ class SceneRowsTest : public testing_support::EveryKernel {
 
 // The row kernels hoist terms out of the pixel loop; they must agree with ScenePixel everywhere.
 TEST_P(SceneRowsTest, AgreeWithThePixelFunctionForRandomBanks) {
+  enum class Outline {
+    kDrawn,     // the bank's own
+    kJagged,    // 265 and 327 side by side: groups of eight partly band
+    kAlternate  // 265 and 327 by turns every eight columns: steps of sixteen half band
+  };
   struct Case {
     uint32_t seed;
     int sets;    // NewParams calls before the picture
     bool brightSky;  // tint bytes that push the sky past 255, so the clamp works
-    bool jaggedOutline;  // 265 and 327 side by side: groups of eight partly band
+    Outline outline;
   };
-  const Case cases[] = {{1, 1, false, false}, {77, 2, false, false}, {4242, 3, true, false},
-                        {99, 5, false, true}, {0xFFFFFFFF, 2, true, true}};
+  const Case cases[] = {{1, 1, false, Outline::kDrawn},  {77, 2, false, Outline::kDrawn},
+                        {4242, 3, true, Outline::kDrawn}, {99, 5, false, Outline::kJagged},
+                        {0xFFFFFFFF, 2, true, Outline::kJagged}, {31, 4, false, Outline::kAlternate}};
   static TexturePlan plan;
   std::vector<uint8_t> expected(kPictureRowBytes), actual(kPictureRowBytes);
   for (const Case& c : cases) {
@@ -47,8 +53,9 @@ TEST_P(SceneRowsTest, AgreeWithThePixelFunctionForRandomBanks) {
       program.paramBank[22] = -1;
     }
     BuildHorizonProfile();
-    if (c.jaggedOutline) {
-      for (int x = 0; x < kPictureWidth; ++x) program.horizonProfile[x] = static_cast<int16_t>(x % 3 ? 265 : 327);
+    for (int x = 0; x < kPictureWidth; ++x) {
+      if (c.outline == Outline::kJagged) program.horizonProfile[x] = static_cast<int16_t>(x % 3 ? 265 : 327);
+      if (c.outline == Outline::kAlternate) program.horizonProfile[x] = static_cast<int16_t>(x / 8 % 2 ? 265 : 327);
     }
     program.scene.GroundBase = {static_cast<int32_t>(c.seed % 255), 254, 7};
     program.scene.BandColour = {66, 0, 33};
