@@ -73,7 +73,9 @@ PICTUREGEN_AVX2_INLINE __m256i Clamp(__m256i value) {
   return _mm256_min_epi32(_mm256_max_epi32(value, _mm256_setzero_si256()), All(255));
 }
 
-// One octave for eight pixels. The first starts from acc = 0, which makes U1 and U2 zero.
+// One octave for eight pixels. The first starts from acc = 0, which makes U1 and U2 zero. Each sum adds the
+// accumulator, and what waits for it, last: the chain from one octave's accumulator to the next is what the
+// pixels wait on.
 template <bool kFirst>
 PICTUREGEN_AVX2_INLINE __m256i Octave(const TexturePlan& plan, int o, const OctaveRowTerms& term,
                                        const LateralTerms& lateral, __m256i acc) {
@@ -81,9 +83,9 @@ PICTUREGEN_AVX2_INLINE __m256i Octave(const TexturePlan& plan, int o, const Octa
   const __m256i s = Divide<2>(Add(All(term.pairSum), _mm256_srai_epi32(lateral.pairSumAndU6Phase, 16)));
   const __m256i U3 = LookEach(plan.sine, s);
   const __m256i U4 = WaveAt(octave.u4Kind, octave.u4Shape, Add(Sub(All(term.u4Phase), U3), acc));
-  const __m256i u6Phase = Add(Add(All(term.u6Phase), lateral.pairSumAndU6Phase), Add(s, acc));
+  const __m256i u6Phase = Add(Add(Add(All(term.u6Phase), lateral.pairSumAndU6Phase), s), acc);
   const __m256i U6 = WaveAt(octave.u6Kind, octave.u6Shape, u6Phase);
-  __m256i sum = Add(Sub(acc, U6), Add(_mm256_srai_epi32(lateral.u5AndU2, 16), U4));
+  __m256i sum = Add(acc, _mm256_srai_epi32(lateral.u5AndU2, 16));
   if constexpr (!kFirst) {
     // The wave halves of the products wait for no accumulator; their factor is the accumulator itself.
     const __m256 factor = _mm256_cvtepi32_ps(acc);
@@ -93,7 +95,7 @@ PICTUREGEN_AVX2_INLINE __m256i Octave(const TexturePlan& plan, int o, const Octa
     const __m256i U2 = WaveProductOver500(u2, factor);
     sum = Add(sum, Add(U2, U1));
   }
-  return DivideShort<3>(sum);
+  return DivideShort<3>(Add(sum, Sub(U4, U6)));
 }
 
 // All eight octaves of eight pixels.
