@@ -19,6 +19,8 @@ struct PlasmaPlan {
     const int32_t* f5Shape;
     const int32_t* f7Shape;
     const int32_t* f9Shape;
+    // Which shapes those are (0 sine, 1 triangle, 2 parabola, 3 root), for forms that work the waves out.
+    int32_t f5Kind, f7Kind, f9Kind;
     int32_t m1, m5;
     int32_t p6, p18;
     // The terms along y, for the row's pair sum.
@@ -37,6 +39,8 @@ struct PlasmaPlan {
   // The colour shapes with their division by 4 and offset of 128 done: the channel by phase.
   std::array<int32_t, 1024> red, green, blue;
   int32_t redPhase, greenPhase, bluePhase;
+  // The colour shapes themselves, as the octaves' kinds.
+  int32_t redKind, greenKind, blueKind;
 };
 
 // Reads the current bank and table.

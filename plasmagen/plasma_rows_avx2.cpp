@@ -1,12 +1,15 @@
-// The row form eight columns abreast in AVX2 lanes: every table look-up a gather, every division by a
-// constant a multiply and a shift. Called only where the processor has AVX2.
+// The row form eight columns abreast in AVX2 lanes, every wave worked out rather than looked up, one octave
+// along the whole row at a time. Called only where the processor has AVX2.
 
 #include "plasmagen/plasma_rows.h"
 
 #if PICTUREGEN_AVX2
 
+#include <algorithm>
+
 #include "toolkit/avx2_divide.h"
 #include "toolkit/avx2_lanes.h"
+#include "toolkit/avx2_waves.h"
 
 namespace plasmagen {
 
@@ -14,44 +17,76 @@ namespace {
 
 using namespace toolkit::avx2;
 
+// How large the sums and the accumulator can grow, octave by octave, from waves of at most 512 either side of
+// zero: c - f9 + f8 + f7 + f6 c / 500 + f5 c / 500.
+struct AccumulatorBounds {
+  int32_t c = 0, sum = 0;
+};
+constexpr AccumulatorBounds Bounds() {
+  AccumulatorBounds bounds;
+  int32_t c = 0;
+  for (int o = 0; o < 8; ++o) {
+    const int32_t sum = c + 3 * 512 + 2 * (512 * c / 500);
+    c = sum / 3;
+    bounds = {std::max(bounds.c, c), std::max(bounds.sum, sum)};
+  }
+  return bounds;
+}
+constexpr AccumulatorBounds kBounds = Bounds();
+// So the sums fit 16 bits, and the accumulator is a factor the products over 500 take.
+static_assert(kBounds.sum < 32768 && kBounds.c <= kFactorLimit && 512 <= kWaveLimit);
+
 PICTUREGEN_AVX2_INLINE __m256i Lanes(const std::array<int32_t, kPlasmaLanes>& values) { return Load(values.data()); }
+
+// One octave for eight columns. The first starts from c = 0, so its two products with c vanish and f5 is not
+// needed. Within an octave the shape of each wave is the same for the whole row, so its choice costs nothing.
+template <bool kFirst>
+PICTUREGEN_AVX2_INLINE __m256i Octave(const PlasmaPlan::Octave& octave, const PlasmaRowTerms& terms,
+                                       const PlasmaPlan::ColumnTerms& column, __m256i c) {
+  const __m256i a = Divide<2>(Add(All(terms.pairSum), Lanes(column.pairSum)));
+  const __m256i f7 = WaveOf(octave.f7Kind, Sub(Add(All(terms.f7Phase), c), SineAt(a)));
+  const __m256i f9 = WaveOf(octave.f9Kind, Add(Add(All(terms.f9Phase), Lanes(column.f9Phase)), Add(a, c)));
+  __m256i sum = Add(Sub(c, f9), Add(Lanes(column.f8), f7));
+  if constexpr (!kFirst) {
+    const __m256 factor = _mm256_cvtepi32_ps(c);
+    const __m256i f5 = WaveOf(octave.f5Kind, Add(All(terms.f5Phase), a));
+    sum = Add(sum, Add(WaveProductOver500(WaveOver500(Lanes(column.f6)), factor),
+                       WaveProductOver500(WaveOver500(f5), factor)));
+  }
+  return DivideShort<3>(sum);
+}
+
+// A colour channel: the wave over 4, offset by 128.
+PICTUREGEN_AVX2_INLINE __m256i Channel(int32_t kind, __m256i phase) {
+  return Add(Divide<4>(WaveOf(kind, phase)), All(128));
+}
 
 }  // namespace
 
 __attribute__((target("avx2"))) void PlasmaRowAvx2(const PlasmaPlan& plan, int32_t y, uint8_t* rgb) {
   std::array<PlasmaRowTerms, 8> row;
   PreparePlasmaRow(plan, y, row);
+  // The row's accumulators, eight columns a vector. Each octave runs along the whole row before the next: the
+  // columns do not wait on each other, where the octaves of one column do.
+  alignas(32) std::array<int32_t, kPictureWidth> c;
+  auto at = [&c](int block) { return reinterpret_cast<__m256i*>(c.data() + block * kPlasmaLanes); };
+  for (int block = 0; block < kPlasmaBlocks; ++block) {
+    _mm256_store_si256(at(block), Octave<true>(plan.octave[0], row[0], plan.columns[block][0], _mm256_setzero_si256()));
+  }
+  for (int o = 1; o < 8; ++o) {
+    for (int block = 0; block < kPlasmaBlocks; ++block) {
+      _mm256_store_si256(at(block), Octave<false>(plan.octave[o], row[o], plan.columns[block][o], _mm256_load_si256(at(block))));
+    }
+  }
+  const __m256i redPhase = All(plan.redPhase);
   const __m256i greenPhase = All(plan.greenPhase - 2 * y);
   const __m256i bluePhase = All(plan.bluePhase + y);
   __m256i x = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   for (int block = 0; block < kPlasmaBlocks; ++block, rgb += 3 * kPlasmaLanes) {
-    const std::array<PlasmaPlan::ColumnTerms, 8>& columns = plan.columns[block];
-    // Octave 0 starts from c = 0, so its two products with c vanish and f5 is not needed.
-    __m256i c;
-    {
-      const PlasmaPlan::Octave& octave = plan.octave[0];
-      const PlasmaRowTerms& terms = row[0];
-      const __m256i a = Divide<2>(Add(All(terms.pairSum), Lanes(columns[0].pairSum)));
-      const __m256i f7 = Look(octave.f7Shape, Sub(All(terms.f7Phase), Look(plan.sine, a)));
-      const __m256i f9 = Look(octave.f9Shape, Add(Add(All(terms.f9Phase), Lanes(columns[0].f9Phase)), a));
-      c = Divide<3>(Add(Sub(Lanes(columns[0].f8), f9), f7));
-    }
-    for (int o = 1; o < 8; ++o) {
-      const PlasmaPlan::Octave& octave = plan.octave[o];
-      const PlasmaRowTerms& terms = row[o];
-      const PlasmaPlan::ColumnTerms& column = columns[o];
-      const __m256i a = Divide<2>(Add(All(terms.pairSum), Lanes(column.pairSum)));
-      const __m256i f5 = Look(octave.f5Shape, Add(All(terms.f5Phase), a));
-      const __m256i f7 = Look(octave.f7Shape, Sub(Add(All(terms.f7Phase), c), Look(plan.sine, a)));
-      const __m256i f9 = Look(octave.f9Shape, Add(Add(All(terms.f9Phase), Lanes(column.f9Phase)), Add(a, c)));
-      const __m256i f6Term = Divide<500>(_mm256_mullo_epi32(Lanes(column.f6), c));
-      const __m256i f5Term = Divide<500>(_mm256_mullo_epi32(f5, c));
-      const __m256i sum = Add(Add(Sub(c, f9), Add(Lanes(column.f8), f7)), Add(f6Term, f5Term));
-      c = Divide<3>(sum);
-    }
-    const __m256i red = Look(plan.red.data(), Add(Add(c, x), All(plan.redPhase)));
-    const __m256i green = Look(plan.green.data(), Add(c, greenPhase));
-    const __m256i blue = Look(plan.blue.data(), Add(Sub(c, x), bluePhase));
+    const __m256i value = _mm256_load_si256(at(block));
+    const __m256i red = Channel(plan.redKind, Add(Add(value, x), redPhase));
+    const __m256i green = Channel(plan.greenKind, Add(value, greenPhase));
+    const __m256i blue = Channel(plan.blueKind, Add(Sub(value, x), bluePhase));
     StoreRgb(red, green, blue, rgb);
     x = Add(x, All(kPlasmaLanes));
   }
