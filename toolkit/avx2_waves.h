@@ -58,14 +58,14 @@ PICTUREGEN_AVX2_INLINE __m256i WaveAt(int32_t shape, const int32_t* entries, __m
 }
 
 // The sine shape at eight phases, worked out with no table: its quarter waves are one cosine, an even polynomial
-// in the distance d from the peak (fitted by least squares in single precision; the table's entries all lie
-// more than 0.0019 from a half, far more than the polynomial is out), and the second half is the first negated.
+// of degree 6 in the distance d from the peak, fitted by least squares. It is out by up to 0.007 between the
+// phases, but at each of the 257 phases it takes it rounds to the table's entry (the tests check every phase);
+// the second half is the first negated.
 PICTUREGEN_AVX2_INLINE __m256i SineAt(__m256i phase) {
   const __m256 d = _mm256_cvtepi32_ps(Sub(_mm256_and_si256(phase, All(511)), All(256)));
   const __m256 d2 = _mm256_mul_ps(d, d);
-  __m256 peak = _mm256_set1_ps(2.3771854101259893e-20f);
-  for (const float coefficient : {-3.777872993279176e-14f, 3.017831318175013e-08f, -0.009619438089430332f,
-                                  510.99993896484375f}) {
+  __m256 peak = _mm256_set1_ps(-3.466290568378966e-14f);
+  for (const float coefficient : {3.00470652803142e-08f, -0.009617527946829796f, 510.99371337890625f}) {
     peak = _mm256_add_ps(_mm256_mul_ps(peak, d2), _mm256_set1_ps(coefficient));
   }
   // Phase bit 9 moved to the sign: negative over the second half. Where the phase's ten bits are all zero the
