@@ -47,6 +47,7 @@ void PreparePlasmaPlan(PlasmaPlan& plan) {
       const int lane = x % kPlasmaLanes;
       columns.pairSum[lane] = At(w2Shape, P[k + 19] + (m(7) - 1) * x) + At(w4Shape, P[k + 17] + (m(5) - 1) * x);
       columns.f6[lane] = At(f6Shape, m(2) * x - P[k + 17]);
+      columns.f6Over500[lane] = static_cast<float>(columns.f6[lane]) * (1.0f / 500);
       columns.f8[lane] = At(f8Shape, P[k + 7] + m(2) * x);
       columns.f9Phase[lane] = m(0) * x;
     }

@@ -31,6 +31,8 @@ struct PlasmaPlan {
   // For eight neighbouring columns: the pair sum along x, the two feedback terms that depend on x alone, m(0) x.
   struct ColumnTerms {
     std::array<int32_t, kPlasmaLanes> pairSum, f6, f8, f9Phase;
+    // f6 / 500 in single precision, for forms that take the product f6 c / 500 so.
+    std::array<float, kPlasmaLanes> f6Over500;
   };
   std::array<Octave, 8> octave;
   // By block of eight columns, then octave, in the order a row reads them.

@@ -57,7 +57,7 @@ __attribute__((target("avx2"))) void OctaveAlongRow(const PlasmaPlan& plan, int 
     if constexpr (!kFirst) {
       const __m256 factor = _mm256_cvtepi32_ps(c);
       const __m256i f5 = WaveOf(kF5, Add(f5Phase, a));
-      sum = Add(sum, Add(WaveProductOver500(WaveOver500(Lanes(column.f6)), factor),
+      sum = Add(sum, Add(WaveProductOver500(_mm256_loadu_ps(column.f6Over500.data()), factor),
                          WaveProductOver500(WaveOver500(f5), factor)));
     }
     _mm256_store_si256(at, DivideShort<3>(sum));
