@@ -5,7 +5,6 @@
 
 #if PICTUREGEN_AVX2
 
-#include <algorithm>
 #include <utility>
 
 #include "toolkit/avx2_divide.h"
@@ -18,24 +17,10 @@ namespace {
 
 using namespace toolkit::avx2;
 
-// How large the sums and the accumulator can grow, octave by octave, from waves of at most 512 either side of
-// zero: c - f9 + f8 + f7 + f6 c / 500 + f5 c / 500.
-struct AccumulatorBounds {
-  int32_t c = 0, sum = 0;
-};
-constexpr AccumulatorBounds Bounds() {
-  AccumulatorBounds bounds;
-  int32_t c = 0;
-  for (int o = 0; o < 8; ++o) {
-    const int32_t sum = c + 3 * 512 + 2 * (512 * c / 500);
-    c = sum / 3;
-    bounds = {std::max(bounds.c, c), std::max(bounds.sum, sum)};
-  }
-  return bounds;
-}
-constexpr AccumulatorBounds kBounds = Bounds();
-// So the sums fit 16 bits, and the accumulator is a factor the products over 500 take.
-static_assert(kBounds.sum < 32768 && kBounds.c <= kFactorLimit && 512 <= kWaveLimit);
+// c = (c - f9 + f8 + f7 + f6 c / 500 + f5 c / 500) / 3 from waves within 512 either side of zero: the sums fit
+// 16 bits, and c is a factor the products over 500 take.
+constexpr OctaveBounds kBounds = BoundsOfEightOctaves();
+static_assert(kBounds.sum < 32768 && kBounds.accumulator <= kFactorLimit && 512 <= kWaveLimit);
 
 PICTUREGEN_AVX2_INLINE __m256i Lanes(const std::array<int32_t, kPlasmaLanes>& values) { return Load(values.data()); }
 

@@ -99,6 +99,24 @@ __attribute__((target("avx2"))) inline __m256i WaveProductOver500(__m256 waveOve
   return _mm256_cvttps_epi32(_mm256_mul_ps(waveOver500, factor));
 }
 
+// How large the accumulator of eight octaves grows, and the sum each octave divides, where every octave makes
+// acc = (acc + three waves + two waves times acc over 500) / 3 from waves within kWaveLimit either side of zero:
+// what a kernel checks when it is compiled before it takes sums in 16 bits (DivideShort) and the accumulator as
+// a factor (WaveProductOver500).
+struct OctaveBounds {
+  int32_t accumulator = 0, sum = 0;
+};
+constexpr OctaveBounds BoundsOfEightOctaves() {
+  OctaveBounds bounds;
+  int32_t acc = 0;
+  for (int o = 0; o < 8; ++o) {
+    const int32_t sum = acc + 3 * kWaveLimit + 2 * (kWaveLimit * acc / 500);
+    acc = sum / 3;
+    bounds = {acc > bounds.accumulator ? acc : bounds.accumulator, sum > bounds.sum ? sum : bounds.sum};
+  }
+  return bounds;
+}
+
 }  // namespace toolkit::avx2
 
 #endif
