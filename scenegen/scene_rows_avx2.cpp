@@ -5,7 +5,6 @@
 
 #if PICTUREGEN_AVX2
 
-#include <algorithm>
 
 #include "toolkit/avx2_divide.h"
 #include "toolkit/avx2_lanes.h"
@@ -26,24 +25,11 @@ using toolkit::avx2::WaveAt;
 using toolkit::avx2::WaveOver500;
 using toolkit::avx2::WaveProductOver500;
 
-// How large the texture's values can grow, octave by octave, from waves of at most 512 either side of zero: the
-// accumulator and the sum divided by 3.
-struct TextureBounds {
-  int32_t acc = 0, sum = 0;
-};
-constexpr TextureBounds Bounds() {
-  TextureBounds bounds;
-  int32_t acc = 0;
-  for (int o = 0; o < 8; ++o) {
-    const int32_t sum = acc + 3 * 512 + 2 * (512 * acc / 500);  // acc - U6 + U5 + U4 + U2 + U1
-    acc = sum / 3;
-    bounds = {std::max(bounds.acc, acc), std::max(bounds.sum, sum)};
-  }
-  return bounds;
-}
-constexpr TextureBounds kBounds = Bounds();
+// The texture's octaves are the eight that BoundsOfEightOctaves bounds: acc - U6 + U5 + U4 + U2 + U1.
+constexpr toolkit::avx2::OctaveBounds kBounds = toolkit::avx2::BoundsOfEightOctaves();
 // So the sums fit 16 bits, and the accumulator is a factor the products over 500 take.
-static_assert(kBounds.sum < 32768 && kBounds.acc <= toolkit::avx2::kFactorLimit && 512 <= toolkit::avx2::kWaveLimit);
+static_assert(kBounds.sum < 32768 && kBounds.accumulator <= toolkit::avx2::kFactorLimit &&
+              512 <= toolkit::avx2::kWaveLimit);
 
 // The eight pixels' lateral terms, all octaves of a pixel together.
 using PixelLaterals = const TexturePlan::Lateral* [8];
