@@ -28,6 +28,7 @@ struct LandPlan {
     const int32_t* t1Shape;
     const int32_t* t3Shape;
     const int32_t* t5Shape;
+    int32_t t1Kind, t3Kind, t5Kind;  // their shapes, 0..3
     int32_t p6, p18;
   };
   std::array<Octave, 8> octave;
