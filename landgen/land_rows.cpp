@@ -161,7 +161,7 @@ void PrepareLandPlan(LandPlan& plan) {
     // fieldU enters every term only through its product with a remainder, so its low ten bits decide them.
     for (uint32_t u = 0; u < 1024; ++u) {
       const int32_t hWaves = At(hShape1, P[b + 17] + r(5) * u) + At(hShape2, P[b + 19] + r(7) * u);
-      octave.columns[u] = Packed(hWaves, At(t2Shape, P[b + 7] + r(2) * u), At(t4Shape, r(2) * u - P[b + 17]));
+      plan.columns[u][o] = Packed(hWaves, At(t2Shape, P[b + 7] + r(2) * u), At(t4Shape, r(2) * u - P[b + 17]));
     }
     octave.r0 = r(0);
     octave.r1 = r(1);
@@ -209,7 +209,7 @@ void LandFieldsPortable(const LandPlan& plan, int32_t v, const int32_t* u, int c
     for (int o = 0; o < 8; ++o) {
       const LandPlan::Octave& octave = plan.octave[o];
       const FieldRowTerms& row = terms[o];
-      const auto columns = static_cast<int32_t>(octave.columns[U & 1023u]);
+      const auto columns = static_cast<int32_t>(plan.columns[U & 1023u][o]);
       const int32_t h = ((columns >> 21) + row.h) / 2;
       const int32_t t1 = At(octave.t1Shape, static_cast<uint32_t>(octave.r0) * U + row.t1Phase + h + a);
       const int32_t t2 = static_cast<int32_t>(static_cast<uint32_t>(columns) << 11) >> 22;

@@ -17,9 +17,6 @@ inline constexpr int kLandLanes = 8;
 
 struct LandPlan {
   struct Octave {
-    // By fieldU and 1023: the terms that depend on fieldU alone, packed as the two waves of h in bits 21..31,
-    // t2 in bits 11..20 and t4's wave in bits 0..9, each a signed field.
-    std::array<uint32_t, 1024> columns;
     int32_t r0, r1, r5, r6, r8;
     // The two waves of h along fieldV.
     const int32_t* vShape1;
@@ -32,6 +29,10 @@ struct LandPlan {
     int32_t p6, p18;
   };
   std::array<Octave, 8> octave;
+  // By fieldU and 1023, then by octave: the terms that depend on fieldU alone, packed as the two waves of h in
+  // bits 21..31, t2 in bits 11..20 and t4's wave in bits 0..9, each a signed field. A sample finds all its
+  // octaves' in one place.
+  alignas(32) std::array<std::array<uint32_t, 8>, 1024> columns;
   const int32_t* sine;
   RidgeTable ridges;
   std::array<int32_t, 3> waterPhase;  // lo(P[100..102])

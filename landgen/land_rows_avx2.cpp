@@ -43,46 +43,101 @@ PICTUREGEN_AVX2_INLINE __m256i Field(__m256i packed) {
   return _mm256_srai_epi32(_mm256_slli_epi32(packed, 32 - kLow - kWidth), 32 - kWidth);
 }
 
-__attribute__((target("avx2"))) __m256i EightFields(const LandPlan& plan, const std::array<FieldRowTerms, 8>& terms,
-                                                   __m256i u) {
-  __m256i a = _mm256_setzero_si256();
-  for (int o = 0; o < 7; ++o) {
-    const LandPlan::Octave& octave = plan.octave[o];
-    const FieldRowTerms& row = terms[o];
-    const __m256i packed = LookEach(reinterpret_cast<const int32_t*>(octave.columns.data()), u);
-    const __m256i h = Divide<2>(Add(Field<21, 11>(packed), All(row.h)));
-    const __m256i t1 =
-        WaveAt(octave.t1Kind, octave.t1Shape, Add(Add(Times(u, All(octave.r0)), All(row.t1Phase)), Add(h, a)));
-    const __m256i t3 = WaveAt(octave.t3Kind, octave.t3Shape, Sub(Add(All(row.t3Phase), a), LookEach(plan.sine, h)));
-    __m256i sum = Add(Sub(a, t1), Add(Field<11, 10>(packed), t3));
-    // The first octave starts from a zero field, so its two products with it vanish.
-    if (o > 0) {
-      const __m256 factor = _mm256_cvtepi32_ps(a);
-      const __m256i t4 = WaveProductOver500(WaveOver500(Field<0, 10>(packed)), factor);
-      const __m256i t5 =
-          WaveProductOver500(WaveOver500(WaveAt(octave.t5Kind, octave.t5Shape, Add(All(row.t5Phase), h))), factor);
-      sum = Add(sum, Add(t4, t5));
-    }
-    a = DivideShort<3>(sum);
+// The column terms of the eight samples in octaves o..o + 3, one vector an octave: a 16-byte load for two
+// samples' halves, turned from samples into octaves.
+PICTUREGEN_AVX2_INLINE __m256i LoadPair(const uint32_t* low, const uint32_t* high) {
+  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high), reinterpret_cast<const __m128i*>(low));
+}
+PICTUREGEN_AVX2_INLINE void LookColumns(const uint32_t* const (&sample)[8], int o, __m256i (&packed)[4]) {
+  const __m256i r0 = LoadPair(sample[0] + o, sample[4] + o), r1 = LoadPair(sample[1] + o, sample[5] + o);
+  const __m256i r2 = LoadPair(sample[2] + o, sample[6] + o), r3 = LoadPair(sample[3] + o, sample[7] + o);
+  const __m256i t0 = _mm256_unpacklo_epi32(r0, r1), t1 = _mm256_unpacklo_epi32(r2, r3);
+  const __m256i t2 = _mm256_unpackhi_epi32(r0, r1), t3 = _mm256_unpackhi_epi32(r2, r3);
+  packed[0] = _mm256_unpacklo_epi64(t0, t1);
+  packed[1] = _mm256_unpackhi_epi64(t0, t1);
+  packed[2] = _mm256_unpacklo_epi64(t2, t3);
+  packed[3] = _mm256_unpackhi_epi64(t2, t3);
+}
+
+// One of the first seven octaves for eight samples; the first starts from a zero field, so its two products
+// with it vanish. Each phase and sum adds the field, and what waits for it, last: the chain from one octave's
+// field to the next is what the samples wait on.
+template <bool kFirst>
+PICTUREGEN_AVX2_INLINE __m256i Octave(const LandPlan& plan, int o, const FieldRowTerms& row, __m256i u,
+                                      __m256i packed, __m256i a) {
+  const LandPlan::Octave& octave = plan.octave[o];
+  const __m256i h = Divide<2>(Add(Field<21, 11>(packed), All(row.h)));
+  const __m256i t1Phase = Add(Add(Times(u, All(octave.r0)), All(row.t1Phase)), h);
+  const __m256i t3Phase = Sub(All(row.t3Phase), LookEach(plan.sine, h));
+  const __m256i t1 = WaveAt(octave.t1Kind, octave.t1Shape, Add(t1Phase, a));
+  const __m256i t3 = WaveAt(octave.t3Kind, octave.t3Shape, Add(t3Phase, a));
+  __m256i sum = Add(Field<11, 10>(packed), a);
+  if constexpr (!kFirst) {
+    const __m256 factor = _mm256_cvtepi32_ps(a);
+    const __m256i t4 = WaveProductOver500(WaveOver500(Field<0, 10>(packed)), factor);
+    const __m256i t5 =
+        WaveProductOver500(WaveOver500(WaveAt(octave.t5Kind, octave.t5Shape, Add(All(row.t5Phase), h))), factor);
+    sum = Add(sum, Add(t4, t5));
   }
-  // Every remainder of the last octave is taken mod 1, so everything but the field itself is the same for
-  // every sample: only t1 and t3 need a look-up.
+  return DivideShort<3>(Add(sum, Sub(t3, t1)));
+}
+
+// Every remainder of the last octave is taken mod 1, so everything but the field itself is the same for every
+// sample of a row: only t1 and t3 need a look-up.
+struct LastOctave {
+  const int32_t* t1Shape;
+  const int32_t* t3Shape;
+  int32_t t1Kind, t3Kind;
+  __m256i t1Phase, t3Phase, t2;
+  __m256 t4WaveOver500, t5WaveOver500;
+};
+
+__attribute__((target("avx2"))) LastOctave LastOctaveOf(const LandPlan& plan, const FieldRowTerms& row) {
   const LandPlan::Octave& last = plan.octave[7];
-  const FieldRowTerms& row = terms[7];
-  const auto packed = static_cast<int32_t>(last.columns[0]);
-  const int32_t h = ((packed >> 21) + row.h) / 2;
-  const int32_t t2 = static_cast<int32_t>(static_cast<uint32_t>(packed) << 11) >> 22;
-  const int32_t t4Wave = static_cast<int32_t>(static_cast<uint32_t>(packed) << 22) >> 22;
+  const auto column = static_cast<int32_t>(plan.columns[0][7]);
+  const int32_t h = ((column >> 21) + row.h) / 2;
+  const int32_t t2 = static_cast<int32_t>(static_cast<uint32_t>(column) << 11) >> 22;
+  const int32_t t4Wave = static_cast<int32_t>(static_cast<uint32_t>(column) << 22) >> 22;
   const auto Phase = [](int32_t value) { return static_cast<uint32_t>(value); };
   const int32_t t5Wave = last.t5Shape[(Phase(row.t5Phase) + Phase(h)) & 1023u];
   const auto t1Phase = static_cast<int32_t>(Phase(row.t1Phase) + Phase(h));
   const auto t3Phase = static_cast<int32_t>(Phase(row.t3Phase) - Phase(plan.sine[Phase(h) & 1023u]));
-  const __m256i t1 = WaveAt(last.t1Kind, last.t1Shape, Add(All(t1Phase), a));
-  const __m256i t3 = WaveAt(last.t3Kind, last.t3Shape, Add(All(t3Phase), a));
+  return {last.t1Shape, last.t3Shape, last.t1Kind, last.t3Kind, All(t1Phase), All(t3Phase), All(t2),
+          WaveOver500(All(t4Wave)), WaveOver500(All(t5Wave))};
+}
+
+PICTUREGEN_AVX2_INLINE __m256i Octave(const LastOctave& last, __m256i a) {
+  const __m256i t1 = WaveAt(last.t1Kind, last.t1Shape, Add(last.t1Phase, a));
+  const __m256i t3 = WaveAt(last.t3Kind, last.t3Shape, Add(last.t3Phase, a));
   const __m256 factor = _mm256_cvtepi32_ps(a);
-  const __m256i t4 = WaveProductOver500(WaveOver500(All(t4Wave)), factor);
-  const __m256i t5 = WaveProductOver500(WaveOver500(All(t5Wave)), factor);
-  return DivideShort<3>(Add(Add(Sub(a, t1), Add(All(t2), t3)), Add(t4, t5)));
+  const __m256i t4 = WaveProductOver500(last.t4WaveOver500, factor);
+  const __m256i t5 = WaveProductOver500(last.t5WaveOver500, factor);
+  return DivideShort<3>(Add(Add(Add(last.t2, a), Add(t4, t5)), Sub(t3, t1)));
+}
+
+// field[0..8 kGroups - 1] at us[0..8 kGroups - 1], the groups of eight side by side octave by octave, so that
+// one group's look-ups fill the wait for another's.
+template <int kGroups>
+PICTUREGEN_AVX2_INLINE void GroupFields(const LandPlan& plan, const std::array<FieldRowTerms, 8>& terms,
+                                        const LastOctave& last, const int32_t* us, int32_t* field) {
+  __m256i u[kGroups], a[kGroups], packed[kGroups][4];
+  const uint32_t* sample[kGroups][8];
+  for (int g = 0; g < kGroups; ++g) {
+    u[g] = Load(us + 8 * g);
+    for (int i = 0; i < 8; ++i) sample[g][i] = plan.columns[static_cast<uint32_t>(us[8 * g + i]) & 1023u].data();
+    LookColumns(sample[g], 0, packed[g]);
+    a[g] = Octave<true>(plan, 0, terms[0], u[g], packed[g][0], _mm256_setzero_si256());
+  }
+  for (int o = 1; o < 4; ++o) {
+    for (int g = 0; g < kGroups; ++g) a[g] = Octave<false>(plan, o, terms[o], u[g], packed[g][o], a[g]);
+  }
+  for (int g = 0; g < kGroups; ++g) LookColumns(sample[g], 4, packed[g]);
+  for (int o = 4; o < 7; ++o) {
+    for (int g = 0; g < kGroups; ++g) a[g] = Octave<false>(plan, o, terms[o], u[g], packed[g][o - 4], a[g]);
+  }
+  for (int g = 0; g < kGroups; ++g) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(field + 8 * g), Octave(last, a[g]));
+  }
 }
 
 }  // namespace
@@ -91,17 +146,18 @@ __attribute__((target("avx2"))) void LandFieldsAvx2(const LandPlan& plan, int32_
                                                    int32_t* field) {
   std::array<FieldRowTerms, 8> terms;
   PrepareFieldRow(plan, v, terms);
+  const LastOctave last = LastOctaveOf(plan, terms[7]);
+  constexpr int kGroups = 2;
   int i = 0;
-  for (; i + kLandLanes <= count; i += kLandLanes) {
-    const __m256i lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(field + i), EightFields(plan, terms, lanes));
+  for (; i + kGroups * kLandLanes <= count; i += kGroups * kLandLanes) {
+    GroupFields<kGroups>(plan, terms, last, u + i, field + i);
   }
+  for (; i + kLandLanes <= count; i += kLandLanes) GroupFields<1>(plan, terms, last, u + i, field + i);
   if (i == count) return;
   // The last few samples in lanes of their own, the rest of them idle.
   int32_t tailU[kLandLanes] = {}, tailField[kLandLanes];
   std::copy(u + i, u + count, tailU);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(tailField),
-                      EightFields(plan, terms, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tailU))));
+  GroupFields<1>(plan, terms, last, tailU, tailField);
   std::copy(tailField, tailField + (count - i), field + i);
 }
 
