@@ -39,8 +39,9 @@ RowLook LookOf(const LandPlan& plan, int32_t y) {
 }
 
 // The nearest layer whose ridge line lies above the row, or -1.
-int32_t NearestLayer(const RidgeTable& ridges, int32_t x, int32_t y) {
-  if (y <= kRidgeTopRow || y >= kWaterLine) return -1;
+int32_t NearestLayer(const LandPlan& plan, int32_t x, int32_t y) {
+  if (y <= kRidgeTopRow || y >= kWaterLine || y <= plan.ridgeTop[x]) return -1;
+  const RidgeTable& ridges = plan.ridges;
   for (int32_t layer = kRidgeLayers - 1; layer >= 0; --layer) {
     if (ridges[layer][x] < y) return layer;
   }
@@ -183,6 +184,10 @@ void PrepareLandPlan(LandPlan& plan) {
   }
   plan.sine = Shape(0);
   plan.ridges = program.ridgeTable;
+  for (int x = 0; x < kProfilePositions; ++x) {
+    plan.ridgeTop[x] = plan.ridges[0][x];
+    for (const auto& layer : plan.ridges) plan.ridgeTop[x] = std::min(plan.ridgeTop[x], layer[x]);
+  }
   for (int c = 0; c < 3; ++c) plan.waterPhase[c] = static_cast<uint8_t>(P[100 + c]);
   plan.blueBias = 255 - static_cast<uint8_t>(P[20]);
 }
@@ -236,7 +241,7 @@ void LandRow(const LandPlan& plan, int32_t y, uint8_t* rgb, Kernel kernel) {
   int count = 0;
   const int32_t depth = LookOf(plan, y).depth;
   for (int32_t x = 0; x < kPictureWidth; ++x) {
-    const int32_t layer = NearestLayer(plan.ridges, x, y);
+    const int32_t layer = NearestLayer(plan, x, y);
     if (layer >= 0) {
       PutRidge(rgb, x, layer);  // a ridge stands in front of sky and discs
       continue;
@@ -254,7 +259,7 @@ void LandRow(const LandPlan& plan, int32_t y, uint8_t* rgb, Kernel kernel) {
   int mirroredCount = 0;
   for (int i = 0; i < count; ++i) {
     if (fields[i] <= 500) continue;
-    const int32_t layer = NearestLayer(plan.ridges, xs[i], mirrored);
+    const int32_t layer = NearestLayer(plan, xs[i], mirrored);
     if (layer >= 0) {
       PutRidge(rgb, xs[i], layer);
       continue;

@@ -35,6 +35,8 @@ struct LandPlan {
   alignas(32) std::array<std::array<uint32_t, 8>, 1024> columns;
   const int32_t* sine;
   RidgeTable ridges;
+  // By profile position: the row of the highest ridge line of all layers, down to which no ridge covers.
+  std::array<int16_t, kProfilePositions> ridgeTop;
   std::array<int32_t, 3> waterPhase;  // lo(P[100..102])
   int32_t blueBias;                   // rows 321..399: 255 - lo(P[20])
 };
