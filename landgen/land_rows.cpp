@@ -57,6 +57,8 @@ void PutRidge(uint8_t* rgb, int32_t x, int32_t layer) {
 
 enum class Disc { kNone, kA, kB };
 
+constexpr int32_t kSinePeak = 511;  // the sine's largest entry
+
 Disc DiscAt(const int32_t* sine, int32_t x, int32_t y) {
   if (At(sine, x + 100) + At(sine, y + 100) > 970) return Disc::kA;
   if (At(sine, x - 200) + At(sine, y) > 800) return Disc::kB;
@@ -120,7 +122,9 @@ void PlanePixels(const LandPlan& plan, Kernel kernel, int32_t y, const int32_t* 
   std::array<int32_t, kPictureWidth> discOf, discU, discField;
   std::array<Disc, kPictureWidth> disc;
   int discs = 0;
-  for (int i = 0; i < count; ++i) {
+  // A row whose own sines keep both sums down even where the column's sine peaks has no disc.
+  const bool mayHaveDiscs = At(plan.sine, y + 100) + kSinePeak > 970 || At(plan.sine, y) + kSinePeak > 800;
+  for (int i = 0; i < count && mayHaveDiscs; ++i) {
     const Disc d = DiscAt(plan.sine, xs[i], y);
     if (d == Disc::kNone) continue;
     disc[discs] = d;
