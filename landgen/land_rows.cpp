@@ -81,14 +81,19 @@ void PlaneFields(const LandPlan& plan, Kernel kernel, int32_t depth, const int32
     LandFields(plan, depth, us, count, fields, kernel);
     return;
   }
+  if (count == 0) return;
+  // Without branches: runs of one and two alternate as the depth's fraction dictates, which no prediction follows.
   std::array<int32_t, kPictureWidth> distinct, distinctFields;
-  int runs = 0;
-  for (int i = 0; i < count; ++i) {
-    if (runs == 0 || us[i] != distinct[runs - 1]) distinct[runs++] = us[i];
+  distinct[0] = us[0];
+  int runs = 1;
+  for (int i = 1; i < count; ++i) {
+    distinct[runs] = us[i];
+    runs += us[i] != us[i - 1];
   }
   LandFields(plan, depth, distinct.data(), runs, distinctFields.data(), kernel);
-  for (int i = 0, run = -1; i < count; ++i) {
-    if (i == 0 || us[i] != us[i - 1]) ++run;
+  fields[0] = distinctFields[0];
+  for (int i = 1, run = 0; i < count; ++i) {
+    run += us[i] != us[i - 1];
     fields[i] = distinctFields[run];
   }
 }
