@@ -142,6 +142,11 @@ void PlanePixels(const LandPlan& plan, Kernel kernel, int32_t y, const int32_t* 
     shift[discOf[j]] = DiscShiftOf(plan.sine, disc[j], discField[j], xs[discOf[j]], y);
   }
   PlaneFields(plan, kernel, look.depth, us, count, fields);
+#if PICTUREGEN_AVX2
+  if (kernel == Kernel::kAvx2 && count == kPictureWidth) {
+    return SkyRowAvx2(plan, look.weight, look.bias, fields, shift.data(), rgb);
+  }
+#endif
   // The colour depends on the field only through the sine div 8, -64..63: one colour of the row for each.
   std::array<std::array<uint8_t, 3>, 128> byShade;
   for (int32_t eighth = -64; eighth < 64; ++eighth) {

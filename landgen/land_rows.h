@@ -59,6 +59,13 @@ void LandFieldsPortable(const LandPlan& plan, int32_t v, const int32_t* u, int c
 void LandFieldsAvx2(const LandPlan& plan, int32_t v, const int32_t* u, int count, int32_t* field);
 #endif
 
+// The colours of a whole row above kTintChange that no ridge covers, pixel x from fields[x] shifted by shift[x],
+// as PlanePixels gives them; AVX2 only, as the portable form looks each colour up in a table of the row.
+#if PICTUREGEN_AVX2
+void SkyRowAvx2(const LandPlan& plan, const std::array<int32_t, 3>& weight, const std::array<int32_t, 3>& bias,
+                const int32_t* fields, const int16_t* shift, uint8_t* rgb);
+#endif
+
 // Row y of a bottom-up picture as 640 pixels of red, green, blue bytes by profile position, equal to the
 // pixelRgb of PixelColour(x) and ReflectPixel(x) for every x.
 void LandRow(const LandPlan& plan, int32_t y, uint8_t* rgb, toolkit::Kernel kernel = toolkit::ChosenKernel());

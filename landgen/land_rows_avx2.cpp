@@ -161,6 +161,23 @@ __attribute__((target("avx2"))) void LandFieldsAvx2(const LandPlan& plan, int32_
   std::copy(tailField, tailField + (count - i), field + i);
 }
 
+__attribute__((target("avx2"))) void SkyRowAvx2(const LandPlan& plan, const std::array<int32_t, 3>& weight,
+                                                const std::array<int32_t, 3>& bias, const int32_t* fields,
+                                                const int16_t* shift, uint8_t* rgb) {
+  static_assert(kPictureWidth % kLandLanes == 0);
+  for (int x = 0; x < kPictureWidth; x += kLandLanes, rgb += 3 * kLandLanes) {
+    const __m256i shifted =
+        Add(Load(fields + x), _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(shift + x))));
+    const __m256i brightness = Add(Divide<8>(LookEach(plan.sine, shifted)), All(192));
+    __m256i colour[3];
+    for (int c = 0; c < 3; ++c) {
+      const __m256i value = Add(Divide<255>(Times(brightness, All(weight[c]))), All(bias[c]));
+      colour[c] = _mm256_min_epi32(_mm256_max_epi32(value, _mm256_setzero_si256()), All(255));
+    }
+    StoreRgb(colour[0], colour[1], colour[2], rgb);
+  }
+}
+
 }  // namespace landgen
 
 #endif
