@@ -1,6 +1,7 @@
 // The field eight samples abreast in AVX2 lanes: the triangle, the parabola and the root worked out and the
 // other look-ups taken one by one (the gather instruction is slower on the processors we measured), the sums
-// divided in 16 bits and the products over 500 in single precision. Called only where the processor has AVX2.
+// divided in 16 bits and the products over 500 in single precision; and a whole sky row's colours eight pixels
+// at a time. Called only where the processor has AVX2.
 
 #include "landgen/land_rows.h"
 
@@ -43,11 +44,13 @@ PICTUREGEN_AVX2_INLINE __m256i Field(__m256i packed) {
   return _mm256_srai_epi32(_mm256_slli_epi32(packed, 32 - kLow - kWidth), 32 - kWidth);
 }
 
-// The column terms of the eight samples in octaves o..o + 3, one vector an octave: a 16-byte load for two
-// samples' halves, turned from samples into octaves.
+// Four column terms of two samples, one in each half.
 PICTUREGEN_AVX2_INLINE __m256i LoadPair(const uint32_t* low, const uint32_t* high) {
   return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high), reinterpret_cast<const __m128i*>(low));
 }
+
+// The column terms of the eight samples in octaves o..o + 3, one vector an octave: a 16-byte load for two
+// samples' halves, turned from samples into octaves.
 PICTUREGEN_AVX2_INLINE void LookColumns(const uint32_t* const (&sample)[8], int o, __m256i (&packed)[4]) {
   const __m256i r0 = LoadPair(sample[0] + o, sample[4] + o), r1 = LoadPair(sample[1] + o, sample[5] + o);
   const __m256i r2 = LoadPair(sample[2] + o, sample[6] + o), r3 = LoadPair(sample[3] + o, sample[7] + o);
