@@ -150,7 +150,7 @@ __attribute__((target("avx2"))) void LandFieldsAvx2(const LandPlan& plan, int32_
   std::array<FieldRowTerms, 8> terms;
   PrepareFieldRow(plan, v, terms);
   const LastOctave last = LastOctaveOf(plan, terms[7]);
-  constexpr int kGroups = 2;
+  constexpr int kGroups = 3;
   int i = 0;
   for (; i + kGroups * kLandLanes <= count; i += kGroups * kLandLanes) {
     GroupFields<kGroups>(plan, terms, last, u + i, field + i);
