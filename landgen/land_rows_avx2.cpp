@@ -19,24 +19,10 @@ namespace {
 
 using namespace toolkit::avx2;
 
-// How large the field can grow, octave by octave, from waves of at most kWaveLimit either side of zero: the
-// field and the sum divided by 3.
-struct FieldBounds {
-  int32_t field = 0, sum = 0;
-};
-constexpr FieldBounds Bounds() {
-  FieldBounds bounds;
-  int32_t field = 0;
-  for (int o = 0; o < 8; ++o) {
-    const int32_t sum = field + 3 * kWaveLimit + 2 * (kWaveLimit * field / 500);  // a - t1 + t2 + t3 + t4 + t5
-    field = sum / 3;
-    bounds = {std::max(bounds.field, field), std::max(bounds.sum, sum)};
-  }
-  return bounds;
-}
-constexpr FieldBounds kBounds = Bounds();
+// The field's octaves are the eight that BoundsOfEightOctaves bounds: a - t1 + t2 + t3 + t4 + t5.
+constexpr OctaveBounds kBounds = BoundsOfEightOctaves();
 // So the sums fit 16 bits, and the field is a factor the products over 500 take.
-static_assert(kBounds.sum < 32768 && kBounds.field <= kFactorLimit);
+static_assert(kBounds.sum < 32768 && kBounds.accumulator <= kFactorLimit);
 
 // The signed field of the given width whose lowest bit is at the given place.
 template <int kLow, int kWidth>
