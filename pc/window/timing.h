@@ -13,6 +13,8 @@ using WindowClock = std::chrono::steady_clock;
 class RowPacer {
  public:
   explicit RowPacer(uint32_t rowsPerSecond);
+  // Whether rows are paced at all: at full speed a row need not even read the clock.
+  bool Paces() const { return period_ != WindowClock::duration::zero(); }
   // A row has just been stored: the time before which the next one should not be.
   WindowClock::time_point RowStored(WindowClock::time_point now);
 

@@ -38,7 +38,8 @@ class WindowFace final : public Face {
   void RowStored() override {
     dirty_ = true;
     Share();
-    if (display_.QuitAsked() || machine_->QuitRequested()) return;  // someone waits for the end: no more pacing
+    // At full speed there is nothing to wait for; once someone waits for the end, no more pacing.
+    if (!pacer_.Paces() || display_.QuitAsked() || machine_->QuitRequested()) return;
     std::this_thread::sleep_until(pacer_.RowStored(WindowClock::now()));
   }
 

@@ -157,7 +157,9 @@ TEST(WindowTiming, PacerSpreadsRowsAndForgetsTimeSpentElsewhere) {
   for (const Step& step : steps) {
     EXPECT_EQ(pacer.RowStored(start + step.storedAt) - start, step.due) << "stored at " << step.storedAt.count();
   }
+  EXPECT_TRUE(pacer.Paces());
   pc::RowPacer unpaced(0);
+  EXPECT_FALSE(unpaced.Paces());
   EXPECT_EQ(unpaced.RowStored(start), start);
   EXPECT_EQ(unpaced.RowStored(start), start);
 }
