@@ -83,35 +83,19 @@ std::vector<int> WorkerProcessors(int workers) {
   return processors;
 }
 
-// Starts body on a thread of its own, on the given processor from its first instruction (-1: wherever the
-// system puts it).
+// Starts body on a thread of its own, moved to the given processor before it gets a turn on its maker's (-1:
+// wherever the system puts it).
 void StartThread(int processor, std::function<void()> body) {
+  std::thread thread(std::move(body));
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
   if (processor >= 0) {
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(processor, &one);
-    pthread_attr_setaffinity_np(&attributes, sizeof one, &one);
-    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    auto* owned = new std::function<void()>(std::move(body));
-    pthread_t thread;
-    const int failed = pthread_create(
-        &thread, &attributes,
-        [](void* start) -> void* {
-          std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(start));
-          (*run)();
-          return nullptr;
-        },
-        owned);
-    pthread_attr_destroy(&attributes);
-    if (failed == 0) return;
-    body = std::move(*owned);  // not started there: started as the system likes below
-    delete owned;
+    pthread_setaffinity_np(thread.native_handle(), sizeof one, &one);
   }
 #endif
-  std::thread(std::move(body)).detach();
+  thread.detach();
 }
 
 class WorkerPool {
