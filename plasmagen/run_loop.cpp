@@ -7,7 +7,7 @@
 #include "toolkit/buttons.h"
 #include "toolkit/display.h"
 #include "toolkit/program_frame.h"
-#include "toolkit/parallel.h"
+#include "toolkit/rows_for_run.h"
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"
 
@@ -21,11 +21,7 @@ std::optional<PlasmaPicture> picture;
 }  // namespace
 
 int Main() {
-  // However the program ends, by its buttons or by a call that ends it, no row is left computing behind it.
-  struct EndRows {
-    ~EndRows() { picture.reset(); }
-  } endRows;
-  picture.reset();
+  const toolkit::RowsForRun endRows(picture);
   program = ProgramState{};
   toolkit::ResetToolkit();
   if (!toolkit::StartFrame()) return 0;
