@@ -18,18 +18,22 @@ namespace toolkit {
 
 namespace {
 
-int ChooseThreadCount() {
-  if (const char* setting = std::getenv("PICTUREGEN_THREADS")) {
-    const int wanted = std::atoi(setting);
-    if (wanted >= 1) return wanted < 256 ? wanted : 256;
-  }
+// The processors this process may run on (taskset, a container's share), not all the machine has.
+int AllowedProcessors() {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
-  // The processors this process may run on (taskset, a container's share), not all the machine has.
   cpu_set_t allowed;
   if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) return CPU_COUNT(&allowed);
 #endif
   const unsigned processors = std::thread::hardware_concurrency();
   return processors == 0 ? 1 : static_cast<int>(processors);
+}
+
+int ChooseThreadCount() {
+  if (const char* setting = std::getenv("PICTUREGEN_THREADS")) {
+    const int wanted = std::atoi(setting);
+    if (wanted >= 1) return wanted < 256 ? wanted : 256;
+  }
+  return ThreadsWorthStarting(AllowedProcessors(), ChosenKernel());
 }
 
 // Lets workers in until it is closed; closing waits for those inside, so that what they use may then go.
@@ -175,6 +179,15 @@ void RunAside(std::function<void()> task) {
   WorkerPool& pool = Pool();
   if (pool.workers() == 0) return task();
   pool.Post(std::make_shared<const Task>(std::move(task)), 1);
+}
+
+int ThreadsWorthStarting(int processors, Kernel kernel) {
+  // With the AVX2 kernels a picture's rows take some 5 ms on one processor, and past 8 threads it is drawn no
+  // sooner: the drawing thread, storing and saving the rows, sets the pace. Each further thread would still
+  // cost processor time: 0.1-0.2 ms to start and to end with the process, and more to wake for each picture
+  // and to warm its caches. The portable kernels take 2-5 times as long, and use every processor.
+  constexpr int kMostWithAvx2 = 8;
+  return kernel == Kernel::kAvx2 ? std::min(processors, kMostWithAvx2) : processors;
 }
 
 int ThreadCount() {

@@ -54,6 +54,23 @@ TEST(ParallelFor, EachWorkerHasAProcessorOfItsOwnAwayFromTheCaller) {
 }
 #endif
 
+// The AVX2 kernels compute a picture's rows so fast that past 8 threads the drawing thread sets the pace; the
+// portable ones have use for every processor.
+TEST(ThreadsWorthStarting, AsManyAsThePicturesRowsHaveUseFor) {
+  struct Case {
+    int processors;
+    toolkit::Kernel kernel;
+    int threads;
+  };
+  for (const Case& c : {Case{1, toolkit::Kernel::kAvx2, 1}, Case{2, toolkit::Kernel::kAvx2, 2},
+                        Case{8, toolkit::Kernel::kAvx2, 8}, Case{15, toolkit::Kernel::kAvx2, 8},
+                        Case{64, toolkit::Kernel::kAvx2, 8}, Case{2, toolkit::Kernel::kPortable, 2},
+                        Case{15, toolkit::Kernel::kPortable, 15}, Case{64, toolkit::Kernel::kPortable, 64}}) {
+    EXPECT_EQ(toolkit::ThreadsWorthStarting(c.processors, c.kernel), c.threads)
+        << c.processors << " processors, " << toolkit::KernelName(c.kernel);
+  }
+}
+
 TEST(RunAside, RunsTheTaskOnceOnAWorkerOrHereWhenThereAreNone) {
   std::promise<std::thread::id> ranOn;
   std::future<std::thread::id> ran = ranOn.get_future();
