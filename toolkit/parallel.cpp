@@ -1,6 +1,7 @@
 #include "toolkit/parallel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,13 @@ int ChooseThreadCount() {
     const int wanted = std::atoi(setting);
     if (wanted >= 1) return wanted < 256 ? wanted : 256;
   }
-  return ThreadsWorthStarting(AllowedProcessors(), ChosenKernel());
+  return AllowedProcessors();
+}
+
+// As many as a run of one picture has use for; all of them when PICTUREGEN_THREADS asks for a number.
+int ThreadsAtFirst() {
+  if (std::getenv("PICTUREGEN_THREADS")) return ThreadCount();
+  return ThreadsWorthStartingFirst(ThreadCount(), ChosenKernel());
 }
 
 // Lets workers in until it is closed; closing waits for those inside, so that what they use may then go.
@@ -104,30 +111,49 @@ void StartThread(int processor, std::function<void()> body) {
 
 class WorkerPool {
  public:
-  // The first worker starts the others, so that whoever asked goes on at once: a thread takes some 40 us to
-  // start, and a picture is drawn in a few milliseconds.
-  explicit WorkerPool(int threads) : workers_(threads - 1) {
-    if (workers_ == 0) return;
-    const std::vector<int> processors = WorkerProcessors(workers_);
-    auto processor = [processors](int worker) { return processors.empty() ? -1 : processors[worker]; };
-    StartThread(processor(0), [this, processor] {
-      for (int i = 1; i < workers_; ++i) StartThread(processor(i), [this] { Work(); });
-      Work();
-    });
+  // threads: the most that share the work, the caller's included; first: how many of them from the start. The
+  // others start once the run has gone on for kGrowAfter: a thread costs 0.1-0.2 ms of processor time to start
+  // and to end with the process, much of what it would add to a run of one picture, and nothing beside a
+  // session of many, which every thread makes faster.
+  WorkerPool(int threads, int first)
+      : workers_(threads - 1), processors_(WorkerProcessors(workers_)), born_(std::chrono::steady_clock::now()) {
+    StartWorkers(0, std::min(first, threads) - 1);
   }
 
-  int workers() const { return workers_; }
+  // The workers started so far.
+  int workers() const { return started_.load(std::memory_order_relaxed); }
 
   // Each of copies workers runs the task once, as soon as it is free; returns at once. The poster wakes one
   // worker only, and that one wakes the others: waking a dozen threads takes a dozen system calls, which
   // would otherwise all fall on the thread that is drawing.
   void Post(const std::shared_ptr<const Task>& task, int copies) {
+    int started = started_.load(std::memory_order_relaxed);
+    if (started < workers_ && std::chrono::steady_clock::now() - born_ >= kGrowAfter &&
+        started_.compare_exchange_strong(started, workers_)) {
+      StartWorkers(started, workers_);
+    }
     {
       std::lock_guard lock(mutex_);
       for (int i = 0; i < copies; ++i) queue_.push_back(task);
     }
     wake_.notify_one();
   }
+
+  static constexpr auto kGrowAfter = std::chrono::milliseconds(20);
+
+ private:
+  // Workers from..to-1. The first starts the others, so that whoever asked goes on at once: a thread takes
+  // some 40 us to start, and a picture is drawn in a few milliseconds.
+  void StartWorkers(int from, int to) {
+    if (from >= to) return;
+    started_.store(to, std::memory_order_relaxed);
+    StartThread(Processor(from), [this, from, to] {
+      for (int i = from + 1; i < to; ++i) StartThread(Processor(i), [this] { Work(); });
+      Work();
+    });
+  }
+
+  int Processor(int worker) const { return processors_.empty() ? -1 : processors_[worker]; }
 
  private:
   [[noreturn]] void Work() {
@@ -147,6 +173,9 @@ class WorkerPool {
   }
 
   const int workers_;
+  const std::vector<int> processors_;
+  const std::chrono::steady_clock::time_point born_;
+  std::atomic<int> started_ = 0;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::shared_ptr<const Task>> queue_;
@@ -169,7 +198,7 @@ bool CountingRows() {
 // Never torn down: idle workers cost nothing at the end of the process, whereas joining them there costs
 // more than drawing a picture.
 WorkerPool& Pool() {
-  static WorkerPool* pool = new WorkerPool(ThreadCount());
+  static WorkerPool* pool = new WorkerPool(ThreadCount(), ThreadsAtFirst());
   return *pool;
 }
 
@@ -181,13 +210,13 @@ void RunAside(std::function<void()> task) {
   pool.Post(std::make_shared<const Task>(std::move(task)), 1);
 }
 
-int ThreadsWorthStarting(int processors, Kernel kernel) {
-  // With the AVX2 kernels a picture's rows take some 5 ms on one processor, and past 8 threads it is drawn no
-  // sooner: the drawing thread, storing and saving the rows, sets the pace. Each further thread would still
-  // cost processor time: 0.1-0.2 ms to start and to end with the process, and more to wake for each picture
-  // and to warm its caches. The portable kernels take 2-5 times as long, and use every processor.
+int ThreadsWorthStartingFirst(int threads, Kernel kernel) {
+  // With the AVX2 kernels a picture's rows take some 5 ms on one processor, and past 8 threads a run of one
+  // picture ends no sooner: the drawing thread, storing and saving the rows, sets the pace, and the threads
+  // started last come when the rows are nearly done. Each would still cost processor time to start, to end,
+  // to wake and to warm its caches. The portable kernels take 2-5 times as long, and use every thread at once.
   constexpr int kMostWithAvx2 = 8;
-  return kernel == Kernel::kAvx2 ? std::min(processors, kMostWithAvx2) : processors;
+  return kernel == Kernel::kAvx2 ? std::min(threads, kMostWithAvx2) : threads;
 }
 
 int ThreadCount() {

@@ -17,12 +17,13 @@ void ParallelFor(int begin, int end, const std::function<void(int)>& body);
 // only effect nobody waits for, such as having memory's pages ready before it is written.
 void RunAside(std::function<void()> task);
 
-// How many threads share the work: ThreadsWorthStarting the processors this process may run on with the kernel
-// in use, or PICTUREGEN_THREADS when it is set (at least 1).
+// How many threads share the work at most: the processors this process may run on, or PICTUREGEN_THREADS when
+// it is set (at least 1). Without the setting a run starts with ThreadsWorthStartingFirst of them, and starts
+// the rest once it has gone on for some 20 ms, past a run of one picture.
 int ThreadCount();
 
-// Of that many processors, as many as a picture's rows have use for with that kernel.
-int ThreadsWorthStarting(int processors, Kernel kernel);
+// Of that many threads, as many as a run of one picture has use for with that kernel.
+int ThreadsWorthStartingFirst(int threads, Kernel kernel);
 
 // Rows 0..count-1 computed by the workers, in ascending order, ahead of the one thread that uses them; or, when
 // the first row asked for past the first is the last one (a save that writes a picture from the bottom up

@@ -32,6 +32,10 @@ TEST(ParallelFor, EachWorkerHasAProcessorOfItsOwnAwayFromTheCaller) {
   ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
   const int threads = toolkit::ThreadCount();
   if (threads < 2 || CPU_COUNT(&allowed) < threads) GTEST_SKIP() << "fewer processors than threads";
+  // Past the first pictures every thread has started: a task handed to the workers then starts the rest.
+  toolkit::RunAside([] {});
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  toolkit::RunAside([] {});
   const int callerProcessor = sched_getcpu();
   const std::thread::id caller = std::this_thread::get_id();
   std::mutex mutex;
@@ -55,8 +59,8 @@ TEST(ParallelFor, EachWorkerHasAProcessorOfItsOwnAwayFromTheCaller) {
 #endif
 
 // The AVX2 kernels compute a picture's rows so fast that past 8 threads the drawing thread sets the pace; the
-// portable ones have use for every processor.
-TEST(ThreadsWorthStarting, AsManyAsThePicturesRowsHaveUseFor) {
+// portable ones have use for every thread.
+TEST(ThreadsWorthStartingFirst, AsManyAsARunOfOnePictureHasUseFor) {
   struct Case {
     int processors;
     toolkit::Kernel kernel;
@@ -66,7 +70,7 @@ TEST(ThreadsWorthStarting, AsManyAsThePicturesRowsHaveUseFor) {
                         Case{8, toolkit::Kernel::kAvx2, 8}, Case{15, toolkit::Kernel::kAvx2, 8},
                         Case{64, toolkit::Kernel::kAvx2, 8}, Case{2, toolkit::Kernel::kPortable, 2},
                         Case{15, toolkit::Kernel::kPortable, 15}, Case{64, toolkit::Kernel::kPortable, 64}}) {
-    EXPECT_EQ(toolkit::ThreadsWorthStarting(c.processors, c.kernel), c.threads)
+    EXPECT_EQ(toolkit::ThreadsWorthStartingFirst(c.processors, c.kernel), c.threads)
         << c.processors << " processors, " << toolkit::KernelName(c.kernel);
   }
 }
