@@ -29,17 +29,21 @@ int AllowedProcessors() {
   return processors == 0 ? 1 : static_cast<int>(processors);
 }
 
+// The number PICTUREGEN_THREADS asks for, or 0 when it asks for none.
+int ThreadsAskedFor() {
+  const char* setting = std::getenv("PICTUREGEN_THREADS");
+  const int wanted = setting ? std::atoi(setting) : 0;
+  return wanted < 1 ? 0 : std::min(wanted, 256);
+}
+
 int ChooseThreadCount() {
-  if (const char* setting = std::getenv("PICTUREGEN_THREADS")) {
-    const int wanted = std::atoi(setting);
-    if (wanted >= 1) return wanted < 256 ? wanted : 256;
-  }
-  return AllowedProcessors();
+  const int asked = ThreadsAskedFor();
+  return asked > 0 ? asked : AllowedProcessors();
 }
 
 // As many as a run of one picture has use for; all of them when PICTUREGEN_THREADS asks for a number.
 int ThreadsAtFirst() {
-  if (std::getenv("PICTUREGEN_THREADS")) return ThreadCount();
+  if (ThreadsAskedFor() > 0) return ThreadCount();
   return ThreadsWorthStartingFirst(ThreadCount(), ChosenKernel());
 }
 
