@@ -32,11 +32,12 @@ TEST(ParallelFor, EachWorkerHasAProcessorOfItsOwnAwayFromTheCaller) {
   ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
   const int threads = toolkit::ThreadCount();
   if (threads < 2 || CPU_COUNT(&allowed) < threads) GTEST_SKIP() << "fewer processors than threads";
-  // Past the first pictures every thread has started: a task handed to the workers then starts the rest.
+  // Where this thread is as the workers are placed: CTest runs each test in a process of its own, so the first
+  // task handed out makes the pool. Past a run of one picture, the next starts the threads not yet started.
+  const int callerProcessor = sched_getcpu();
   toolkit::RunAside([] {});
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   toolkit::RunAside([] {});
-  const int callerProcessor = sched_getcpu();
   const std::thread::id caller = std::this_thread::get_id();
   std::mutex mutex;
   std::vector<int> workerProcessors;
