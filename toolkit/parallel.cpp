@@ -143,9 +143,9 @@ class WorkerPool {
     wake_.notify_one();
   }
 
+ private:
   static constexpr auto kGrowAfter = std::chrono::milliseconds(20);
 
- private:
   // Workers from..to-1. The first starts the others, so that whoever asked goes on at once: a thread takes
   // some 40 us to start, and a picture is drawn in a few milliseconds.
   void StartWorkers(int from, int to) {
@@ -159,7 +159,6 @@ class WorkerPool {
 
   int Processor(int worker) const { return processors_.empty() ? -1 : processors_[worker]; }
 
- private:
   [[noreturn]] void Work() {
     for (;;) {
       std::shared_ptr<const Task> task;
