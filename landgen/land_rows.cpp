@@ -190,9 +190,9 @@ void PrepareLandPlan(LandPlan& plan) {
     octave.t1Shape = Shape(P[b + 12]);
     octave.t3Shape = Shape(P[b + 14]);
     octave.t5Shape = Shape(P[b + 16]);
-    octave.t1Kind = P[b + 12] & 3;
-    octave.t3Kind = P[b + 14] & 3;
-    octave.t5Kind = P[b + 16] & 3;
+    octave.t1Kind = toolkit::ShapeOf(P[b + 12]);
+    octave.t3Kind = toolkit::ShapeOf(P[b + 14]);
+    octave.t5Kind = toolkit::ShapeOf(P[b + 16]);
     octave.p6 = P[b + 6];
     octave.p18 = P[b + 18];
   }

@@ -25,9 +25,9 @@ void PreparePlasmaPlan(PlasmaPlan& plan) {
     octave.f5Shape = Shape(P[k + 16]);
     octave.f7Shape = Shape(P[k + 14]);
     octave.f9Shape = Shape(P[k + 12]);
-    octave.f5Kind = P[k + 16] & 3;
-    octave.f7Kind = P[k + 14] & 3;
-    octave.f9Kind = P[k + 12] & 3;
+    octave.f5Kind = toolkit::ShapeOf(P[k + 16]);
+    octave.f7Kind = toolkit::ShapeOf(P[k + 14]);
+    octave.f9Kind = toolkit::ShapeOf(P[k + 12]);
     octave.m1 = m(1);
     octave.m5 = m(5);
     octave.p6 = P[k + 6];
@@ -59,9 +59,9 @@ void PreparePlasmaPlan(PlasmaPlan& plan) {
   plan.redPhase = P[105];
   plan.greenPhase = P[104];
   plan.bluePhase = P[103];
-  plan.redKind = P[106] & 3;
-  plan.greenKind = P[107] & 3;
-  plan.blueKind = P[108] & 3;
+  plan.redKind = toolkit::ShapeOf(P[106]);
+  plan.greenKind = toolkit::ShapeOf(P[107]);
+  plan.blueKind = toolkit::ShapeOf(P[108]);
 }
 
 void PreparePlasmaRow(const PlasmaPlan& plan, int32_t y, std::array<PlasmaRowTerms, 8>& terms) {

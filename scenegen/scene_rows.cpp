@@ -30,9 +30,9 @@ void PrepareTexturePlan(TexturePlan& plan, const toolkit::SceneParamBank& P) {
     octave.u1Shape = Shape(P[b + 16]);
     octave.u4Shape = Shape(P[b + 14]);
     octave.u6Shape = Shape(P[b + 12]);
-    octave.u1Kind = P[b + 16] & 3;
-    octave.u4Kind = P[b + 14] & 3;
-    octave.u6Kind = P[b + 12] & 3;
+    octave.u1Kind = toolkit::ShapeOf(P[b + 16]);
+    octave.u4Kind = toolkit::ShapeOf(P[b + 14]);
+    octave.u6Kind = toolkit::ShapeOf(P[b + 12]);
     octave.t1Shape = Shape(P[b + 17]);
     octave.t1Phase = P[b + 20];
     octave.t1Step = f(8);
