@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "pc/window/timing.h"
+#include "pc/window/window_identity.h"
 
 namespace pc {
 
@@ -67,7 +68,8 @@ WindowClock::duration DisplayPeriod(SDL_Window* window) {
 
 }  // namespace
 
-bool WindowDisplay::Open(const std::string& title, std::string* error) {
+bool WindowDisplay::Open(const std::string& title, const unsigned char* icon, std::string* error) {
+  icon_ = icon;
   std::promise<std::string> opened;
   std::future<std::string> reason = opened.get_future();
   // The thread owns the promise, so that it outlives the moment the reason is handed over.
@@ -145,6 +147,9 @@ bool WindowDisplay::Create(const std::string& title, std::string* error) {
                              SDL_WINDOW_RESIZABLE);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_) {
+    // After the renderer, which may make the window anew for its kind of drawing.
+    ShowIcon(window_, icon_);
+    SetLegacyTitle(window_, title);
     text_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 200);
     // The font's pixels stay sharp-edged blocks, as on the monitor, however the window is scaled.
     if (text_) SDL_SetTextureScaleMode(text_, SDL_ScaleModeNearest);
@@ -221,7 +226,9 @@ void WindowDisplay::ShowNewTitle() {
     std::lock_guard lock(titleMutex_);
     title.swap(newTitle_);
   }
-  if (!title.empty()) SDL_SetWindowTitle(window_, title.c_str());
+  if (title.empty()) return;
+  SDL_SetWindowTitle(window_, title.c_str());
+  SetLegacyTitle(window_, title);
 }
 
 void WindowDisplay::ToggleFullscreen() {

@@ -25,8 +25,9 @@ class WindowDisplay {
   WindowDisplay(const WindowDisplay&) = delete;
   WindowDisplay& operator=(const WindowDisplay&) = delete;
 
-  // Opens the window and starts its thread; false with SDL's reason when no display can be opened.
-  bool Open(const std::string& title, std::string* error);
+  // Opens the window with its icon (WindowIconPixels, or null) and starts its thread; false with SDL's reason
+  // when no display can be opened.
+  bool Open(const std::string& title, const unsigned char* icon, std::string* error);
   // Closes the window and waits for its thread.
   void Close();
   // Shown from the next display frame on; any thread.
@@ -51,6 +52,8 @@ class WindowDisplay {
   std::atomic<bool> quitAsked_ = false;
   std::mutex titleMutex_;
   std::string newTitle_;  // empty: no change since the last frame
+
+  const unsigned char* icon_ = nullptr;  // set before the thread starts
 
   // Display thread only.
   SDL_Window* window_ = nullptr;

@@ -23,4 +23,7 @@ class WindowTitle {
   std::string text_;
 };
 
+// The title in Latin-1, as X11's legacy title properties hold text: a character beyond it becomes '?'.
+std::string Latin1(std::string_view utf8);
+
 }  // namespace pc

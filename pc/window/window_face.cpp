@@ -10,6 +10,7 @@
 #include "pc/window/frame.h"
 #include "pc/window/timing.h"
 #include "pc/window/title.h"
+#include "pc/window/window_icon.h"
 
 namespace pc {
 
@@ -23,10 +24,11 @@ class WindowFace final : public Face {
   explicit WindowFace(const WindowOptions& options)
       : pacer_(options.rowsPerSecond),
         retrace_(WindowClock::now()),
+        icon_(WindowIconPixels(options.program)),
         title_(options.program, options.seed),
         display_(frames_, buttons_) {}
 
-  bool Open(std::string* error) { return display_.Open(title_.text(), error); }
+  bool Open(std::string* error) { return display_.Open(title_.text(), icon_, error); }
 
   void Attach(Machine& machine) override { machine_ = &machine; }
 
@@ -80,6 +82,7 @@ class WindowFace final : public Face {
   Machine* machine_ = nullptr;
   RowPacer pacer_;
   RetraceClock retrace_;
+  const unsigned char* icon_;
   WindowTitle title_;
   bool dirty_ = true;
   FrameMailbox frames_;

@@ -261,4 +261,21 @@ TEST(WindowTitle, TellsTheSeedAndTheLastPictureSavedOrDeleted) {
   EXPECT_EQ(title.text(), "landgen \u00B7 seed 4294967295 \u00B7 deleted PIC2EFGH.BMP");
 }
 
+// X11's legacy title is Latin-1: the middle dot and the rest of Latin-1 become one byte each, and whatever
+// is beyond it or no UTF-8 at all one '?', without swallowing the characters after it.
+TEST(WindowTitle, Latin1ForTheLegacyTitle) {
+  const struct {
+    std::string utf8, latin1;
+  } cases[] = {
+      {"plasmagen \u00B7 seed 7", "plasmagen \xB7 seed 7"},
+      {"\u0080\u00E9\u00FF", "\x80\xE9\xFF"},
+      {"a\u20ACb\U0001F600c", "a?b?c"},     // beyond Latin-1: three and four bytes
+      {"a\xC3", "a?"},                       // cut off
+      {"a\xB7" "b\xC0\x80" "c", "a?b?c"},  // a stray continuation; an overlong NUL
+      {"a\xC3(b", "a?(b"},                   // a lead without its continuation
+      {"", ""},
+  };
+  for (const auto& test : cases) EXPECT_EQ(pc::Latin1(test.utf8), test.latin1) << test.utf8;
+}
+
 }  // namespace

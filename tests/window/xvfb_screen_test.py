@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """What the window shows and tells under Xvfb: the start-up line on the text screen, each character in the
 adapter's 8x8 font in its text-mode cell, and a title that names the seed in use (also one that came from
-the clock) and the picture just saved by a button script.
+the clock) and the picture just saved by a button script; the program's own icon, and the legacy title.
 
-usage: xvfb_screen_test.py PATH/TO/plasmagen PATH/TO/pc/font8x8.cpp
+usage: xvfb_screen_test.py PATH/TO/plasmagen PATH/TO/pc/font8x8.cpp PATH/TO/64x64/plasmagen.png
 """
 import os
 import re
@@ -112,7 +112,25 @@ def check_start_up_line(program, glyphs, environment, folder):
     fail("no frame showed the start-up line on the text screen; the first: " + (faults[0] if faults else "none"))
 
 
-def check_title(program, environment, folder):
+def check_icon_and_legacy_title(environment, window, icon, title):
+    """The window's icon is the program's installed one, pixel for pixel; the legacy title is the same title in
+    Latin-1, as X11 defines it, not its UTF-8 bytes read as Latin-1."""
+    display = {"env": environment, "capture_output": True, "text": True, "timeout": 20, "check": True}
+    shown = subprocess.run(["xprop", "-id", window, "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"],
+                           **display).stdout
+    values = [int(value) for value in shown.split("=", 1)[1].split(",")] if "=" in shown else []
+    raw = subprocess.run(["convert", icon, "-depth", "8", "RGBA:-"], capture_output=True, check=True).stdout
+    expected = [(a << 24) | (r << 16) | (g << 8) | b for r, g, b, a in zip(*[iter(raw)] * 4)]
+    if values[:2] != [64, 64] or values[2:] != expected:
+        fail(f"the window's icon is not {icon}: {shown[:120]}")
+    legacy = subprocess.run(["xprop", "-id", window, "-notype", "-f", "WM_NAME", "8x", "WM_NAME"], **display).stdout
+    legacy = bytes(int(value, 16) for value in legacy.split("=", 1)[1].split(",")) if "=" in legacy else b""
+    if legacy != title.encode("latin-1"):
+        fail(f"the legacy title WM_NAME is {legacy!r}, not '{title}' in Latin-1")
+    print(f"PASS: the window shows {os.path.basename(icon)} as its icon, and its legacy title in Latin-1")
+
+
+def check_title(program, environment, folder, icon):
     """A script's save appears in the title with the clock's seed, which remakes that very file headless."""
     window_folder = os.path.join(folder, "window")
     os.mkdir(window_folder)
@@ -129,6 +147,7 @@ def check_title(program, environment, folder):
             return pattern.match(title) is not None
         wait_for(f"title naming a saved picture (last: '{title}')", saved, 30)
         seed, name = pattern.match(title).groups()
+        check_icon_and_legacy_title(environment, window, icon, title)
         path = os.path.join(window_folder, name)
         if not os.path.exists(path) or os.path.getsize(path) != PICTURE_BYTES:
             fail(f"the title names {name}, which is not a complete picture in the folder")
@@ -155,9 +174,9 @@ def check_title(program, environment, folder):
 
 def main():
     program = os.path.abspath(sys.argv[1])
-    for tool in ("Xvfb", "xdotool", "import"):
+    for tool in ("Xvfb", "xdotool", "import", "xprop"):
         if shutil.which(tool) is None:
-            print(f"SKIP: {tool} is not installed (Debian: xvfb, xdotool, imagemagick)")
+            print(f"SKIP: {tool} is not installed (Debian: xvfb, xdotool, imagemagick, x11-utils)")
             return SKIP
     glyphs = font(sys.argv[2])
     if not all(ord(c) in glyphs for c in START_UP_LINE):
@@ -168,7 +187,7 @@ def main():
     environment["DISPLAY"] = display
     try:
         check_start_up_line(program, glyphs, environment, scratch)
-        check_title(program, environment, scratch)
+        check_title(program, environment, scratch, os.path.abspath(sys.argv[3]))
         return 0
     finally:
         stop_xvfb(xvfb)
