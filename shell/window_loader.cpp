@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 
 #include "pc/window/window_face.h"
@@ -30,6 +31,11 @@ std::string ModulePath() {
 
 std::unique_ptr<Face> MakeWindowFace(const WindowOptions& options, std::string* error) {
   const std::string path = ModulePath();
+  // The Debian packages keep the module in a package of its own, which a headless install goes without.
+  if (access(path.c_str(), F_OK) != 0) {
+    *error = "the window module " + std::filesystem::path(path).lexically_normal().string() + " is not installed; install the package picturegen-window";
+    return nullptr;
+  }
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);  // kept for the rest of the process
   if (!module) {
     *error = dlerror();

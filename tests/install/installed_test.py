@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The installed tree and the Debian package: `cmake --install` into a scratch prefix puts every file where it
 belongs; the installed programs run from another folder, headless and in a window under Xvfb, and so does a
-desktop entry's command; `man` finds the pages; the package holds the same files with the run-time
-dependencies only, and lintian finds no error in it.
+desktop entry's command; `man` finds the pages; without the window module a program says which package
+holds it. The Debian packages of the same install are checked by
+debian_package_test.py.
 
-usage: installed_test.py BUILD_DIR [CMAKE CPACK WINDOW]   (WINDOW: 1 where the window module is built, else 0)
+usage: installed_test.py BUILD_DIR [CMAKE WINDOW]   (WINDOW: 1 where the window module is built, else 0)
 """
 import glob
 import os
@@ -157,37 +158,29 @@ def check_window(prefix, folder):
         stop_xvfb(xvfb)
 
 
-def check_package(build, folder, cpack):
-    """The package of the same files, its control fields, and lintian."""
-    result = run([cpack, "-G", "DEB", "-B", folder, "--config", os.path.join(build, "CPackConfig.cmake")],
-                 timeout=300)
-    packages = glob.glob(os.path.join(folder, "*.deb"))
-    if not check(result.returncode == 0 and len(packages) == 1, f"cpack: {result.stdout}{result.stderr}"):
+def check_without_window(prefix, folder):
+    """Without its window module, as a headless install has it, a program asked for a window says so in one
+    line, with the package to install, and draws nothing; headless it runs as before."""
+    if not WINDOW:
         return
-    package = packages[0]
-    listing = run(["dpkg-deb", "-c", package]).stdout
-    files = {line.split()[-1].lstrip(".") for line in listing.splitlines() if not line.startswith("d")}
-    expected = {"/usr/" + path for path in expected_files()}
-    check(files == expected, f"the package's files differ: missing {sorted(expected - files)}, "
-                             f"unexpected {sorted(files - expected)}")
-    fields = {name: run(["dpkg-deb", "-f", package, name]).stdout.strip()
-              for name in ("Package", "Section", "Depends")}
-    depends = [item.split()[0] for item in fields["Depends"].split(",")]
-    check(fields["Package"] == "picturegen" and fields["Section"] == "graphics", f"control fields: {fields}")
-    check(not WINDOW or "libsdl2-2.0-0" in depends, f"the package does not depend on SDL2's run-time library: {depends}")
-    check(not any(name.endswith("-dev") or name in ("cmake", "ninja-build", "build-essential") for name in depends),
-          f"the package depends on the build: {depends}")
-    if shutil.which("lintian"):
-        errors = [line for line in run(["lintian", package], timeout=300).stdout.splitlines()
-                  if line.startswith("E:")]
-        check(not errors, "lintian: " + "; ".join(errors))
+    os.remove(os.path.join(prefix, "lib/picturegen/picturegen_window.so"))
+    environment = dict(os.environ, PATH=os.path.join(prefix, "bin") + os.pathsep + os.environ["PATH"], DISPLAY=":0")
+    result = run(["plasmagen", "--seed", "1", "--buttons", "2,3"], cwd=folder, env=environment)
+    lines = result.stderr.splitlines()
+    check(result.returncode == 2 and len(lines) == 1 and "install the package picturegen-window" in result.stderr
+          and "/lib/picturegen/picturegen_window.so is not installed" in result.stderr and "--headless" in result.stderr,
+          f"plasmagen without its window module: exit code {result.returncode}: {result.stderr!r}")
+    check(not glob.glob(os.path.join(folder, "*.BMP")), "plasmagen without its window module saved a picture")
+    result = run(["plasmagen", "--headless", "--seed", "1", "--buttons", "2,3"], cwd=folder, env=environment)
+    check(result.returncode == 0 and len(glob.glob(os.path.join(folder, "MEG*.BMP"))) == 1,
+          f"plasmagen without its window module, headless: exit code {result.returncode}: {result.stderr}")
 
 
 def main():
     build = os.path.abspath(sys.argv[1])
     global WINDOW
-    cmake, cpack = sys.argv[2:4] if len(sys.argv) >= 4 else ("cmake", "cpack")
-    WINDOW = sys.argv[4] != "0" if len(sys.argv) >= 5 else True
+    cmake = sys.argv[2] if len(sys.argv) >= 3 else "cmake"
+    WINDOW = sys.argv[3] != "0" if len(sys.argv) >= 4 else True
     scratch = tempfile.mkdtemp(prefix="installed_test_")
     try:
         prefix = os.path.join(scratch, "prefix")
@@ -199,15 +192,15 @@ def main():
         os.mkdir(elsewhere)
         check_headless(prefix, elsewhere)
         check_window(prefix, scratch)
-        package = os.path.join(scratch, "package")
-        os.mkdir(package)
-        check_package(build, package, cpack)
+        without = os.path.join(scratch, "without_window")
+        os.mkdir(without)
+        check_without_window(prefix, without)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     for failure in failures:
         print("FAIL: " + failure)
     if not failures:
-        print("PASS: the installed tree, its programs from another folder, the manual and the package")
+        print("PASS: the installed tree, its programs from another folder and the manual")
     return 1 if failures else 0
 
 
