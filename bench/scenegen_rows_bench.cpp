@@ -9,8 +9,8 @@
 #include "scenegen/horizon_profile.h"
 #include "scenegen/scene_rows.h"
 #include "scenegen/scene_tables.h"
-#include "toolkit/kernel.h"
-#include "toolkit/parallel.h"
+#include "toolkit/fast/kernel.h"
+#include "toolkit/fast/parallel.h"
 #include "toolkit/random.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "pc/console.h"
+#include "pc/console/console.h"
 #include "pc/platform.h"
 #include "toolkit/dos.h"
 

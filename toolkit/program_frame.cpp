@@ -1,6 +1,6 @@
 #include "toolkit/program_frame.h"
 
-#include "pc/console.h"
+#include "pc/console/console.h"
 #include "pc/platform.h"
 #include "toolkit/display.h"
 #include "toolkit/dos.h"

@@ -1,4 +1,4 @@
-#include "toolkit/parallel.h"
+#include "toolkit/fast/parallel.h"
 
 #include <gtest/gtest.h>
 

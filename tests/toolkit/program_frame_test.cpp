@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/run_program.h"
+#include "pc/run_entry.h"
 #include "tests/support/emulated_pc.h"
 #include "tests/support/start_up_only.h"
 #include "toolkit/display.h"

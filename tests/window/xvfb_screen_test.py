@@ -3,7 +3,7 @@
 adapter's 8x8 font in its text-mode cell, and a title that names the seed in use (also one that came from
 the clock) and the picture just saved by a button script.
 
-usage: xvfb_screen_test.py PATH/TO/plasmagen PATH/TO/pc/font8x8.cpp
+usage: xvfb_screen_test.py PATH/TO/plasmagen PATH/TO/pc/video/font8x8.cpp
 """
 import os
 import re
