@@ -6,10 +6,9 @@
 #include "pc/console/console.h"
 #include "pc/platform.h"
 #include "toolkit/dos.h"
+#include "toolkit/toolkit_state.h"
 
 namespace toolkit {
-
-DisplayUnit display;
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "landgen/land_tables.h"
 #include "pc/run_entry.h"
 #include "tests/support/headless_run.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/picturefile.h"
 #include "toolkit/random.h"
 

@@ -1,3 +1,4 @@
+#include "toolkit/toolkit_state.h"
 #include "toolkit/display.h"
 
 #include <algorithm>

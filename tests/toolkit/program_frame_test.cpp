@@ -1,3 +1,4 @@
+#include "toolkit/toolkit_state.h"
 #include "toolkit/program_frame.h"
 
 #include <chrono>
