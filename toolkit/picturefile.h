@@ -23,7 +23,9 @@ class PictureSink {
   virtual bool Write(const uint8_t* bytes, uint16_t count) = 0;
 };
 
-// The writer core that every picture file goes through: the header in one write, and a row in one write.
+// The writer core: the header in one write, and a row in one write, into any sink. Every header goes through
+// it, and every row written whole (the screenshot's, landgen's); the saves' pixels, which the programs write
+// as the design's single-byte DOS writes, go through WritePicturePixel(s) below, straight to the DOS layer.
 bool WritePictureHeader(PictureSink& sink, int32_t width, int32_t height);
 bool WritePictureRow(PictureSink& sink, const uint8_t* row, uint16_t bytes);
 // A whole picture from top-down rows of width pixels, in the file's order: the header, then the last row

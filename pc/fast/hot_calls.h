@@ -2,8 +2,8 @@
 // The two calls a picture makes about a million times each, answered inline: a byte stored into memory (the
 // window at A000h above all) and a one-byte DOS write to an open file (AH = 40h, CX = 1), a pixel or a row of
 // pixels at once. The machine keeps this view in step with its own state. Whatever it cannot answer at once
-// goes the general way through the machine: the byte that completes a row of the frame (the face hears of
-// every row), a full file buffer, a run whose calls are recorded, a disk that may fill up.
+// goes the general way through the machine: the byte that completes a row of the frame (FastBytesLeftInRow),
+// a full file buffer, a run whose calls are recorded, a disk that may fill up.
 
 #include <algorithm>
 #include <array>
@@ -42,6 +42,17 @@ extern HotCalls* hotCalls;
 // The general way, in the machine.
 void PokeVideoByte(uint16_t offset, uint8_t value);
 
+// The fast path's one rule for the rows of the frame: it stores only bytes that leave the row in progress
+// unfinished, so that the byte that completes a row goes the general way and the face hears of every row. How
+// many bytes it may store now.
+inline uint32_t FastBytesLeftInRow(const HotCalls& hot) { return kStoredRowBytes - 1 - hot.bytesSinceRow; }
+
+// Bytes stored on the fast path.
+inline void CountFastBytes(HotCalls& hot, uint32_t bytes) {
+  hot.bytesSinceRow += bytes;
+  hot.drewSincePoll = true;
+}
+
 inline void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
   HotCalls& hot = *hotCalls;
   if (segment != kVideoSegment) {
@@ -49,10 +60,9 @@ inline void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
     return;
   }
   const uint32_t address = hot.windowBase + offset;
-  if (address < kVideoMemoryBytes && hot.bytesSinceRow + 1 < kStoredRowBytes) {
+  if (address < kVideoMemoryBytes && FastBytesLeftInRow(hot) >= 1) {
     hot.video[address] = value;
-    ++hot.bytesSinceRow;
-    hot.drewSincePoll = true;
+    CountFastBytes(hot, 1);
     return;
   }
   PokeVideoByte(offset, value);
@@ -63,13 +73,12 @@ inline void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
 inline void PokeWindowBytes(uint16_t offset, uint8_t atPlus2, uint8_t atPlus1, uint8_t atPlus0) {
   HotCalls& hot = *hotCalls;
   const uint32_t address = hot.windowBase + offset;
-  if (offset <= 0xFFFD && address + 2 < kVideoMemoryBytes && hot.bytesSinceRow + 3 < kStoredRowBytes) {
+  if (offset <= 0xFFFD && address + 2 < kVideoMemoryBytes && FastBytesLeftInRow(hot) >= 3) {
     uint8_t* bytes = hot.video + address;
     bytes[2] = atPlus2;
     bytes[1] = atPlus1;
     bytes[0] = atPlus0;
-    hot.bytesSinceRow += 3;
-    hot.drewSincePoll = true;
+    CountFastBytes(hot, 3);
     return;
   }
   PokeByte(kVideoSegment, static_cast<uint16_t>(offset + 2), atPlus2);
@@ -86,15 +95,13 @@ inline void PokeWindowPixels(uint16_t offset, const uint8_t* rgb, uint32_t pixel
     uint32_t run = pixels;
     run = std::min(run, (0x10000u - offset) / 3);
     run = std::min(run, address < kVideoMemoryBytes ? static_cast<uint32_t>(kVideoMemoryBytes - address) / 3 : 0);
-    // The byte that completes a row goes the general way, so that the face hears of it.
-    run = std::min(run, (kStoredRowBytes - 1 - hot.bytesSinceRow) / 3);
+    run = std::min(run, FastBytesLeftInRow(hot) / 3);
     if (run == 0) {
       PokeWindowBytes(offset, rgb[0], rgb[1], rgb[2]);
       run = 1;
     } else {
       CopyPixelsReversed(hot.video + address, rgb, run);
-      hot.bytesSinceRow += 3 * run;
-      hot.drewSincePoll = true;
+      CountFastBytes(hot, 3 * run);
     }
     offset = static_cast<uint16_t>(offset + 3 * run);
     rgb += 3 * run;
@@ -110,15 +117,13 @@ inline void PokeWindowPixelsLeftward(uint16_t offset, const uint8_t* rgb, uint32
     const uint32_t address = hot.windowBase + offset;
     uint32_t run = std::min(pixels, offset / 3u + 1);
     if (offset > 0xFFFD || address + 3 > kVideoMemoryBytes) run = 0;
-    // The byte that completes a row goes the general way, so that the face hears of it.
-    run = std::min(run, (kStoredRowBytes - 1 - hot.bytesSinceRow) / 3);
+    run = std::min(run, FastBytesLeftInRow(hot) / 3);
     if (run == 0) {
       PokeWindowBytes(offset, rgb[0], rgb[1], rgb[2]);
       run = 1;
     } else {
       CopyBytesReversed(hot.video + address + 3 - 3 * run, rgb, 3 * run);
-      hot.bytesSinceRow += 3 * run;
-      hot.drewSincePoll = true;
+      CountFastBytes(hot, 3 * run);
     }
     offset = static_cast<uint16_t>(offset - 3 * run);
     rgb += 3 * run;

@@ -227,38 +227,6 @@ int ThreadCount() {
   return count;
 }
 
-void ParallelFor(int begin, int end, const std::function<void(int)>& body) {
-  WorkerPool& pool = Pool();
-  const int helpers = std::min(pool.workers(), end - begin - 1);
-  if (helpers <= 0) {
-    for (int i = begin; i < end; ++i) body(i);
-    return;
-  }
-  struct Loop {
-    std::atomic<int> next;
-    int end;
-    const std::function<void(int)>* body;
-    Gate gate;
-
-    void Drain() {
-      for (int i = next.fetch_add(1); i < end; i = next.fetch_add(1)) (*body)(i);
-    }
-  };
-  auto loop = std::make_shared<Loop>();
-  loop->next = begin;
-  loop->end = end;
-  loop->body = &body;
-  // A helper that comes late finds the gate closed and never touches body, which is gone by then.
-  pool.Post(std::make_shared<const Task>([loop] {
-              if (!loop->gate.Enter()) return;
-              loop->Drain();
-              loop->gate.Leave();
-            }),
-            helpers);
-  loop->Drain();
-  loop->gate.Close();
-}
-
 struct RowsAhead::Job {
   std::function<void(int)> compute;
   int count = 0;

@@ -9,10 +9,6 @@
 
 namespace toolkit {
 
-// Runs body(i) for every i in [begin, end), spread over the workers and the calling thread; returns when all
-// are done. The order in which the pieces run is not defined, so each must write only its own results.
-void ParallelFor(int begin, int end, const std::function<void(int)>& body);
-
 // Runs task on a worker and returns at once, or runs it here and now when there are no workers. For work whose
 // only effect nobody waits for, such as having memory's pages ready before it is written.
 void RunAside(std::function<void()> task);
