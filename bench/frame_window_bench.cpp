@@ -6,6 +6,7 @@
 #include <array>
 
 #include "pc/machine.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/display.h"
 #include "toolkit/program_frame.h"
 

@@ -10,7 +10,7 @@
 #include "landgen/land_rows.h"
 #include "landgen/land_tables.h"
 #include "landgen/ridge_table.h"
-#include "toolkit/kernel.h"
+#include "toolkit/fast/kernel.h"
 #include "toolkit/random.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "pc/machine.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/program_frame.h"
 #include "toolkit/picturefile.h"
 

@@ -7,8 +7,8 @@
 
 #include "plasmagen/plasma_synthesis.h"
 #include "plasmagen/plasma_rows.h"
-#include "toolkit/kernel.h"
-#include "toolkit/parallel.h"
+#include "toolkit/fast/kernel.h"
+#include "toolkit/fast/parallel.h"
 #include "toolkit/random.h"
 
 namespace {

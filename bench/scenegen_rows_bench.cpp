@@ -9,8 +9,9 @@
 #include "scenegen/horizon_profile.h"
 #include "scenegen/scene_rows.h"
 #include "scenegen/scene_tables.h"
-#include "toolkit/kernel.h"
-#include "toolkit/parallel.h"
+#include "toolkit/fast/kernel.h"
+#include "tests/support/parallel_for.h"
+#include "toolkit/fast/parallel.h"
 #include "toolkit/random.h"
 
 namespace {
@@ -88,7 +89,7 @@ void SceneWholePass(benchmark::State& state) {
   ScenePass& pass = Pass();
   std::vector<uint8_t> rgb(static_cast<size_t>(kPictureRowBytes) * kPictureHeight);
   for (auto _ : state) {
-    toolkit::ParallelFor(0, kPictureHeight, [&](int y) {
+    testing_support::ParallelFor(kPictureHeight, [&](int y) {
       SceneRowPixels(pass.plan, pass.rows[y], rgb.data() + static_cast<std::ptrdiff_t>(y) * kPictureRowBytes);
     });
     benchmark::DoNotOptimize(rgb.data());

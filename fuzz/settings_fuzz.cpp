@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "pc/button_script.h"
+#include "pc/mouse/button_script.h"
 #include "shell/settings.h"
 
 namespace {
@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
-  const auto parsed = pc::ParseSettings(arguments);
-  if (const auto* settings = std::get_if<pc::Settings>(&parsed)) {
+  const auto parsed = shell::ParseSettings(arguments);
+  if (const auto* settings = std::get_if<shell::Settings>(&parsed)) {
     if (settings->buttons) StepThrough(*settings->buttons);
   } else if (std::get<std::string>(parsed).empty()) {
     __builtin_trap();  // a refusal must say why

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "landgen/ridge_table.h"
-#include "toolkit/kernel.h"
+#include "toolkit/fast/kernel.h"
 
 namespace landgen {
 

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 
-#include "toolkit/avx2_divide.h"
-#include "toolkit/avx2_lanes.h"
-#include "toolkit/avx2_waves.h"
+#include "toolkit/fast/avx2_divide.h"
+#include "toolkit/fast/avx2_lanes.h"
+#include "toolkit/fast/avx2_waves.h"
 
 namespace landgen {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "pc/palette.h"
+#include "pc/video/palette.h"
 #include "pc/platform.h"
 
 namespace pc {

@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/button_script.h"
+#include "pc/mouse/button_script.h"
 #include "pc/face.h"
-#include "pc/file_namer.h"
-#include "pc/hot_calls.h"
+#include "pc/dos/file_namer.h"
+#include "pc/fast/hot_calls.h"
 #include "pc/registers.h"
-#include "pc/script_end.h"
+#include "pc/mouse/script_end.h"
 #include "pc/zeroed_bytes.h"
 
 namespace pc {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pc/hot_calls.h"
+#include "pc/fast/hot_calls.h"
 #include "pc/registers.h"
 
 namespace pc {

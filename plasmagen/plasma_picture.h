@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "plasmagen/plasma_rows.h"
-#include "toolkit/parallel.h"
-#include "toolkit/pixel_rows.h"
+#include "toolkit/fast/parallel.h"
+#include "toolkit/fast/pixel_rows.h"
 
 namespace plasmagen {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "plasmagen/plasma_tables.h"
-#include "toolkit/kernel.h"
+#include "toolkit/fast/kernel.h"
 
 namespace plasmagen {
 

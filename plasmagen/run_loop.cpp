@@ -7,7 +7,7 @@
 #include "toolkit/buttons.h"
 #include "toolkit/display.h"
 #include "toolkit/program_frame.h"
-#include "toolkit/rows_for_run.h"
+#include "toolkit/fast/rows_for_run.h"
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"
 

@@ -12,8 +12,8 @@
 #include "scenegen/scene_synthesis.h"
 #include "scenegen/horizon_profile.h"
 #include "scenegen/scene_rows.h"
-#include "toolkit/parallel.h"
-#include "toolkit/pixel_rows.h"
+#include "toolkit/fast/parallel.h"
+#include "toolkit/fast/pixel_rows.h"
 
 namespace scenegen {
 

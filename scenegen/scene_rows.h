@@ -11,7 +11,7 @@
 
 #include "scenegen/scene_synthesis.h"
 #include "scenegen/horizon_profile.h"
-#include "toolkit/kernel.h"
+#include "toolkit/fast/kernel.h"
 #include "toolkit/parambank.h"
 
 namespace scenegen {

@@ -6,9 +6,9 @@
 #if PICTUREGEN_AVX2
 
 
-#include "toolkit/avx2_divide.h"
-#include "toolkit/avx2_lanes.h"
-#include "toolkit/avx2_waves.h"
+#include "toolkit/fast/avx2_divide.h"
+#include "toolkit/fast/avx2_lanes.h"
+#include "toolkit/fast/avx2_waves.h"
 
 namespace scenegen {
 

@@ -1,4 +1,4 @@
-// Writes a program's manual page from the table its --help comes from: picturegen_manual PROGRAM FILE.
+// Writes a program's manual page from the tables its --help comes from: picturegen_manual PROGRAM FILE DATE.
 
 #include <cstdio>
 #include <fstream>
@@ -7,12 +7,13 @@
 #include "shell/help_text.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3 || !pc::FindProgramHelp(argv[1])) {
-    std::fprintf(stderr, "usage: picturegen_manual landgen|scenegen|plasmagen|tilegen FILE\n");
+  const shell::Program* program = argc == 4 ? shell::FindProgram(argv[1]) : nullptr;
+  if (!program) {
+    std::fprintf(stderr, "usage: picturegen_manual landgen|scenegen|plasmagen|tilegen FILE YYYY-MM-DD\n");
     return 2;
   }
   std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
-  file << pc::ManualPage(argv[1], PICTUREGEN_VERSION);
+  file << shell::ManualPage(*program, PICTUREGEN_VERSION, argv[3]);
   file.close();
   if (!file) {
     std::fprintf(stderr, "picturegen_manual: cannot write %s\n", argv[2]);

@@ -1,35 +1,38 @@
 #pragma once
-// Starts a program on a freshly built PC, with the face and settings its command line asks for.
+// One run of a program on a freshly built PC, the same for every way in: the command line and the page differ
+// only in their front, which shows the problems, makes the face and hears of the run's start and end.
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "pc/face.h"
+#include "pc/machine.h"
+#include "shell/programs.h"
+#include "shell/settings.h"
 
-namespace pc {
+namespace shell {
 
-class Machine;
-
-struct ProgramInfo {
-  std::string_view name;
-  // The button word that stands for a person's request to quit.
-  uint16_t quitButtons = 3;
-  int (*entry)() = nullptr;
+class Front {
+ public:
+  virtual ~Front() = default;
+  // One line for the person, without the program's name, which the front puts before it.
+  virtual void Problem(const std::string& line) = 0;
+  // The face the settings ask for; empty with the reason when there can be none.
+  virtual std::unique_ptr<pc::Face> MakeFace(const Program& program, const Settings& settings, uint32_t seed,
+                                             std::string* reason) = 0;
+  // What the front sets up of the machine beyond the settings: where console text goes, say.
+  virtual void Configure(pc::MachineConfig& config) { (void)config; }
+  // The machine is built and the program about to start; and its run is over, before the machine goes away.
+  virtual void Started(pc::Machine& machine, uint32_t seed) {
+    (void)machine;
+    (void)seed;
+  }
+  virtual void Ended() {}
 };
 
-// Parses the settings, runs the program and returns the process's exit code.
-int RunProgram(int argc, char** argv, const ProgramInfo& program);
+// Runs the program with the settings and returns the process's exit code: 2 for a setting found unfit
+// before anything is drawn, else the program's own, or 1 when the screenshot could not be written.
+int RunProgram(const Program& program, Settings settings, Front& front);
 
-struct RunEnd {
-  int code = 0;
-  bool terminated = false;  // through the DOS terminate service, which skips the normal end
-};
-
-// Runs a program's entry on the machine, as the current one, to its return or its end through DOS; a normal
-// end is told to the face. RunProgram's own path, which the tests take too.
-RunEnd RunOnMachine(Machine& machine, int (*entry)());
-
-}  // namespace pc
+}  // namespace shell

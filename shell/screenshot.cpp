@@ -9,11 +9,14 @@
 #include <cstring>
 #include <filesystem>
 
-#include "pc/host_file.h"
+#include "pc/dos/host_file.h"
 #include "pc/machine.h"
 #include "toolkit/picturefile.h"
 
-namespace pc {
+namespace shell {
+
+using pc::HostFile;
+using pc::Naming;
 
 namespace {
 
@@ -71,10 +74,10 @@ bool WriteScreenshot(const std::string& target, const uint8_t* frame, std::strin
     return false;
   }
   HostPicture sink(*file);
-  toolkit::WritePicture(sink, frame, kTrueColourWidth, kTrueColourHeight);
+  toolkit::WritePicture(sink, frame, pc::kTrueColourWidth, pc::kTrueColourHeight);
   if (file->Close()) return true;
   *error = std::strerror(file->error() != 0 ? file->error() : EIO);
   return false;
 }
 
-}  // namespace pc
+}  // namespace shell

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace pc {
+namespace shell {
 
 // Checked before anything runs: the file that the screenshot will be written to (a link's target), or the
 // reason why it cannot be: the path names something other than a regular file or a link to one, or its
@@ -21,4 +21,4 @@ ScreenshotTarget CheckScreenshotPath(const std::string& path);
 // stroke; false with the reason when it could not be written whole, and whatever was there stays.
 bool WriteScreenshot(const std::string& target, const uint8_t* frame, std::string* error);
 
-}  // namespace pc
+}  // namespace shell

@@ -8,16 +8,16 @@
 #include <variant>
 #include <vector>
 
-#include "pc/button_script.h"
+#include "pc/mouse/button_script.h"
 
-namespace pc {
+namespace shell {
 
 inline constexpr uint32_t kDefaultRowsPerSecond = 160;  // a full screen in three seconds
 
 struct Settings {
   bool headless = false;
   std::optional<uint32_t> seed;
-  std::optional<ButtonScript> buttons;
+  std::optional<pc::ButtonScript> buttons;
   std::optional<std::string> screenshot;
   // The host folder that is the emulated PC's current folder, where the pictures go; the current one when
   // not given.
@@ -32,4 +32,4 @@ struct Settings {
 // The settings, or one line that says what is wrong.
 std::variant<Settings, std::string> ParseSettings(const std::vector<std::string_view>& arguments);
 
-}  // namespace pc
+}  // namespace shell

@@ -1,6 +1,8 @@
-// The real window, from its module. Loading it only when a window is asked for keeps
-// SDL2 and the fifty-odd libraries it brings out of every headless run, where loading them would cost more
-// than drawing and saving a picture.
+// The real window, from its module. Loading it only when a window is asked for keeps SDL2 and the fifty-odd
+// libraries it brings out of every headless run, where loading them would cost more than drawing and saving a
+// picture. A build without SDL2 has no module, and says so here.
+
+#include "shell/window_loader.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -9,9 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/window/window_face.h"
-
-namespace pc {
+namespace shell {
 
 namespace {
 
@@ -29,11 +29,12 @@ std::string ModulePath() {
 
 }  // namespace
 
-std::unique_ptr<Face> MakeWindowFace(const WindowOptions& options, std::string* error) {
+std::unique_ptr<pc::Face> LoadWindowFace(const pc::WindowOptions& options, std::string* error) {
   const std::string path = ModulePath();
   // The Debian packages keep the module in a package of its own, which a headless install goes without.
   if (access(path.c_str(), F_OK) != 0) {
-    *error = "the window module " + std::filesystem::path(path).lexically_normal().string() + " is not installed; install the package picturegen-window";
+    *error = "the window module " + std::filesystem::path(path).lexically_normal().string() +
+             " is not installed; install the package picturegen-window";
     return nullptr;
   }
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);  // kept for the rest of the process
@@ -47,7 +48,7 @@ std::unique_ptr<Face> MakeWindowFace(const WindowOptions& options, std::string* 
     *error = path + " is not the window module";
     return nullptr;
   }
-  return std::unique_ptr<Face>(make(&options, error));
+  return std::unique_ptr<pc::Face>(make(&options, error));
 }
 
-}  // namespace pc
+}  // namespace shell

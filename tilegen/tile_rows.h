@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "tilegen/tile_tables.h"
-#include "toolkit/kernel.h"
+#include "toolkit/fast/kernel.h"
 
 namespace tilegen {
 

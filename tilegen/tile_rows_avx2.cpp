@@ -5,8 +5,8 @@
 
 #if PICTUREGEN_AVX2
 
-#include "toolkit/avx2_divide.h"
-#include "toolkit/avx2_lanes.h"
+#include "toolkit/fast/avx2_divide.h"
+#include "toolkit/fast/avx2_lanes.h"
 
 namespace tilegen {
 

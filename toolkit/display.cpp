@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "pc/console.h"
+#include "pc/console/console.h"
 #include "pc/platform.h"
 #include "toolkit/dos.h"
+#include "toolkit/toolkit_state.h"
 
 namespace toolkit {
-
-DisplayUnit display;
 
 namespace {
 

@@ -14,8 +14,6 @@ struct DisplayUnit {
   uint16_t WorkSegment = 0;
 };
 
-extern DisplayUnit display;
-
 void ProbeVesa();
 void SetBank(uint16_t bank);
 void SetTrueColourMode();

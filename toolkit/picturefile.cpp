@@ -2,10 +2,9 @@
 
 #include "toolkit/dos.h"
 #include "toolkit/random.h"
+#include "toolkit/toolkit_state.h"
 
 namespace toolkit {
-
-std::string pictureName;
 
 namespace {
 
@@ -37,16 +36,7 @@ constexpr HeaderField kHeaderFields[] = {
 
 constexpr int kMostSuffixes = 9999;
 
-struct OpenPicture {
-  int32_t handle = dos::kNoFile;
-  std::string fileName;  // the name the file has or is to get
-  int suffix = 1;        // 1 for the current name itself, else the suffix that fileName carries
-  bool named = false;    // on disk under fileName, whole or not
-  bool failed = false;
-  std::string reason;
-};
-
-OpenPicture picture;
+OpenPicture& picture = toolkitState.picture;
 
 void Complain(const std::string& text) {
   const std::string line = text + "\n";
@@ -208,11 +198,6 @@ void DeleteUnfinishedPicture() {
     dos::DeleteByFcb(dos::MakeFileControlBlock(pictureName, "BMP"));
   }
   picture.fileName.clear();
-}
-
-void ResetPictureFile() {
-  pictureName.clear();
-  picture = OpenPicture{};
 }
 
 }  // namespace toolkit

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/dos.h"
+
 namespace toolkit {
 
 inline constexpr int kPictureHeaderBytes = 54;
@@ -21,16 +23,28 @@ class PictureSink {
   virtual bool Write(const uint8_t* bytes, uint16_t count) = 0;
 };
 
-// The writer core that every picture file goes through: the header in one write, and a row in one write.
+// The writer core: the header in one write, and a row in one write, into any sink. Every header goes through
+// it, and every row written whole (the screenshot's, landgen's); the saves' pixels, which the programs write
+// as the design's single-byte DOS writes, go through WritePicturePixel(s) below, straight to the DOS layer.
 bool WritePictureHeader(PictureSink& sink, int32_t width, int32_t height);
 bool WritePictureRow(PictureSink& sink, const uint8_t* row, uint16_t bytes);
 // A whole picture from top-down rows of width pixels, in the file's order: the header, then the last row
 // first, up to row 0.
 bool WritePicture(PictureSink& sink, const uint8_t* topDownRows, int32_t width, int32_t height);
 
-// The program's current name: the prefix and count letters "A".."X", one Random(24) a letter.
-extern std::string pictureName;
+// The program's current name (toolkitState.pictureName): the prefix and count letters "A".."X", one Random(24)
+// a letter.
 void MakePictureName(std::string_view prefix, int count);
+
+// The picture file being written, kept in the toolkit's state.
+struct OpenPicture {
+  int32_t handle = dos::kNoFile;
+  std::string fileName;  // the name the file has or is to get
+  int suffix = 1;        // 1 for the current name itself, else the suffix that fileName carries
+  bool named = false;    // on disk under fileName, whole or not
+  bool failed = false;
+  std::string reason;
+};
 
 // When a picture appears under its name: once it is whole (the saves), or from its header on, so that it can
 // be watched while it is drawn (landgen's landscapes, deleted again when interrupted).
@@ -52,7 +66,5 @@ void WritePicturePixels(const uint8_t* rgb, uint16_t pixels);
 void ClosePicture();
 // Deletes the file this picture created, once it is closed.
 void DeleteUnfinishedPicture();
-
-void ResetPictureFile();
 
 }  // namespace toolkit

@@ -1,6 +1,6 @@
 #include "toolkit/program_frame.h"
 
-#include "pc/console.h"
+#include "pc/console/console.h"
 #include "pc/platform.h"
 #include "toolkit/display.h"
 #include "toolkit/dos.h"
@@ -9,8 +9,7 @@
 
 namespace toolkit {
 
-uint16_t ButtonState = 0;
-pc::FarPointer workBlock;
+ToolkitState toolkitState;
 
 namespace {
 constexpr int32_t kWorkBlockBytes = 65535;
@@ -46,12 +45,6 @@ void SeedRandomFromClock() {
 
 void EndInTextMode() { pc::ConsoleTextMode(3); }
 
-void ResetToolkit() {
-  ButtonState = 0;
-  workBlock = {};
-  randomSeed = 0;
-  display = DisplayUnit{};
-  ResetPictureFile();
-}
+void ResetToolkit() { toolkitState = ToolkitState{}; }
 
 }  // namespace toolkit

@@ -4,14 +4,9 @@
 #include <cstdint>
 
 #include "pc/registers.h"
+#include "toolkit/toolkit_state.h"
 
 namespace toolkit {
-
-// The mouse driver's button word from the last poll: bit 0 left, bit 1 right, bit 2 middle.
-extern uint16_t ButtonState;
-
-// The work block of start-up, reserved and never read.
-extern pc::FarPointer workBlock;
 
 // Steps up to and including the seed: memory check, probe, work block, fade and capture, true-colour mode.
 // False when the memory check ended the program (its message is shown; the exit code is 0).
@@ -23,7 +18,7 @@ void SeedRandomFromClock();
 // Back to text mode 3 for the normal end.
 void EndInTextMode();
 
-// Zero state for a new run of a program in the same process.
+// A new record of the toolkit's state for a new run of a program in the same process.
 void ResetToolkit();
 
 }  // namespace toolkit

@@ -2,6 +2,5 @@
 
 namespace toolkit {
 
-uint32_t randomSeed = 0;
 
 }  // namespace toolkit

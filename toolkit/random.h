@@ -3,10 +3,9 @@
 
 #include <cstdint>
 
-namespace toolkit {
+#include "toolkit/toolkit_state.h"
 
-// The generator's whole state; zero at start, set once from the clock by SeedRandomFromClock.
-extern uint32_t randomSeed;
+namespace toolkit {
 
 // Advances the seed and scales it to 0..n-1; Random(0) returns 0 and still advances the seed.
 inline uint16_t Random(uint16_t n) {

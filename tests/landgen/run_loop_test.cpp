@@ -13,8 +13,9 @@
 
 #include "landgen/land_synthesis.h"
 #include "landgen/land_tables.h"
-#include "shell/run_program.h"
+#include "pc/run_entry.h"
 #include "tests/support/headless_run.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/picturefile.h"
 #include "toolkit/random.h"
 

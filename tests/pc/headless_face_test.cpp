@@ -1,7 +1,7 @@
 // The headless face's lines, from the hooks the machine calls: what counts as saved, and the status line
 // making way for the program's own lines on standard error.
 
-#include "pc/headless/headless_face.h"
+#include "pc/faces/headless/headless_face.h"
 
 #include <gtest/gtest.h>
 

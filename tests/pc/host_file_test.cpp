@@ -2,7 +2,7 @@
 // file where the file system has them, and with a short temporary name where it has not. The DOS layer's
 // namer gives closed files their names in the background, in the order they were closed.
 
-#include "pc/host_file.h"
+#include "pc/dos/host_file.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/file_namer.h"
+#include "pc/dos/file_namer.h"
 #include "tests/support/file_watcher.h"
 #include "tests/support/headless_run.h"
 #include "toolkit/dos.h"

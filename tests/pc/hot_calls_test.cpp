@@ -1,7 +1,7 @@
 // The inline answers to byte stores and one-byte writes must be indistinguishable from the machine's general
 // ones: same bytes on disk and in video memory, same registers back, the face told of every row.
 
-#include "pc/hot_calls.h"
+#include "pc/fast/hot_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "pc/machine.h"
-#include "pc/pixel_copy.h"
+#include "pc/fast/pixel_copy.h"
 #include "pc/platform.h"
 #include "tests/support/headless_run.h"
 #include "toolkit/dos.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "pc/console.h"
+#include "pc/console/console.h"
 #include "pc/machine.h"
 
 namespace {

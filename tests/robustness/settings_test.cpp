@@ -20,7 +20,7 @@ std::ostream& operator<<(std::ostream& out, const BadSettings& c) {
 class RejectedSettings : public testing::TestWithParam<BadSettings> {};
 
 TEST_P(RejectedSettings, AreAnsweredWithOneLineThatNamesTheFault) {
-  const auto parsed = pc::ParseSettings(GetParam().arguments);
+  const auto parsed = shell::ParseSettings(GetParam().arguments);
   ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
   const auto& problem = std::get<std::string>(parsed);
   EXPECT_NE(problem.find(GetParam().reason), std::string::npos) << problem;
@@ -58,10 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadSettings{{"--screenshot", "a.bmp", "--screenshot", "b.bmp"}, "given more than once"}));
 
 TEST(AcceptedSettings, TakeBothValueFormsAndTheExtremes) {
-  const auto parsed = pc::ParseSettings({"--headless", "--seed=4294967295", "--granularity", "65535",
+  const auto parsed = shell::ParseSettings({"--headless", "--seed=4294967295", "--granularity", "65535",
                                          "--screenshot=-odd.bmp", "--buttons", "0", "--pictures=-pics", "--verbose"});
-  ASSERT_TRUE(std::holds_alternative<pc::Settings>(parsed)) << std::get<std::string>(parsed);
-  const auto& settings = std::get<pc::Settings>(parsed);
+  ASSERT_TRUE(std::holds_alternative<shell::Settings>(parsed)) << std::get<std::string>(parsed);
+  const auto& settings = std::get<shell::Settings>(parsed);
   EXPECT_TRUE(settings.headless);
   EXPECT_EQ(settings.seed, 4294967295u);
   EXPECT_EQ(settings.granularityKiB, 65535);
@@ -70,9 +70,9 @@ TEST(AcceptedSettings, TakeBothValueFormsAndTheExtremes) {
   EXPECT_EQ(settings.pictures, "-pics");
   EXPECT_TRUE(settings.verbose);
   // The adapter may report a granularity of 0; the programs keep their bank step then.
-  const auto zero = pc::ParseSettings({"--granularity", "0"});
-  ASSERT_TRUE(std::holds_alternative<pc::Settings>(zero));
-  EXPECT_EQ(std::get<pc::Settings>(zero).granularityKiB, 0);
+  const auto zero = shell::ParseSettings({"--granularity", "0"});
+  ASSERT_TRUE(std::holds_alternative<shell::Settings>(zero));
+  EXPECT_EQ(std::get<shell::Settings>(zero).granularityKiB, 0);
 }
 
 // A value from outside is shown quoted, on one line, with nothing in it that a terminal would act on.
@@ -93,7 +93,7 @@ TEST(RefusedValues, AreShownQuotedEscapedAndCut) {
   };
   for (const Case& c : cases) {
     const std::string argument = "--rows-per-second=" + c.value;
-    const auto refused = pc::ParseSettings({argument});
+    const auto refused = shell::ParseSettings({argument});
     ASSERT_TRUE(std::holds_alternative<std::string>(refused)) << c.value;
     EXPECT_EQ(std::get<std::string>(refused),
               "--rows-per-second takes a whole number from 0 (full speed) to 10000000, not " + c.shown);

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "tests/support/headless_run.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/program_frame.h"
 #include "toolkit/picturefile.h"
 

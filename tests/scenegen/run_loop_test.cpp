@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/run_program.h"
+#include "pc/run_entry.h"
 #include "tests/support/headless_run.h"
 #include "toolkit/random.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/kernel.h"
+#include "toolkit/fast/kernel.h"
 
 namespace toolkit {
 inline void PrintTo(Kernel kernel, std::ostream* out) { *out << KernelName(kernel); }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/run_program.h"
+#include "pc/run_entry.h"
 
 namespace testing_support {
 

@@ -7,6 +7,7 @@
 
 #include "pc/machine.h"
 #include "tilegen/tile_synthesis.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/display.h"
 #include "toolkit/program_frame.h"
 

@@ -1,8 +1,8 @@
-#include "toolkit/avx2_divide.h"
+#include "toolkit/fast/avx2_divide.h"
 
 #include <gtest/gtest.h>
 
-#include "toolkit/kernel.h"
+#include "toolkit/fast/kernel.h"
 
 #if PICTUREGEN_AVX2
 

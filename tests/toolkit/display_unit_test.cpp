@@ -1,3 +1,4 @@
+#include "toolkit/toolkit_state.h"
 #include "toolkit/display.h"
 
 #include <algorithm>
@@ -9,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/font8x8.h"
-#include "pc/palette.h"
-#include "shell/run_program.h"
+#include "pc/video/font8x8.h"
+#include "pc/video/palette.h"
+#include "pc/run_entry.h"
 #include "tests/support/emulated_pc.h"
 #include "tests/support/start_up_only.h"
 

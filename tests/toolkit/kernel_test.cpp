@@ -1,4 +1,4 @@
-#include "toolkit/kernel.h"
+#include "toolkit/fast/kernel.h"
 
 #include <cstdlib>
 

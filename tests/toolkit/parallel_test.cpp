@@ -1,4 +1,6 @@
-#include "toolkit/parallel.h"
+#include "toolkit/fast/parallel.h"
+
+#include "tests/support/parallel_for.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,7 @@ namespace {
 TEST(ParallelFor, RunsEveryPieceOnceAndReturnsWhenAllAreDone) {
   for (const int count : {0, 1, 2, 7, 1000}) {
     std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
-    toolkit::ParallelFor(0, count, [&](int i) { runs[i].fetch_add(1); });
+    testing_support::ParallelFor(count, [&](int i) { runs[i].fetch_add(1); });
     for (int i = 0; i < count; ++i) ASSERT_EQ(runs[i].load(), 1) << "piece " << i << " of " << count;
   }
 }
@@ -43,7 +45,7 @@ TEST(ParallelFor, EachWorkerHasAProcessorOfItsOwnAwayFromTheCaller) {
   std::vector<int> workerProcessors;
   std::atomic<int> arrived = 0;
   // Every piece waits until all have begun, so that every thread holds exactly one.
-  toolkit::ParallelFor(0, threads, [&](int) {
+  testing_support::ParallelFor(threads, [&](int) {
     arrived.fetch_add(1);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (arrived.load() < threads && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();

@@ -1,3 +1,4 @@
+#include "toolkit/toolkit_state.h"
 #include "toolkit/picturefile.h"
 
 #include <cstdio>

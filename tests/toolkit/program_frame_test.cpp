@@ -1,3 +1,4 @@
+#include "toolkit/toolkit_state.h"
 #include "toolkit/program_frame.h"
 
 #include <chrono>
@@ -5,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/run_program.h"
+#include "pc/run_entry.h"
 #include "tests/support/emulated_pc.h"
 #include "tests/support/start_up_only.h"
 #include "toolkit/display.h"

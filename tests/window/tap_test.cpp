@@ -8,8 +8,8 @@
 
 #include "landgen/run_loop.h"
 #include "pc/machine.h"
-#include "pc/window/buttons.h"
-#include "shell/run_program.h"
+#include "pc/faces/held_buttons.h"
+#include "pc/run_entry.h"
 #include "tests/support/headless_run.h"
 
 namespace {

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "pc/console.h"
-#include "pc/font8x8.h"
+#include "pc/console/console.h"
+#include "pc/video/font8x8.h"
 #include "pc/machine.h"
-#include "pc/window/buttons.h"
-#include "pc/window/frame.h"
-#include "pc/window/timing.h"
-#include "pc/window/title.h"
+#include "pc/faces/held_buttons.h"
+#include "pc/faces/window/frame.h"
+#include "pc/faces/pacing.h"
+#include "pc/faces/window/title.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 adapter's 8x8 font in its text-mode cell, and a title that names the seed in use (also one that came from
 the clock) and the picture just saved by a button script; the program's own icon, and the legacy title.
 
-usage: xvfb_screen_test.py PATH/TO/plasmagen PATH/TO/pc/font8x8.cpp PATH/TO/64x64/plasmagen.png
+usage: xvfb_screen_test.py PATH/TO/plasmagen PATH/TO/pc/video/font8x8.cpp PATH/TO/64x64/plasmagen.png
 """
 import os
 import re

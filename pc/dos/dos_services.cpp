@@ -1,0 +1,262 @@
+// Interrupt 21h: the DOS services the programs use: files by handle, delete by FCB, time of day, terminate.
+// One function a DOS function, behind one dispatcher; every other call is reported once.
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "pc/dos/host_clock.h"
+#include "pc/machine.h"
+
+namespace pc {
+
+namespace {
+
+// DOS error codes returned in AX with the carry flag set.
+constexpr uint16_t kPathNotFound = 0x03;
+constexpr uint16_t kTooManyOpenFiles = 0x04;
+constexpr uint16_t kAccessDenied = 0x05;
+constexpr uint16_t kInvalidHandle = 0x06;
+constexpr uint16_t kDiskFull = 0x27;
+constexpr uint16_t kFileExists = 0x50;
+
+uint16_t DosErrorOf(int error) {
+  switch (error) {
+    case EEXIST: return kFileExists;
+    case ENOENT:
+    case ENOTDIR: return kPathNotFound;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT: return kDiskFull;
+    default: return kAccessDenied;
+  }
+}
+
+// A file named in the background that could not be kept, as the programs word a save that failed.
+const char* UnsavedReason(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    case EEXIST: return "every suffixed name is taken";
+    default: return "the file could not be completed";
+  }
+}
+
+void Fail(Registers& r, uint16_t error) {
+  r.ax = error;
+  r.carry = true;
+}
+
+// The name field of a file control block: eight characters and three of extension, blank-filled.
+std::string FcbName(const uint8_t* fcb) {
+  auto trimmed = [](const uint8_t* field, int width) {
+    std::string text(reinterpret_cast<const char*>(field), static_cast<std::size_t>(width));
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+    return text;
+  };
+  const std::string name = trimmed(fcb + 1, 8), extension = trimmed(fcb + 9, 3);
+  return extension.empty() ? name : name + "." + extension;
+}
+
+}  // namespace
+
+std::string Machine::HostPath(const std::string& dosName, bool* valid) const {
+  // A DOS name names a file of the current directory; separators and drive letters are not ours to follow.
+  *valid = !dosName.empty() && dosName.find_first_of("/\\:") == std::string::npos && dosName != "." &&
+           dosName != "..";
+  return config_.currentDirectory + "/" + dosName;
+}
+
+HostFile* Machine::OpenFile(uint16_t handle) const {
+  return handle < kDosHandles ? files_.open[handle].get() : nullptr;
+}
+
+std::optional<uint16_t> Machine::UnnamedFile(const std::string& dosName) const {
+  for (uint16_t handle = kFirstFileHandle; handle < kDosHandles; ++handle) {
+    if (files_.open[handle] && !files_.open[handle]->named() && files_.names[handle] == dosName) return handle;
+  }
+  return std::nullopt;
+}
+
+void Machine::SettleNames() {
+  if (namer_.Busy()) WaitForFiles();
+}
+
+void Machine::WaitForFiles() {
+  namer_.Wait();
+  HearNamedFiles();
+}
+
+void Machine::HearNamedFiles() {
+  for (const FileNamer::Outcome& outcome : namer_.TakeOutcomes()) {
+    if (outcome.named != outcome.closedAs) FileChanged(FileChange::kDeleted, outcome.closedAs);
+    if (outcome.named.empty()) {
+      face_->BeforeErrorOutput();
+      std::fprintf(stderr, "could not save %s: %s\n", outcome.closedAs.c_str(), UnsavedReason(outcome.error));
+      continue;
+    }
+    if (outcome.named != outcome.closedAs) FileChanged(FileChange::kCreated, outcome.named);
+    FileChanged(FileChange::kCompleted, outcome.named);
+  }
+}
+
+void Machine::DosServices(Registers& r) {
+  r.carry = false;
+  switch (r.ah()) {
+    case 0x13: DeleteFcbFile(r); break;   // delete the file named by the unopened FCB at DS:DX
+    case 0x2C: TimeOfDay(r); break;       // CH hour, CL minute, DH second, DL hundredths
+    case 0x3C: CreateFile(r, false); break;  // create or truncate DS:DX, attributes CX; AX handle
+    case 0x3E: CloseFile(r); break;       // close BX
+    case 0x40: WriteFile(r); break;       // write CX bytes from DS:DX to BX; AX bytes written
+    case 0x41: DeleteFile(r); break;      // delete DS:DX by name
+    case 0x4C: throw ProgramTerminated{r.al()};  // terminate with return code AL
+    case 0x56: RenameFile(r); break;      // rename DS:DX to ES:DI, which must not exist
+    case 0x5B: CreateFile(r, true); break;   // create new: fails when the name exists; named once whole
+    case 0x68: CommitFile(r); break;      // commit BX to the disk, under its name
+    default: Unhandled(0x21, r); break;
+  }
+}
+
+// AL 00h deleted, FFh not found; only the name and extension fields and a drive of 0 are understood.
+void Machine::DeleteFcbFile(Registers& r) {
+  SettleNames();
+  uint8_t fcb[37];
+  const uint32_t base = (static_cast<uint32_t>(r.ds) << 4) + r.dx;
+  for (uint32_t i = 0; i < 37; ++i) fcb[i] = memory_[(base + i) % kConventionalMemoryBytes];
+  bool valid = false;
+  const std::string path = HostPath(FcbName(fcb), &valid);
+  const bool deleted = valid && fcb[0] == 0 && !config_.diskReadOnly && std::remove(path.c_str()) == 0;
+  r.SetAl(deleted ? 0x00 : 0xFF);
+  if (deleted) FileChanged(FileChange::kDeleted, FcbName(fcb));
+}
+
+void Machine::TimeOfDay(Registers& r) {
+  const uint32_t clock = config_.fixedClock ? *config_.fixedClock : HostTimeOfDay();
+  r.cx = static_cast<uint16_t>(clock);
+  r.dx = static_cast<uint16_t>(clock >> 16);
+}
+
+// A new file (5Bh) is written unnamed and appears under its name only once it is whole: at its commit, or
+// after its close once it is on the disk. Until then its name counts as taken for this machine's other
+// creates.
+void Machine::CreateFile(Registers& r, bool mustBeNew) {
+  bool valid = false;
+  const std::string name = ReadAsciiz(r.ds, r.dx);
+  const std::string path = HostPath(name, &valid);
+  if (!valid) return Fail(r, kPathNotFound);
+  if (config_.diskReadOnly) return Fail(r, kAccessDenied);
+  if (mustBeNew && (UnnamedFile(name) || namer_.Waiting(name))) return Fail(r, kFileExists);
+  if (!mustBeNew) SettleNames();
+  uint16_t handle = kFirstFileHandle;
+  while (handle < kDosHandles && files_.open[handle]) ++handle;
+  if (handle == kDosHandles) return Fail(r, kTooManyOpenFiles);
+  int error = 0;
+  auto file = HostFile::Create(path, mustBeNew ? Naming::kWhenWhole : Naming::kAtOnce, &error);
+  if (!file) return Fail(r, DosErrorOf(error));
+  files_.open[handle] = std::move(file);
+  files_.names[handle] = name;
+  r.ax = handle;
+  FileChanged(FileChange::kCreated, name);
+}
+
+// An unnamed file is handed to the namer once every byte is written: it is put on the disk and named in the
+// background, at the next free suffix if its name is taken by then, and the face hears of it when it has its
+// name. One whose name was found taken at a commit and not changed since is dropped, with 50h. A close always
+// frees the handle.
+void Machine::CloseFile(Registers& r) {
+  HostFile* file = OpenFile(r.bx);
+  if (!file) return Fail(r, kInvalidHandle);
+  if (!file->named() && !file->nameTaken() && file->FinishWriting()) {
+    namer_.Add(std::move(files_.open[r.bx]), files_.names[r.bx]);
+    return;
+  }
+  const bool wasNamed = file->named();
+  const bool complete = file->Close();
+  const int error = file->nameTaken() ? EEXIST : file->error();
+  files_.open[r.bx].reset();
+  // Bytes that never reached the disk: the caller must not take the file for complete.
+  if (!complete) {
+    if (!wasNamed) FileChanged(FileChange::kDeleted, files_.names[r.bx]);  // nothing of it is left
+    return Fail(r, DosErrorOf(error));
+  }
+  FileChanged(FileChange::kCompleted, files_.names[r.bx]);
+}
+
+// Every byte written so far goes to the disk, and an unnamed file gets its name: 50h when the name was taken
+// meanwhile, and the file stays open and unnamed, so that it can be renamed and committed again.
+void Machine::CommitFile(Registers& r) {
+  HostFile* file = OpenFile(r.bx);
+  if (!file) return Fail(r, kInvalidHandle);
+  if (file->GiveName()) return;
+  Fail(r, DosErrorOf(file->nameTaken() ? EEXIST : file->error()));
+}
+
+// Never replaces: 50h when the new name exists. An open file that has no name yet is to get the new one.
+void Machine::RenameFile(Registers& r) {
+  SettleNames();
+  bool oldValid = false, newValid = false;
+  const std::string from = ReadAsciiz(r.ds, r.dx), to = ReadAsciiz(r.es, r.di);
+  const std::string fromPath = HostPath(from, &oldValid), toPath = HostPath(to, &newValid);
+  if (!oldValid || !newValid) return Fail(r, kPathNotFound);
+  if (config_.diskReadOnly) return Fail(r, kAccessDenied);
+  struct stat existing;
+  if (UnnamedFile(to) || lstat(toPath.c_str(), &existing) == 0) return Fail(r, kFileExists);
+  if (const auto handle = UnnamedFile(from)) {
+    files_.open[*handle]->Rename(toPath);
+    files_.names[*handle] = to;
+    FileChanged(FileChange::kDeleted, from);
+    FileChanged(FileChange::kCreated, to);
+    return;
+  }
+  if (renameat2(AT_FDCWD, fromPath.c_str(), AT_FDCWD, toPath.c_str(), RENAME_NOREPLACE) != 0) {
+    return Fail(r, DosErrorOf(errno));
+  }
+  FileChanged(FileChange::kDeleted, from);
+  FileChanged(FileChange::kCompleted, to);
+}
+
+// Handles 1 and 2 are standard output and standard error; a disk that fills up takes what fits.
+void Machine::WriteFile(Registers& r) {
+  const uint32_t base = (static_cast<uint32_t>(r.ds) << 4) + r.dx;
+  if (r.bx == 1 || r.bx == 2) {
+    std::string text;
+    for (uint32_t i = 0; i < r.cx; ++i) text.push_back(static_cast<char>(memory_[(base + i) % kConventionalMemoryBytes]));
+    if (r.bx == 1) {
+      ShowText(text);
+    } else {
+      face_->BeforeErrorOutput();
+      std::fwrite(text.data(), 1, text.size(), stderr);
+    }
+    r.ax = r.cx;
+    return;
+  }
+  HostFile* file = OpenFile(r.bx);
+  if (!file) return Fail(r, kInvalidHandle);
+  if (base + r.cx > kConventionalMemoryBytes) {
+    r.ax = 0;
+    return;
+  }
+  uint16_t count = r.cx;
+  if (files_.bytesFree && *files_.bytesFree < count) count = static_cast<uint16_t>(*files_.bytesFree);
+  const auto written = static_cast<uint16_t>(file->Write(memory_.data() + base, count));
+  if (files_.bytesFree) *files_.bytesFree -= written;
+  if (count < r.cx) file->Fail(ENOSPC);
+  r.ax = written;  // short of CX when the disk is full, as DOS reports it
+}
+
+void Machine::DeleteFile(Registers& r) {
+  SettleNames();
+  bool valid = false;
+  const std::string name = ReadAsciiz(r.ds, r.dx);
+  const std::string path = HostPath(name, &valid);
+  if (!valid) return Fail(r, kPathNotFound);
+  if (config_.diskReadOnly) return Fail(r, kAccessDenied);
+  if (std::remove(path.c_str()) != 0) return Fail(r, DosErrorOf(errno));
+  FileChanged(FileChange::kDeleted, name);
+}
+
+}  // namespace pc

@@ -1,0 +1,82 @@
+#pragma once
+// Names the new files that the DOS layer has closed, on a thread of its own and in the order they were
+// closed: each is put on the disk and then linked under its name, never replacing a file, while the program
+// goes on. A name taken by then sends the file to the next free numeric suffix ("A-2.BMP" after "A.BMP").
+// Where the host cannot start a thread, each file is named at once.
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "pc/dos/host_file.h"
+
+namespace pc {
+
+// The name that follows name when it is taken: "A.BMP" -> "A-2.BMP", "A-2.BMP" -> "A-3.BMP"; empty past
+// the last suffix, 9999.
+std::string NextSuffixedName(std::string_view name);
+
+class FileNamer {
+ public:
+  // What became of a file handed over.
+  struct Outcome {
+    std::string closedAs;  // the DOS name it was closed under
+    std::string named;     // the DOS name it has now; empty when it was dropped
+    int error = 0;         // errno of the failure that dropped it; EEXIST when every suffix was taken
+  };
+
+  // Names files in the host folder given.
+  explicit FileNamer(std::string folder) : folder_(std::move(folder)) {}
+  // Names every file handed over first.
+  ~FileNamer();
+  FileNamer(const FileNamer&) = delete;
+  FileNamer& operator=(const FileNamer&) = delete;
+
+  // Takes a file that has every byte written (HostFile::FinishWriting) and is to get this DOS name; waits
+  // while many files are waiting already.
+  void Add(std::unique_ptr<HostFile> file, std::string dosName);
+  // Whether a file closed under this DOS name is still waiting for its name.
+  bool Waiting(std::string_view dosName) const;
+  bool Busy() const;
+  // Returns once every file handed over so far has its name or is dropped.
+  void Wait();
+  // The outcomes since the last call, oldest first.
+  std::vector<Outcome> TakeOutcomes();
+  // Cheap enough to ask at every interrupt.
+  bool HasOutcomes() const { return hasOutcomes_.load(std::memory_order_acquire); }
+
+ private:
+  struct Job {
+    std::unique_ptr<HostFile> file;
+    std::string dosName;
+    bool started = false;  // its bytes are on their way to the disk
+  };
+
+  void Work();
+  // Names the oldest file; called with the lock held, which it lets go meanwhile.
+  void NameOldest(std::unique_lock<std::mutex>& lock);
+  Outcome Name(HostFile& file, const std::string& dosName) const;
+
+  const std::string folder_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;  // a file came, or the namer is to stop
+  std::condition_variable done_;  // a file was named or dropped
+  std::deque<Job> jobs_;          // oldest first; the oldest stays here while it is named
+  std::vector<Outcome> outcomes_;
+  std::atomic<bool> hasOutcomes_ = false;
+  bool stopping_ = false;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  bool threadless_ = true;  // a page built without threads, which could not even catch the refusal
+#else
+  bool threadless_ = false;
+#endif
+  std::thread thread_;
+};
+
+}  // namespace pc

@@ -1,0 +1,67 @@
+#include "shell/command_line.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "pc/faces/headless/headless_face.h"
+#include "shell/help_text.h"
+#include "shell/quit_signals.h"
+#include "shell/run_program.h"
+#include "shell/window_loader.h"
+
+namespace shell {
+
+namespace {
+
+class CommandLineFront final : public Front {
+ public:
+  explicit CommandLineFront(std::string_view name) : name_(name) {}
+
+  void Problem(const std::string& line) override { std::fprintf(stderr, "%s: %s\n", name_.c_str(), line.c_str()); }
+
+  std::unique_ptr<pc::Face> MakeFace(const Program& program, const Settings& settings, uint32_t seed,
+                                     std::string* reason) override {
+    if (settings.headless) {
+      return pc::MakeHeadlessFace({name_, settings.verbose, isatty(STDERR_FILENO) == 1});
+    }
+    std::string why;
+    auto face = LoadWindowFace({std::string(program.name), settings.rowsPerSecond, seed}, &why);
+    if (!face) *reason = "cannot open a window (" + why + "); run it with --headless to draw without one";
+    return face;
+  }
+
+  void Started(pc::Machine& machine, uint32_t) override { SendQuitSignalsTo(&machine); }
+  // The handlers stay to the process's end, so that a request while the machine goes away cannot kill it with
+  // another exit code; they no longer reach the machine.
+  void Ended() override { SendQuitSignalsTo(nullptr); }
+
+ private:
+  std::string name_;
+};
+
+}  // namespace
+
+int RunCommandLine(const Program& program, int argc, char** argv) {
+  CommandLineFront front(program.name);
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  auto parsed = ParseSettings(arguments);
+  if (auto* problem = std::get_if<std::string>(&parsed)) {
+    front.Problem(*problem);
+    return 2;
+  }
+  Settings& settings = std::get<Settings>(parsed);
+  if (settings.help) {
+    std::fputs(UsageText(program).c_str(), stdout);
+    return 0;
+  }
+  if (settings.version) {
+    std::printf("%s %s\n", std::string(program.name).c_str(), PICTUREGEN_VERSION);
+    return 0;
+  }
+  return RunProgram(program, std::move(settings), front);
+}
+
+}  // namespace shell

@@ -1,0 +1,134 @@
+#include "shell/options.h"
+
+#include <set>
+
+#include "pc/text/number_parse.h"
+#include "pc/text/quoted_text.h"
+
+namespace shell {
+
+namespace {
+
+using pc::Quoted;
+
+constexpr uint32_t kMostRowsPerSecond = 10'000'000;
+
+std::optional<std::string> TakeSeed(Settings& settings, std::string_view text) {
+  const auto seed = pc::ParseUnsigned(text, UINT32_MAX);
+  if (!seed) return "--seed takes a whole number from 0 to 4294967295, not " + Quoted(text);
+  settings.seed = static_cast<uint32_t>(*seed);
+  return std::nullopt;
+}
+
+std::optional<std::string> TakeButtons(Settings& settings, std::string_view text) {
+  std::string error;
+  settings.buttons = pc::ButtonScript::Parse(text, &error);
+  if (!settings.buttons) return "--buttons: " + error;
+  return std::nullopt;
+}
+
+std::optional<std::string> TakeGranularity(Settings& settings, std::string_view text) {
+  // 0 too: an adapter can report it, and the programs then keep their bank step.
+  const auto granularity = pc::ParseUnsigned(text, 65535);
+  if (!granularity) return "--granularity takes a window granularity in KiB from 0 to 65535, not " + Quoted(text);
+  settings.granularityKiB = static_cast<uint16_t>(*granularity);
+  return std::nullopt;
+}
+
+std::optional<std::string> TakeRowsPerSecond(Settings& settings, std::string_view text) {
+  const auto rows = pc::ParseUnsigned(text, kMostRowsPerSecond);
+  if (!rows) {
+    return "--rows-per-second takes a whole number from 0 (full speed) to " + std::to_string(kMostRowsPerSecond) +
+           ", not " + Quoted(text);
+  }
+  settings.rowsPerSecond = static_cast<uint32_t>(*rows);
+  return std::nullopt;
+}
+
+constexpr Option kOptions[] = {
+    {"--headless", "", "", "no window: the screen lives in memory and nothing waits", "", false,
+     [](Settings& s, std::string_view) -> std::optional<std::string> { s.headless = true; return {}; }},
+    {"--seed", "", "N",
+     "seed the random generator with N (0..4294967295); without it the seed comes from the clock and the window's "
+     "title shows it",
+     "", true, TakeSeed},
+    {"--buttons", "", "SCRIPT",
+     "the mouse answers each button poll with the next state of SCRIPT, in the window as well (see the batches "
+     "below)",
+     "", true, TakeButtons},
+    {"--pictures", "", "DIR",
+     "keep the pictures in the folder DIR, the emulated PC's current folder (default: the current folder)",
+     "a folder name", false,
+     [](Settings& s, std::string_view text) -> std::optional<std::string> { s.pictures = std::string(text); return {}; }},
+    {"--screenshot", "", "FILE",
+     "on a normal end, write the last true-colour screen to FILE as a BMP (a relative FILE is in the current "
+     "folder, not in that of --pictures)",
+     "a file name", false,
+     [](Settings& s, std::string_view text) -> std::optional<std::string> { s.screenshot = std::string(text); return {}; }},
+    {"--granularity", "", "G", "the adapter's window granularity in KiB, 0..65535 (default 64)", "", false,
+     TakeGranularity},
+    {"--rows-per-second", "", "N",
+     "drawing pace in the window (default 160, a picture in three seconds; 0: full speed)", "", true,
+     TakeRowsPerSecond},
+    {"--verbose", "", "", "headless: one line on standard error for every picture saved or deleted", "", false,
+     [](Settings& s, std::string_view) -> std::optional<std::string> { s.verbose = true; return {}; }},
+    {"--help", "-h", "", "this text", "", false,
+     [](Settings& s, std::string_view) -> std::optional<std::string> { s.help = true; return {}; }},
+    {"--version", "", "", "the version", "", false,
+     [](Settings& s, std::string_view) -> std::optional<std::string> { s.version = true; return {}; }},
+};
+
+}  // namespace
+
+std::span<const Option> Options() { return kOptions; }
+
+const Option* FindOption(std::string_view name) {
+  for (const Option& option : kOptions) {
+    if (option.name == name || (!option.alias.empty() && option.alias == name)) return &option;
+  }
+  return nullptr;
+}
+
+std::string OptionWithValue(const Option& option) {
+  std::string text(option.name);
+  if (!option.value.empty()) text.append(" ").append(option.value);
+  return text;
+}
+
+std::variant<Settings, std::string> ParseSettings(const std::vector<std::string_view>& arguments) {
+  Settings settings;
+  std::set<std::string_view> given;  // a value option given twice leaves it open which one was meant
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string_view written = arguments[i];
+    if (!written.starts_with('-') || written == "-") {
+      return "unexpected argument " + Quoted(written) + ": the programs take options only (see --help)";
+    }
+    std::optional<std::string_view> inlineValue;
+    if (const auto equals = written.find('='); written.starts_with("--") && equals != std::string_view::npos) {
+      inlineValue = written.substr(equals + 1);
+      written = written.substr(0, equals);
+    }
+    const Option* option = FindOption(written);
+    if (!option) return "unknown option " + Quoted(arguments[i]) + " (see --help)";
+    const std::string name(option->name);
+    if (option->value.empty()) {
+      if (inlineValue) return name + " takes no value";
+      if (auto problem = option->take(settings, {})) return *problem;
+      continue;
+    }
+    if (!given.insert(option->name).second) return name + " is given more than once";
+    std::optional<std::string_view> text = inlineValue;
+    if (!text && i + 1 < arguments.size()) text = arguments[++i];
+    if (!text || text->empty()) return name + " needs a value";
+    // The value is missing and the next option was taken for it; only the = form can say such a name is meant.
+    if (!inlineValue && text->starts_with("--")) return name + " needs a value, not the option " + Quoted(*text);
+    if (!inlineValue && !option->pathKind.empty() && text->starts_with('-')) {
+      return name + " needs " + std::string(option->pathKind) + ", not the option " + Quoted(*text) + " (write " +
+             name + "=" + Quoted(*text) + " if that is the name)";
+    }
+    if (auto problem = option->take(settings, *text)) return *problem;
+  }
+  return settings;
+}
+
+}  // namespace shell

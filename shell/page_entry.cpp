@@ -1,0 +1,128 @@
+// The page's entry points: a run of one program with the settings from the page's address, through the same
+// run as the command line's, and the page's buttons and its request to end.
+
+#include "shell/page_entry.h"
+
+#include <emscripten/emscripten.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/faces/web/page_bridge.h"
+#include "pc/faces/web/web_face.h"
+#include "shell/options.h"
+#include "shell/programs.h"
+#include "shell/run_program.h"
+
+namespace shell {
+
+namespace {
+
+// The page's disk: the folder the programs' current directory stands for, in the module's memory.
+constexpr const char* kPictureFolder = "/pictures";
+
+pc::WebFace* running = nullptr;
+
+void ShowProblem(const std::string& text) { page_problem(text.data(), text.size()); }
+
+class PageFront final : public Front {
+ public:
+  explicit PageFront(std::string_view name) : name_(name) {}
+
+  void Problem(const std::string& line) override { ShowProblem(name_ + ": " + line); }
+
+  std::unique_ptr<pc::Face> MakeFace(const Program&, const Settings& settings, uint32_t,
+                                     std::string*) override {
+    auto face = std::make_unique<pc::WebFace>(settings.rowsPerSecond);
+    face_ = face.get();
+    return face;
+  }
+
+  void Configure(pc::MachineConfig& config) override {
+    config.consoleOutput = [](std::string_view text) { page_console(text.data(), text.size()); };
+    // The module's C library starts with a mask that leaves no permission at all; a process's usual one
+    // instead, so that the files the emulated DOS makes can be read back.
+    umask(022);
+    mkdir(kPictureFolder, 0777);
+    config.currentDirectory = kPictureFolder;
+  }
+
+  void Started(pc::Machine&, uint32_t seed) override {
+    running = face_;
+    page_run_started(name_.data(), name_.size(), seed);
+  }
+  void Ended() override { running = nullptr; }
+
+ private:
+  std::string name_;
+  pc::WebFace* face_ = nullptr;
+};
+
+std::vector<std::string_view> ArgumentList(const char* arguments, int count) {
+  std::vector<std::string_view> list;
+  for (int i = 0; i < count; ++i) {
+    list.emplace_back(arguments);
+    arguments += list.back().size() + 1;
+  }
+  return list;
+}
+
+}  // namespace
+
+}  // namespace shell
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* picturegen_address_options() {
+  static const std::string names = [] {
+    std::string text;
+    for (const shell::Option& option : shell::Options()) {
+      if (option.inAddress) text += std::string(option.name.substr(2)) + "\n";
+    }
+    return text;
+  }();
+  return names.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int picturegen_run(const char* programName, const char* arguments, int count) {
+  using namespace shell;
+  const std::string name(programName);
+  const Program* program = FindProgram(name);
+  if (!program) {
+    ShowProblem("no program called " + name);
+    return 2;
+  }
+  if (running) {
+    ShowProblem(name + ": another program is still running");
+    return 2;
+  }
+  PageFront front(name);
+  auto parsed = ParseSettings(ArgumentList(arguments, count));
+  if (auto* problem = std::get_if<std::string>(&parsed)) {
+    front.Problem(*problem);
+    return 2;
+  }
+  return RunProgram(*program, std::move(std::get<Settings>(parsed)), front);
+}
+
+EMSCRIPTEN_KEEPALIVE void picturegen_press(int source, int button) {
+  if (shell::running) shell::running->buttons().Press(source, static_cast<uint16_t>(button));
+}
+
+EMSCRIPTEN_KEEPALIVE void picturegen_release(int source) {
+  if (shell::running) shell::running->buttons().Release(source);
+}
+
+EMSCRIPTEN_KEEPALIVE void picturegen_release_all(uint32_t sources) {
+  if (shell::running) shell::running->buttons().ReleaseAll(sources);
+}
+
+EMSCRIPTEN_KEEPALIVE void picturegen_quit() {
+  if (shell::running) shell::running->AskQuit();
+}
+
+}  // extern "C"

@@ -1,0 +1,77 @@
+#include "shell/programs.h"
+
+#include "landgen/land_tables.h"
+#include "landgen/run_loop.h"
+#include "plasmagen/plasma_tables.h"
+#include "plasmagen/run_loop.h"
+#include "scenegen/run_loop.h"
+#include "scenegen/scene_tables.h"
+#include "tilegen/run_loop.h"
+#include "tilegen/tile_tables.h"
+#include "toolkit/buttons.h"
+
+namespace shell {
+
+namespace {
+
+constexpr Program kPrograms[] = {
+    {"landgen", toolkit::kRightButton, landgen::Main, landgen::kPicturePrefix, landgen::kPictureLetters,
+     {"draws sunset landscapes with nine ridges, two discs in the sky and dark water that can mirror them",
+      "Right alone: end, once every button is up. Left, middle, or left and right together: the next landscape; "
+      "there is no going back to earlier parameters. A button pressed while a landscape is drawn interrupts it and "
+      "deletes its file; the button read after that decides what follows.",
+      "after every row while drawing, then after a finished or interrupted landscape until a button is down, and "
+      "at the end until all buttons are up.",
+      "(four capital letters; 640x480, 921654 bytes): every landscape, written row by row while it is drawn, from "
+      "the bottom up. An interrupted landscape's file is deleted again.",
+      "--headless --seed 42 --buttons '0*480,2,0'",
+      "draws one landscape, keeps it as PIC2xxxx.BMP and ends: no button for its 480 rows, the right button, then "
+      "all buttons up."}},
+    {"scenegen", toolkit::kLeftAndRight, scenegen::Main, scenegen::kPicturePrefix, scenegen::kPictureLetters,
+     {"draws a view across a plain under a textured sky, with a band of mountains",
+      "Left: the next scene. Right: keep the scene as a file, then the next. Middle: back to the previous "
+      "parameters, from which the next set is drawn. Left and right together: end.",
+      "after every row; a button down ends the scene there and is acted on at once. A finished scene is followed "
+      "by the next without waiting.",
+      "(five capital letters; 640x480, 921654 bytes) on the right button. The saved scene is drawn anew for the "
+      "file, so its sky differs from the one on screen.",
+      "--headless --seed 42 --buttons '2*10,3'",
+      "saves ten scenes as Picxxxxx.BMP and ends: the right button seen after the first row of each, then left and "
+      "right together."}},
+    {"plasmagen", toolkit::kLeftAndRight, plasmagen::Main, plasmagen::kPicturePrefix, plasmagen::kPictureLetters,
+     {"fills the screen with interference patterns of folded waves",
+      "Left: the next picture. Right: keep the picture as a file, then the next. Middle: back to the previous "
+      "parameters, from which the next set is drawn. Left and right together: end.",
+      "before every row, acted on after it. A finished picture is followed by the next without waiting.",
+      "(five capital letters; 640x480, 921654 bytes) on the right button: the whole picture, even when only its "
+      "first rows were on screen.",
+      "--headless --seed 42 --buttons '2*10,3'",
+      "saves ten pictures as MEGxxxxx.BMP and ends: the right button seen at the first row of each, then left and "
+      "right together."}},
+    {"tilegen", toolkit::kLeftAndRight, tilegen::Main, tilegen::kPicturePrefix, tilegen::kPictureLetters,
+     {"makes seamless 64x64 tiles, shown as a floor receding into darkness and as a wall",
+      "Left: the next tile. Right: keep the tile as a file, then the next. Middle: back to the previous "
+      "parameters, from which the next tile is made. Left and right together: end. Other combinations act as left.",
+      "only after a tile is drawn, until a button is down; never while drawing. A button still down from the last "
+      "tile counts at once.",
+      "(five capital letters; 64x64, 12342 bytes) on the right button: the tile itself, which repeats without a "
+      "seam.",
+      "--headless --seed 42 --buttons '2*3,3'", "saves three tiles as smaxxxxx.BMP and ends."}},
+};
+
+}  // namespace
+
+std::span<const Program> Programs() { return kPrograms; }
+
+const Program* FindProgram(std::string_view name) {
+  for (const Program& program : kPrograms) {
+    if (program.name == name) return &program;
+  }
+  return nullptr;
+}
+
+std::string FileNamePattern(const Program& program) {
+  return std::string(program.filePrefix) + std::string(static_cast<std::size_t>(program.fileLetters), 'x') + ".BMP";
+}
+
+}  // namespace shell

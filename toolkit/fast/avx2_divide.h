@@ -1,0 +1,122 @@
+#pragma once
+// Signed 32-bit division by a constant for eight AVX2 lanes at once, truncating toward zero exactly as C++'s
+// "/" does for every dividend: a multiply by a magic number, a shift, and a correction for negative dividends.
+// Usable only from functions compiled for AVX2 (target("avx2")) that run where the processor has it.
+
+#include "toolkit/fast/kernel.h"
+
+#if PICTUREGEN_AVX2
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace toolkit::avx2 {
+
+struct DivisionMagic {
+  int32_t multiplier;
+  int shift;
+};
+
+// The smallest magic multiplier and shift for a divisor of 2 or more and dividends of `bits` bits (the classic
+// search over shifts).
+constexpr DivisionMagic MagicFor(int32_t divisor, int bits = 32) {
+  const uint64_t half = uint64_t{1} << (bits - 1);
+  const auto d = static_cast<uint64_t>(divisor);
+  const uint64_t nc = half - 1 - half % d;  // the largest dividend for which the rounding is right
+  int p = bits - 1;
+  uint64_t q1 = half / nc, r1 = half - q1 * nc;
+  uint64_t q2 = half / d, r2 = half - q2 * d;
+  uint64_t delta = 0;
+  do {
+    ++p;
+    q1 *= 2;
+    r1 *= 2;
+    if (r1 >= nc) {
+      ++q1;
+      r1 -= nc;
+    }
+    q2 *= 2;
+    r2 *= 2;
+    if (r2 >= d) {
+      ++q2;
+      r2 -= d;
+    }
+    delta = d - r2;
+  } while (q1 < delta || (q1 == delta && r1 == 0));
+  return {static_cast<int32_t>(static_cast<uint32_t>(q2 + 1)), p - bits};
+}
+
+// The high 32 bits of each lane's signed 64-bit product with the multiplier.
+__attribute__((target("avx2"))) inline __m256i MultiplyHigh(__m256i n, int32_t multiplier) {
+  const __m256i m = _mm256_set1_epi32(multiplier);
+  const __m256i even = _mm256_srli_epi64(_mm256_mul_epi32(n, m), 32);
+  const __m256i odd = _mm256_mul_epi32(_mm256_srli_epi64(n, 32), m);
+  return _mm256_blend_epi32(even, odd, 0b10101010);
+}
+
+// n / kDivisor in every lane, for a divisor of 2 or more.
+template <int32_t kDivisor>
+__attribute__((target("avx2"))) inline __m256i Divide(__m256i n) {
+  static_assert(kDivisor >= 2);
+  if constexpr ((kDivisor & (kDivisor - 1)) == 0) {
+    constexpr int shift = __builtin_ctz(static_cast<unsigned>(kDivisor));
+    const __m256i bias = _mm256_srli_epi32(_mm256_srai_epi32(n, 31), 32 - shift);  // divisor - 1 where n < 0
+    return _mm256_srai_epi32(_mm256_add_epi32(n, bias), shift);
+  } else {
+    constexpr DivisionMagic magic = MagicFor(kDivisor);
+    __m256i q = MultiplyHigh(n, magic.multiplier);
+    if constexpr (magic.multiplier < 0) q = _mm256_add_epi32(q, n);
+    if constexpr (magic.shift > 0) q = _mm256_srai_epi32(q, magic.shift);
+    return _mm256_add_epi32(q, _mm256_srli_epi32(n, 31));  // one up where n < 0: toward zero
+  }
+}
+
+// n / kDivisor in every lane, for dividends that fit 16 bits (-32768..32767) and a divisor of 3 or more: one
+// 16-bit multiply-high of each half of the lane by the magic number, where the high half, 0 or -1, turns into
+// the sign of the low half's quotient. Fewer steps than Divide, and a shorter wait for the result.
+template <int32_t kDivisor>
+__attribute__((target("avx2"))) inline __m256i DivideShort(__m256i n) {
+  constexpr DivisionMagic magic = MagicFor(kDivisor, 16);
+  static_assert(kDivisor >= 3 && magic.multiplier < 0x8000, "a multiplier that needs the dividend added back");
+  __m256i q = _mm256_mulhi_epi16(n, _mm256_set1_epi32(magic.multiplier * 0x10001));
+  if constexpr (magic.shift > 0) q = _mm256_srai_epi32(q, magic.shift);
+  return _mm256_add_epi32(q, _mm256_srli_epi32(n, 31));
+}
+
+// The largest wave values and factors WaveProductOver500 takes, either side of zero.
+inline constexpr int32_t kWaveLimit = 512, kFactorLimit = 4500;
+
+// wave / 500 in single precision, as WaveProductOver500 takes it.
+__attribute__((target("avx2"))) inline __m256 WaveOver500(__m256i wave) {
+  return _mm256_mul_ps(_mm256_cvtepi32_ps(wave), _mm256_set1_ps(1.0f / 500));
+}
+
+// (wave x factor) / 500 in every lane, truncated toward zero as C++ does, from WaveOver500(wave) and the factor
+// in single precision: one multiply and one truncation, a shorter wait than the integer product and division.
+// Exact for every wave value and factor within kWaveLimit and kFactorLimit (the tests check each pair).
+__attribute__((target("avx2"))) inline __m256i WaveProductOver500(__m256 waveOver500, __m256 factor) {
+  return _mm256_cvttps_epi32(_mm256_mul_ps(waveOver500, factor));
+}
+
+// How large the accumulator of eight octaves grows, and the sum each octave divides, where every octave makes
+// acc = (acc + three waves + two waves times acc over 500) / 3 from waves within kWaveLimit either side of zero:
+// what a kernel checks when it is compiled before it takes sums in 16 bits (DivideShort) and the accumulator as
+// a factor (WaveProductOver500).
+struct OctaveBounds {
+  int32_t accumulator = 0, sum = 0;
+};
+constexpr OctaveBounds BoundsOfEightOctaves() {
+  OctaveBounds bounds;
+  int32_t acc = 0;
+  for (int o = 0; o < 8; ++o) {
+    const int32_t sum = acc + 3 * kWaveLimit + 2 * (kWaveLimit * acc / 500);
+    acc = sum / 3;
+    bounds = {acc > bounds.accumulator ? acc : bounds.accumulator, sum > bounds.sum ? sum : bounds.sum};
+  }
+  return bounds;
+}
+
+}  // namespace toolkit::avx2
+
+#endif

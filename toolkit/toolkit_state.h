@@ -1,0 +1,36 @@
+#pragma once
+// Everything the toolkit keeps from one call to the next, in one record with one instance, made anew with every
+// run as each program's own record is, so that nothing can be left over from the last run.
+
+#include <cstdint>
+#include <string>
+
+#include "pc/registers.h"
+#include "toolkit/display.h"
+#include "toolkit/picturefile.h"
+
+namespace toolkit {
+
+struct ToolkitState {
+  // The mouse driver's button word from the last poll: bit 0 left, bit 1 right, bit 2 middle.
+  uint16_t ButtonState = 0;
+  // The work block of start-up, reserved and never read.
+  pc::FarPointer workBlock;
+  // The random generator's whole state; zero at start, set once from the clock by SeedRandomFromClock.
+  uint32_t randomSeed = 0;
+  DisplayUnit display;
+  // The program's current picture name, without its extension, and the picture file being written.
+  std::string pictureName;
+  OpenPicture picture;
+};
+
+extern ToolkitState toolkitState;
+
+// The record's parts under the names the programs use.
+inline uint16_t& ButtonState = toolkitState.ButtonState;
+inline pc::FarPointer& workBlock = toolkitState.workBlock;
+inline uint32_t& randomSeed = toolkitState.randomSeed;
+inline DisplayUnit& display = toolkitState.display;
+inline std::string& pictureName = toolkitState.pictureName;
+
+}  // namespace toolkit
