@@ -72,12 +72,17 @@ void PrepareFinePlasmaPlan(FinePlasmaPlan& plan, int32_t scale) {
     const int32_t* f8Shape = waves.Shape(P[k + 13]);
     FinePlasmaPlan::ColumnTerms& columns = plan.columns[o];
     for (auto* terms : {&columns.pairSum, &columns.f6, &columns.f8, &columns.f9Phase}) terms->resize(plan.width);
+    columns.f6Over500.resize(plan.width);
+    plan.f5Kind[o] = toolkit::ShapeOf(P[k + 16]);
+    plan.f7Kind[o] = toolkit::ShapeOf(P[k + 14]);
+    plan.f9Kind[o] = toolkit::ShapeOf(P[k + 12]);
     for (int32_t x = 0; x < plan.width; ++x) {
       columns.pairSum[x] =
           waves.At(w2Shape, K * P[k + 19] + (m(7) - 1) * x) + waves.At(w4Shape, K * P[k + 17] + (m(5) - 1) * x);
       columns.f6[x] = waves.At(f6Shape, m(2) * x - K * P[k + 17]);
       columns.f8[x] = waves.At(f8Shape, K * P[k + 7] + m(2) * x);
       columns.f9Phase[x] = m(0) * x;
+      columns.f6Over500[x] = static_cast<float>(columns.f6[x]) * (1.0f / 500);
     }
   }
   plan.sine = Shape(0);
@@ -87,6 +92,9 @@ void PrepareFinePlasmaPlan(FinePlasmaPlan& plan, int32_t scale) {
   plan.redPhase = K * P[105];
   plan.greenPhase = K * P[104];
   plan.bluePhase = K * P[103];
+  plan.redKind = toolkit::ShapeOf(P[106]);
+  plan.greenKind = toolkit::ShapeOf(P[107]);
+  plan.blueKind = toolkit::ShapeOf(P[108]);
 }
 
 void PrepareFinePlasmaRow(const FinePlasmaPlan& plan, int32_t y, std::array<FinePlasmaRowTerms, 8>& terms) {

@@ -41,6 +41,8 @@ struct FinePlasmaPlan {
   // By column, octave-major: the pair sum along x, the feedback terms of x alone, m(0) x.
   struct ColumnTerms {
     std::vector<int32_t> pairSum, f6, f8, f9Phase;
+    // f6 / 500 in single precision, for the form that takes the product f6 c / 500 so.
+    std::vector<float> f6Over500;
   };
   toolkit::FineWaveTable waves;
   int32_t scale = 1, width = 0;
@@ -51,13 +53,18 @@ struct FinePlasmaPlan {
   // The colour shapes with their division by 4 and offset of 128 done, by fine phase.
   std::vector<int32_t> red, green, blue;
   int32_t redPhase, greenPhase, bluePhase;
+  // For the form that works the waves out: the shapes (0 sine, 1 triangle, 2 parabola, 3 root) of f5, f7, f9
+  // by octave and of the colours.
+  std::array<int32_t, 8> f5Kind, f7Kind, f9Kind;
+  int32_t redKind, greenKind, blueKind;
 };
 
 // Reads the current bank and program.waveTable. scale: toolkit::kMinFineScale..kMaxFineScale.
 void PrepareFinePlasmaPlan(FinePlasmaPlan& plan, int32_t scale);
 
 // Fine row y (0..480 K - 1) as 640 K pixels of red, green, blue bytes, equal to FinePlasmaPixel(x, y) for every
-// x, in either kernel. Reads only the plan, so rows may be computed on many threads at once.
+// x, in either kernel (the AVX2 one for scales that are powers of two; others take the portable one). Reads only
+// the plan, so rows may be computed on many threads at once.
 void FinePlasmaRow(const FinePlasmaPlan& plan, int32_t y, uint8_t* rgb,
                    toolkit::Kernel kernel = toolkit::ChosenKernel());
 
