@@ -22,12 +22,16 @@ struct Bank {
   uint32_t seed;
   int draws;
   int kind;  // 0 drawn, 1 extremes, 2 shapes
+  int shift = 0;  // for the shapes: over the four shifts every octave and colour takes every shape in every place
 };
 const Bank kBanks[] = {{"seed 12345, 2 draws", 12345, 2, 0},
                        {"seed 7, 1 draw", 7, 1, 0},
                        {"seed 4242, 5 draws", 4242, 5, 0},
                        {"extremes", 1, 1, 1},
-                       {"shapes", 99, 2, 2}};
+                       {"shapes 0", 99, 2, 2, 0},
+                       {"shapes 1", 99, 2, 2, 1},
+                       {"shapes 2", 99, 2, 2, 2},
+                       {"shapes 3", 99, 2, 2, 3}};
 
 void SetBank(const Bank& bank) {
   toolkit::BuildWaveTables(program.waveTable);
@@ -39,9 +43,9 @@ void SetBank(const Bank& bank) {
   }
   if (bank.kind == 2) {
     for (int o = 0; o < 8; ++o) {
-      for (int place = 0; place < 3; ++place) program.paramBank[20 * o + 12 + 2 * place] = o + place;
+      for (int place = 0; place < 3; ++place) program.paramBank[20 * o + 12 + 2 * place] = bank.shift + o + place;
     }
-    for (int colour = 0; colour < 3; ++colour) program.paramBank[106 + colour] = 2 + colour;
+    for (int colour = 0; colour < 3; ++colour) program.paramBank[106 + colour] = bank.shift + colour;
   }
 }
 
