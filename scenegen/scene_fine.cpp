@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace scenegen {
 
@@ -137,6 +138,32 @@ void FineSceneRow(const FineSceneBank& bank, const FineSceneRowInputs& inputs, u
     rgb[1] = static_cast<uint8_t>(colour.green);
     rgb[2] = static_cast<uint8_t>(colour.blue);
   }
+}
+
+
+FineScenePass::FineScenePass(int32_t scale, const toolkit::SceneParamBank& outlineBank, const Rgb& groundBase)
+    : scale_(scale), groundBase_(groundBase) {
+  banks_.push_back(MakeFineSceneBank(outlineBank, scale));
+  profile_ = BuildFineHorizonProfile(banks_.front());
+  bankOf_.fill(-1);
+}
+
+void FineScenePass::RecordRow(int32_t y) {
+  const auto& live = program.paramBank.P;
+  auto same = [&live](const FineSceneBank& fine) { return fine.bank.P == live; };
+  auto found = std::find_if(banks_.begin(), banks_.end(), same);
+  if (found == banks_.end()) {
+    banks_.push_back(MakeFineSceneBank(program.paramBank, scale_));
+    found = banks_.end() - 1;
+  }
+  bankOf_[y] = static_cast<int8_t>(found - banks_.begin());
+  band_[y] = program.scene.BandColour;
+}
+
+void FineScenePass::Row(int32_t y, uint8_t* rgb) const {
+  const int32_t row = y / scale_;
+  if (row < 0 || row >= kPictureHeight || bankOf_[row] < 0) throw std::out_of_range("a fine row of no recorded row");
+  FineSceneRow(banks_[bankOf_[row]], {y, band_[row], groundBase_, &profile_}, rgb);
 }
 
 }  // namespace scenegen

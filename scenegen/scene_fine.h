@@ -63,4 +63,28 @@ Rgb FineScenePixel(const FineSceneBank& bank, const FineSceneRowInputs& inputs, 
 // its arguments, so rows may be computed on many threads at once, and in any order.
 void FineSceneRow(const FineSceneBank& bank, const FineSceneRowInputs& inputs, uint8_t* rgb);
 
+// The inputs of one pass of a scene's rows (the one drawn, or the save's), recorded as the pass sets its rows up,
+// for the same rows drawn finer: each row's bank (a pass has two, one each side of row 320's new set) and band
+// colour, the picture's outline and ground base.
+class FineScenePass {
+ public:
+  // At the picture's start: the bank its outline was built from, and its ground base.
+  FineScenePass(int32_t scale, const toolkit::SceneParamBank& outlineBank, const Rgb& groundBase);
+  // Right after BeginSceneRow(y): the bank and the band colour that row y has.
+  void RecordRow(int32_t y);
+  // Fine row y (0..480 K - 1) as FineSceneRow gives it, once every row is recorded (throws std::out_of_range for
+  // a design row y / K that was not). Reads only the pass, so rows may be computed on many threads at once.
+  void Row(int32_t y, uint8_t* rgb) const;
+
+  int32_t scale() const { return scale_; }
+
+ private:
+  int32_t scale_;
+  Rgb groundBase_;
+  std::vector<FineSceneBank> banks_;
+  FineHorizonProfile profile_;
+  std::array<int8_t, kPictureHeight> bankOf_{};
+  std::array<Rgb, kPictureHeight> band_{};
+};
+
 }  // namespace scenegen

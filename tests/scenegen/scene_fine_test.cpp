@@ -99,4 +99,38 @@ TEST(FineScene, RowsAreThePixelFunctionBetweenTheGrid) {
   EXPECT_GT(FineDepth(scale, scale * 400 + 1), FineDepth(scale, scale * 401));
 }
 
+
+// A pass recorded as it is set up gives the design's rows at the grid, drawn top-down as the screen is or
+// bottom-up as the save is: row 320's new set then falls to the sky, and row 250 captures another band.
+TEST(FineScenePass, RecordsEachRowsBankAndBandInEitherOrder) {
+  for (const int32_t step : {1, -1}) {
+    for (const int32_t scale : {1, 3, 4}) {
+      toolkit::BuildWaveTables(program.waveTable);
+      program.paramBank = {};
+      program.scene = {};
+      toolkit::randomSeed = 4242;
+      toolkit::NewParams(program.paramBank);
+      toolkit::NewParams(program.paramBank);
+      BuildHorizonProfile();
+      program.scene.GroundBase = {200, 120, 60};
+      program.scene.BandColour = {66, 0, 33};
+      FineScenePass pass(scale, program.paramBank, program.scene.GroundBase);
+      std::vector<std::vector<uint8_t>> expected(kPictureHeight, std::vector<uint8_t>(kPictureRowBytes));
+      for (int32_t y = step > 0 ? 0 : kPictureHeight - 1; y >= 0 && y < kPictureHeight; y += step) {
+        BeginSceneRow(y);
+        pass.RecordRow(y);
+        ReferenceRow(y, expected[y].data());
+      }
+      std::vector<uint8_t> fine(3 * FineSceneWidth(scale));
+      for (int32_t y = 0; y < kPictureHeight; y += y < 240 || y > 330 ? 13 : 1) {
+        pass.Row(scale * y, fine.data());
+        for (int32_t x = 0; x < kPictureWidth; ++x) {
+          ASSERT_TRUE(std::memcmp(&expected[y][3 * x], &fine[3 * scale * x], 3) == 0)
+              << "step " << step << ", scale " << scale << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
