@@ -11,11 +11,11 @@ namespace {
 
 constexpr int32_t Wrap32(int64_t value) { return static_cast<int32_t>(value); }
 
-// A look-up at a phase worked out in 64 bits: only its remainder by the shape's phases matters, as only the
-// design's low ten bits do.
+// A look-up at a phase worked out in 64 bits. The fine phases lie far inside 32 bits (the plane coordinates below
+// 2^20, the field within a few thousand, all times at most 16), so the narrowing keeps their remainder by the
+// shape's phases, which is all that matters, as only the design's low ten bits do.
 int32_t Look(const FineLandBank& fine, int32_t shape, int64_t phase) {
-  const int64_t phases = fine.waves.phases;
-  return fine.waves.Shape(shape)[((phase % phases) + phases) % phases];
+  return fine.waves.Wave(shape, Wrap32(phase));
 }
 
 int32_t Low8(const FineLandBank& fine, int32_t i) { return static_cast<uint8_t>(fine.bank[i]); }
