@@ -8,11 +8,11 @@ namespace {
 
 int32_t Channel(int32_t value) { return std::clamp(value, 0, 255); }
 
-void PrepareChannel(const toolkit::FineWaveTable& waves, std::vector<int32_t>& channel, int32_t selector) {
+void PrepareChannel(const toolkit::FineWaveTable& waves, std::vector<uint8_t>& channel, int32_t selector) {
   const int32_t* shape = waves.Shape(selector);
   channel.resize(static_cast<std::size_t>(waves.phases));
   // The refined entries lie between the table's, in -512..511, so the channels come out in 0..255 unclamped.
-  for (int32_t phase = 0; phase < waves.phases; ++phase) channel[phase] = shape[phase] / 4 + 128;
+  for (int32_t phase = 0; phase < waves.phases; ++phase) channel[phase] = static_cast<uint8_t>(shape[phase] / 4 + 128);
 }
 
 }  // namespace
@@ -129,9 +129,9 @@ void FinePlasmaRowPortable(const FinePlasmaPlan& plan, int32_t y, uint8_t* rgb) 
       const int32_t f9 = octave.f9Shape[reduce(terms.f9Phase + columns.f9Phase[x] + K * (a + c))];
       c = (c - f9 + columns.f8[x] + f7 + (columns.f6[x] * c) / 500 + (f5 * c) / 500) / 3;
     }
-    rgb[0] = static_cast<uint8_t>(plan.red[reduce(x + K * c + plan.redPhase)]);
-    rgb[1] = static_cast<uint8_t>(plan.green[reduce(K * c + greenPhase)]);
-    rgb[2] = static_cast<uint8_t>(plan.blue[reduce(K * c - x + bluePhase)]);
+    rgb[0] = plan.red[reduce(x + K * c + plan.redPhase)];
+    rgb[1] = plan.green[reduce(K * c + greenPhase)];
+    rgb[2] = plan.blue[reduce(K * c - x + bluePhase)];
   }
 }
 

@@ -50,8 +50,9 @@ struct FinePlasmaPlan {
   std::array<ColumnTerms, 8> columns;
   // The design's sine, for the one look-up whose phase is K times a whole number: Wave(0, a).
   const int32_t* sine = nullptr;
-  // The colour shapes with their division by 4 and offset of 128 done, by fine phase.
-  std::vector<int32_t> red, green, blue;
+  // The colour shapes with their division by 4 and offset of 128 done, by fine phase: bytes, so that the three
+  // stay in the nearest cache at every scale.
+  std::vector<uint8_t> red, green, blue;
   int32_t redPhase, greenPhase, bluePhase;
   // For the form that works the waves out: the shapes (0 sine, 1 triangle, 2 parabola, 3 root) of f5, f7, f9
   // by octave and of the colours.

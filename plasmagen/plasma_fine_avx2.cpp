@@ -65,9 +65,13 @@ constexpr auto kLaterPasses = FinePassesFor<false>(std::make_integer_sequence<in
 // Columns a stretch: 640, a multiple of 8 that divides every fine row.
 constexpr int32_t kStretch = kPictureWidth;
 
-// A colour channel: looked up in its shape with the division by 4 and the offset of 128 done.
-PICTUREGEN_AVX2_INLINE __m256i Channel(const std::vector<int32_t>& channel, const FineScale& scale, __m256i phase) {
-  return FineLookEach(channel.data(), scale, phase);
+// A colour channel: looked up in its shape with the division by 4 and the offset of 128 done, a byte a phase.
+PICTUREGEN_AVX2_INLINE __m256i Channel(const std::vector<uint8_t>& channel, const FineScale& scale, __m256i phase) {
+  alignas(32) uint32_t at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_and_si256(phase, scale.phases));
+  const uint8_t* bytes = channel.data();
+  return _mm256_setr_epi32(bytes[at[0]], bytes[at[1]], bytes[at[2]], bytes[at[3]], bytes[at[4]], bytes[at[5]],
+                           bytes[at[6]], bytes[at[7]]);
 }
 
 }  // namespace
