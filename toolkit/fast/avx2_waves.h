@@ -18,8 +18,13 @@ namespace toolkit::avx2 {
 // Eight look-ups, each phase masked to its low ten bits. The phases leave the vector two at a time and the
 // entries come back one by one: both the gather instruction and taking the phases out one at a time ran slower
 // on the processors we measured.
+PICTUREGEN_AVX2_INLINE __m256i LookEachMasked(const int32_t* shape, __m256i masked);
 PICTUREGEN_AVX2_INLINE __m256i LookEach(const int32_t* shape, __m256i phase) {
-  const __m256i masked = _mm256_and_si256(phase, All(1023));
+  return LookEachMasked(shape, _mm256_and_si256(phase, All(1023)));
+}
+
+// The same for phases already masked to the shape's length, whatever it is.
+PICTUREGEN_AVX2_INLINE __m256i LookEachMasked(const int32_t* shape, __m256i masked) {
   const __m128i low = _mm256_castsi256_si128(masked), high = _mm256_extracti128_si256(masked, 1);
   const auto p01 = static_cast<uint64_t>(_mm_cvtsi128_si64(low));
   const auto p23 = static_cast<uint64_t>(_mm_extract_epi64(low, 1));

@@ -1,0 +1,79 @@
+// The other programs' pictures K times finer, a whole picture's rows on ThreadCount() threads, a bounded band at
+// a time as a fine picture is written: scenegen and landgen at 2560x1920, tilegen's tile at 256x256.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "landgen/land_fine.h"
+#include "scenegen/horizon_profile.h"
+#include "scenegen/scene_fine.h"
+#include "scenegen/scene_synthesis.h"
+#include "tilegen/tile_fine.h"
+#include "toolkit/fine_rows.h"
+#include "toolkit/parallel.h"
+#include "toolkit/random.h"
+
+namespace {
+
+template <typename RowOf>
+void AllRows(int32_t rows, int32_t rowBytes, const RowOf& rowOf) {
+  uint32_t sum = 0;
+  toolkit::RowsInOrder(rows, rowBytes, rowOf, [&](int32_t, const uint8_t* rgb) {
+    sum += rgb[0];
+    return true;
+  });
+  benchmark::DoNotOptimize(sum);
+}
+
+void FineScenePictureOnAllCores(benchmark::State& state) {
+  using namespace scenegen;
+  const auto scale = static_cast<int32_t>(state.range(0));
+  toolkit::BuildWaveTables(program.waveTable);
+  toolkit::randomSeed = 2024;
+  toolkit::NewParams(program.paramBank);
+  toolkit::NewParams(program.paramBank);
+  BuildHorizonProfile();
+  program.scene.GroundBase = {200, 120, 60};
+  FineScenePass pass(scale, program.paramBank, program.scene.GroundBase);
+  for (int32_t y = 0; y < kPictureHeight; ++y) {
+    BeginSceneRow(y);
+    pass.RecordRow(y);
+  }
+  for (auto _ : state) {
+    AllRows(FineSceneHeight(scale), 3 * FineSceneWidth(scale), [&](int32_t y, uint8_t* rgb) { pass.Row(y, rgb); });
+  }
+  state.counters["threads"] = toolkit::ThreadCount();
+}
+BENCHMARK(FineScenePictureOnAllCores)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FineLandPictureOnAllCores(benchmark::State& state) {
+  using namespace landgen;
+  const auto scale = static_cast<int32_t>(state.range(0));
+  toolkit::BuildWaveTables(program.waveTable);
+  toolkit::randomSeed = 2718;
+  toolkit::NewParams(program.paramBank);
+  const FineLandBank bank = MakeFineLandBank(program.paramBank, scale);
+  for (auto _ : state) {
+    AllRows(FineLandHeight(scale), 3 * FineLandWidth(scale), [&](int32_t y, uint8_t* rgb) { FineLandRow(bank, y, rgb); });
+  }
+  state.counters["threads"] = toolkit::ThreadCount();
+}
+BENCHMARK(FineLandPictureOnAllCores)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FineTileOnAllCores(benchmark::State& state) {
+  using namespace tilegen;
+  const auto scale = static_cast<int32_t>(state.range(0));
+  toolkit::BuildWaveTables(program.waveTable);
+  toolkit::randomSeed = 7;
+  toolkit::NewParams(program.paramBank);
+  static FineTilePlan plan;
+  for (auto _ : state) {
+    PrepareFineTilePlan(plan, scale);
+    AllRows(FineTileSize(scale), 3 * FineTileSize(scale), [&](int32_t r, uint8_t* rgb) { FineTileRow(plan, r, rgb); });
+  }
+  state.counters["threads"] = toolkit::ThreadCount();
+}
+BENCHMARK(FineTileOnAllCores)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,81 @@
+// plasmagen's fine rows: a picture K times finer (2560x1920 at K = 4) on one thread and on ThreadCount() threads,
+// a bounded band at a time as a fine picture is written, beside the 640x480 picture's rows (plasma_rows_bench).
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "plasmagen/plasma_fine.h"
+#include "toolkit/fine_rows.h"
+#include "toolkit/kernel.h"
+#include "toolkit/parallel.h"
+#include "toolkit/random.h"
+
+namespace {
+
+using namespace plasmagen;
+
+// The bank plasma_rows_bench draws, planned at a scale.
+std::unique_ptr<FinePlasmaPlan> PlanAt(int32_t scale) {
+  toolkit::BuildWaveTables(program.waveTable);
+  toolkit::randomSeed = 12345;
+  program.paramBank = {};
+  toolkit::NewParams(program.paramBank);
+  toolkit::NewParams(program.paramBank);
+  auto plan = std::make_unique<FinePlasmaPlan>();
+  PrepareFinePlasmaPlan(*plan, scale);
+  return plan;
+}
+
+void FinePlasmaRowsOneThread(benchmark::State& state, toolkit::Kernel kernel) {
+  if (kernel == toolkit::Kernel::kAvx2 && !toolkit::HaveAvx2()) {
+    state.SkipWithError("this processor has no AVX2");
+    return;
+  }
+  const auto scale = static_cast<int32_t>(state.range(0));
+  const auto plan = PlanAt(scale);
+  std::vector<uint8_t> rgb(3 * FinePlasmaWidth(scale));
+  for (auto _ : state) {
+    for (int32_t y = 0; y < FinePlasmaHeight(scale); ++y) {
+      FinePlasmaRow(*plan, y, rgb.data(), kernel);
+      benchmark::DoNotOptimize(rgb.data());
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * FinePlasmaWidth(scale) * FinePlasmaHeight(scale));
+}
+BENCHMARK_CAPTURE(FinePlasmaRowsOneThread, portable, toolkit::Kernel::kPortable)
+    ->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FinePlasmaRowsOneThread, avx2, toolkit::Kernel::kAvx2)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The whole fine picture's rows on the workers, read in order as its file would be written.
+void FinePlasmaPictureOnAllCores(benchmark::State& state) {
+  const auto scale = static_cast<int32_t>(state.range(0));
+  const auto plan = PlanAt(scale);
+  for (auto _ : state) {
+    uint32_t sum = 0;
+    toolkit::RowsInOrder(
+        FinePlasmaHeight(scale), 3 * FinePlasmaWidth(scale),
+        [&](int32_t y, uint8_t* rgb) { FinePlasmaRow(*plan, y, rgb); },
+        [&](int32_t, const uint8_t* rgb) {
+          sum += rgb[0];
+          return true;
+        });
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["threads"] = toolkit::ThreadCount();
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * FinePlasmaWidth(scale) * FinePlasmaHeight(scale));
+}
+BENCHMARK(FinePlasmaPictureOnAllCores)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FinePlasmaPlanAtAScale(benchmark::State& state) {
+  const auto scale = static_cast<int32_t>(state.range(0));
+  auto plan = PlanAt(scale);
+  for (auto _ : state) {
+    PrepareFinePlasmaPlan(*plan, scale);
+    benchmark::DoNotOptimize(plan->columns[0].pairSum.data());
+  }
+}
+BENCHMARK(FinePlasmaPlanAtAScale)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+}  // namespace
