@@ -10,8 +10,8 @@
 #include "scenegen/scene_fine.h"
 #include "scenegen/scene_synthesis.h"
 #include "tilegen/tile_fine.h"
-#include "toolkit/fine_rows.h"
-#include "toolkit/parallel.h"
+#include "toolkit/fast/fine_rows.h"
+#include "toolkit/fast/parallel.h"
 #include "toolkit/random.h"
 
 namespace {

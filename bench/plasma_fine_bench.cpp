@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "plasmagen/plasma_fine.h"
-#include "toolkit/fine_rows.h"
-#include "toolkit/kernel.h"
-#include "toolkit/parallel.h"
+#include "toolkit/fast/fine_rows.h"
+#include "toolkit/fast/kernel.h"
+#include "toolkit/fast/parallel.h"
 #include "toolkit/random.h"
 
 namespace {

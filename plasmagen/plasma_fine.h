@@ -10,7 +10,7 @@
 
 #include "plasmagen/plasma_synthesis.h"
 #include "toolkit/fine_wavetable.h"
-#include "toolkit/kernel.h"
+#include "toolkit/fast/kernel.h"
 
 namespace plasmagen {
 

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "toolkit/avx2_divide.h"
+#include "toolkit/fast/avx2_divide.h"
 #include "toolkit/avx2_fine_waves.h"
-#include "toolkit/avx2_lanes.h"
-#include "toolkit/avx2_waves.h"
+#include "toolkit/fast/avx2_lanes.h"
+#include "toolkit/fast/avx2_waves.h"
 
 namespace plasmagen {
 

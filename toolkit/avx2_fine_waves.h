@@ -2,7 +2,7 @@
 // The refined wave table's shapes (fine_wavetable.h) for eight AVX2 lanes at once, for scales that are powers of
 // two. Usable only from functions compiled for AVX2 (target("avx2")) that run where the processor has it.
 
-#include "toolkit/kernel.h"
+#include "toolkit/fast/kernel.h"
 
 #if PICTUREGEN_AVX2
 
@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "toolkit/avx2_lanes.h"
-#include "toolkit/avx2_waves.h"
+#include "toolkit/fast/avx2_lanes.h"
+#include "toolkit/fast/avx2_waves.h"
 
 namespace toolkit::avx2 {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/kernel.h"
+#include "toolkit/fast/kernel.h"
 
 #if PICTUREGEN_AVX2
 

@@ -1,9 +1,9 @@
-#include "toolkit/fine_rows.h"
+#include "toolkit/fast/fine_rows.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "toolkit/parallel.h"
+#include "toolkit/fast/parallel.h"
 
 namespace toolkit {
 
@@ -15,8 +15,11 @@ void RowsInOrder(int32_t count, int32_t rowBytes, const std::function<void(int32
   auto at = [&](int32_t i) { return band.get() + static_cast<std::ptrdiff_t>(i) * rowBytes; };
   for (int32_t first = 0; first < count; first += bandRows) {
     const int32_t rows = std::min(bandRows, count - first);
-    ParallelFor(0, rows, [&](int i) { compute(first + i, at(i)); });
+    // In ascending order on the workers, each row taken as soon as it is done.
+    RowsAhead band;
+    band.Start(rows, [&](int i) { compute(first + i, at(i)); });
     for (int32_t i = 0; i < rows; ++i) {
+      band.Wait(i);
       if (!take(first + i, at(i))) return;
     }
   }
