@@ -16,8 +16,13 @@ namespace {
 // More steps than any script's first items, so the last state's repeat is reached too.
 constexpr int kStepsTaken = 4096;
 
+// Once used up, a script answers its last state for ever, groups and all.
 void StepThrough(pc::ButtonScript script) {
-  for (int i = 0; i < kStepsTaken; ++i) static_cast<void>(script.Next());
+  for (int i = 0; i < kStepsTaken; ++i) {
+    const bool usedUp = script.UsedUp();
+    const uint16_t state = script.Next();
+    if (usedUp && (state != script.LastState() || !script.UsedUp())) __builtin_trap();
+  }
 }
 
 }  // namespace
