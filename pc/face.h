@@ -39,6 +39,8 @@ class Face {
     (void)change;
     (void)name;
   }
+  // A file the program meant to keep could not be saved; the line that says why is on standard error.
+  virtual void SaveFailed(std::string_view name) { (void)name; }
   // The program is about to write to standard error, e.g. why a picture could not be saved: a face that
   // keeps a line of its own there makes way for it.
   virtual void BeforeErrorOutput() {}

@@ -55,6 +55,26 @@ void Machine::FileChanged(FileChange change, std::string_view name) {
   face_->FileChanged(change, name);
 }
 
+void Machine::SaveFailed(std::string_view name) {
+  ++failedSaves_;
+  face_->SaveFailed(name);
+  if (config_.endAtFailedSave && !quitRequested_) {
+    endedByFailedSave_ = true;
+    RequestQuit();  // the program's own ending, as a person asking to quit gets it
+  }
+}
+
+void Machine::WriteErrorText(std::string_view text) {
+  face_->BeforeErrorOutput();
+  std::string lines;
+  for (const char c : text) {
+    if (!errorLineStarted_) lines += config_.errorPrefix;
+    lines += c;
+    errorLineStarted_ = c != '\n';
+  }
+  std::fwrite(lines.data(), 1, lines.size(), stderr);  // in one piece, so that no other line cuts into it
+}
+
 uint8_t Machine::PeekByte(uint16_t segment, uint16_t offset) {
   if (segment == kVideoSegment) {
     const uint32_t address = hot_.windowBase + offset;

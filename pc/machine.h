@@ -16,6 +16,7 @@
 #include "pc/mouse/button_script.h"
 #include "pc/face.h"
 #include "pc/dos/file_namer.h"
+#include "pc/dos/kept_files.h"
 #include "pc/fast/hot_calls.h"
 #include "pc/registers.h"
 #include "pc/mouse/script_end.h"
@@ -53,6 +54,14 @@ struct MachineConfig {
   std::optional<ButtonScript> buttons;
   // The button word a person's request to quit (window closed, Ctrl+C) is answered with.
   uint16_t quitButtons = 3;
+  // Once this many files are kept (KeptFiles), the run ends as on a request to quit.
+  std::optional<uint64_t> keepCount;
+  // A file that cannot be saved ends the run as a request to quit does, so that a batch does not go on
+  // failing on a full disk.
+  bool endAtFailedSave = false;
+  // What the host puts before every line the program writes to standard error, and before its own: the
+  // program's name, so that each line says whose it is.
+  std::string errorPrefix;
   // Host folder that serves as the current directory of the current drive.
   std::string currentDirectory = ".";
   // A write-protected disk: every create and delete is refused with access denied.
@@ -139,6 +148,12 @@ class Machine {
   bool QuitRequested() const { return quitRequested_; }
   // Why a used-up button script ended the run, if it did.
   ScriptEnd scriptEnd() const { return scriptEnd_; }
+  // The files kept so far, and those the program meant to save that could not be.
+  uint64_t keptFiles() const { return kept_.count(); }
+  uint64_t failedSaves() const { return failedSaves_; }
+  // The run was ended by the keep count, or by a file that could not be saved.
+  bool countReached() const { return countReached_; }
+  bool endedByFailedSave() const { return endedByFailedSave_; }
 
   const VideoCard& video() const { return video_; }
   // Whoever writes video memory directly may write anywhere.
@@ -188,6 +203,10 @@ class Machine {
   std::string HostPath(const std::string& dosName, bool* valid) const;
   HostFile* OpenFile(uint16_t handle) const;
   void FileChanged(FileChange change, std::string_view name);
+  // A file the program meant to keep is not on the disk: refused, short, or dropped by the namer.
+  void SaveFailed(std::string_view name);
+  // Writes to standard error, each line begun with the error prefix.
+  void WriteErrorText(std::string_view text);
   // The open file that is to get this name once whole, if any.
   std::optional<uint16_t> UnnamedFile(const std::string& dosName) const;
   // The calls that act on names by name see every closed file under its name, as DOS would show it.
@@ -210,6 +229,11 @@ class Machine {
   bool textModeSinceQuit_ = false;
   ScriptEndWatch scriptWatch_;
   ScriptEnd scriptEnd_ = ScriptEnd::kNone;
+  KeptFiles kept_;
+  uint64_t failedSaves_ = 0;
+  bool countReached_ = false;
+  bool endedByFailedSave_ = false;
+  bool errorLineStarted_ = false;  // standard error is within a line, its prefix written
   int bells_ = 0;
   std::vector<IntrCall> calls_;
   std::set<std::pair<uint8_t, uint16_t>> reported_;

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -22,10 +24,16 @@ class CommandLineFront final : public Front {
 
   void Problem(const std::string& line) override { std::fprintf(stderr, "%s: %s\n", name_.c_str(), line.c_str()); }
 
+  // A batch on a terminal, or one asked to be verbose, ends with it; so does one that failed, to say so.
+  void Summary(const std::string& line, bool must) override {
+    if (must || isatty(STDERR_FILENO) == 1) Problem(line);
+  }
+
   std::unique_ptr<pc::Face> MakeFace(const Program& program, const Settings& settings, uint32_t seed,
                                      std::string* reason) override {
     if (settings.headless) {
-      return pc::MakeHeadlessFace({name_, settings.verbose, isatty(STDERR_FILENO) == 1});
+      return pc::MakeHeadlessFace({name_, settings.verbose, isatty(STDERR_FILENO) == 1, stderr,
+                                 settings.count});
     }
     std::string why;
     auto face = LoadWindowFace({std::string(program.name), settings.rowsPerSecond, seed}, &why);
@@ -42,6 +50,14 @@ class CommandLineFront final : public Front {
   std::string name_;
 };
 
+// Text on standard output that is all there is to do: 0 once it is out, else 1 with one line that says why.
+int WriteOut(const std::string& text, const char* what, Front& front) {
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  front.Problem(std::string("cannot write ") + what + ": " + std::strerror(errno));
+  return 1;
+}
+
 }  // namespace
 
 int RunCommandLine(const Program& program, int argc, char** argv) {
@@ -53,13 +69,9 @@ int RunCommandLine(const Program& program, int argc, char** argv) {
     return 2;
   }
   Settings& settings = std::get<Settings>(parsed);
-  if (settings.help) {
-    std::fputs(UsageText(program).c_str(), stdout);
-    return 0;
-  }
+  if (settings.help) return WriteOut(UsageText(program), "the help", front);
   if (settings.version) {
-    std::printf("%s %s\n", std::string(program.name).c_str(), PICTUREGEN_VERSION);
-    return 0;
+    return WriteOut(std::string(program.name) + " " + PICTUREGEN_VERSION + "\n", "the version", front);
   }
   return RunProgram(program, std::move(settings), front);
 }

@@ -27,6 +27,13 @@ std::optional<std::string> TakeButtons(Settings& settings, std::string_view text
   return std::nullopt;
 }
 
+std::optional<std::string> TakeCount(Settings& settings, std::string_view text) {
+  const auto count = pc::ParseUnsigned(text, UINT32_MAX);
+  if (!count || *count == 0) return "--count takes a number of pictures from 1 to 4294967295, not " + Quoted(text);
+  settings.count = static_cast<uint32_t>(*count);
+  return std::nullopt;
+}
+
 std::optional<std::string> TakeGranularity(Settings& settings, std::string_view text) {
   // 0 too: an adapter can report it, and the programs then keep their bank step.
   const auto granularity = pc::ParseUnsigned(text, 65535);
@@ -56,6 +63,10 @@ constexpr Option kOptions[] = {
      "the mouse answers each button poll with the next state of SCRIPT, in the window as well (see the batches "
      "below)",
      "", true, TakeButtons},
+    {"--count", "", "N",
+     "keep N pictures (1..4294967295) and end as the program's end buttons do, exit code 0: by the program's "
+     "fastest way (see the batches below), or with --buttons as its script steers, ended by the count",
+     "", true, TakeCount},
     {"--pictures", "", "DIR",
      "keep the pictures in the folder DIR, the emulated PC's current folder (default: the current folder)",
      "a folder name", false,
@@ -70,8 +81,14 @@ constexpr Option kOptions[] = {
     {"--rows-per-second", "", "N",
      "drawing pace in the window (default 160, a picture in three seconds; 0: full speed)", "", true,
      TakeRowsPerSecond},
-    {"--verbose", "", "", "headless: one line on standard error for every picture saved or deleted", "", false,
+    {"--verbose", "", "",
+     "headless: one line on standard error for every picture saved or deleted, and a summary at the end", "",
+     false,
      [](Settings& s, std::string_view) -> std::optional<std::string> { s.verbose = true; return {}; }},
+    {"--keep-going", "", "",
+     "headless: go on after a picture that could not be saved, which otherwise ends the run (exit code 1 either "
+     "way; a window always goes on)",
+     "", false, [](Settings& s, std::string_view) -> std::optional<std::string> { s.keepGoing = true; return {}; }},
     {"--help", "-h", "", "this text", "", false,
      [](Settings& s, std::string_view) -> std::optional<std::string> { s.help = true; return {}; }},
     {"--version", "", "", "the version", "", false,
@@ -98,10 +115,15 @@ std::string OptionWithValue(const Option& option) {
 std::variant<Settings, std::string> ParseSettings(const std::vector<std::string_view>& arguments) {
   Settings settings;
   std::set<std::string_view> given;  // a value option given twice leaves it open which one was meant
+  bool optionsEnded = false;  // by "--": what follows is no option, and the programs take nothing else
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string_view written = arguments[i];
-    if (!written.starts_with('-') || written == "-") {
+    if (optionsEnded || !written.starts_with('-') || written == "-") {
       return "unexpected argument " + Quoted(written) + ": the programs take options only (see --help)";
+    }
+    if (written == "--") {
+      optionsEnded = true;
+      continue;
     }
     std::optional<std::string_view> inlineValue;
     if (const auto equals = written.find('='); written.starts_with("--") && equals != std::string_view::npos) {

@@ -1,5 +1,7 @@
 #include "shell/programs.h"
 
+#include <algorithm>
+
 #include "landgen/land_tables.h"
 #include "landgen/run_loop.h"
 #include "plasmagen/plasma_tables.h"
@@ -16,6 +18,7 @@ namespace {
 
 constexpr Program kPrograms[] = {
     {"landgen", toolkit::kRightButton, landgen::Main, landgen::kPicturePrefix, landgen::kPictureLetters,
+     "(0*480,1)*(N-1),0*480,2,0",
      {"draws sunset landscapes with nine ridges, two discs in the sky and dark water that can mirror them",
       "Right alone: end, once every button is up. Left, middle, or left and right together: the next landscape; "
       "there is no going back to earlier parameters. A button pressed while a landscape is drawn interrupts it and "
@@ -28,6 +31,7 @@ constexpr Program kPrograms[] = {
       "draws one landscape, keeps it as PIC2xxxx.BMP and ends: no button for its 480 rows, the right button, then "
       "all buttons up."}},
     {"scenegen", toolkit::kLeftAndRight, scenegen::Main, scenegen::kPicturePrefix, scenegen::kPictureLetters,
+     "2*N,3",
      {"draws a view across a plain under a textured sky, with a band of mountains",
       "Left: the next scene. Right: keep the scene as a file, then the next. Middle: back to the previous "
       "parameters, from which the next set is drawn. Left and right together: end.",
@@ -39,6 +43,7 @@ constexpr Program kPrograms[] = {
       "saves ten scenes as Picxxxxx.BMP and ends: the right button seen after the first row of each, then left and "
       "right together."}},
     {"plasmagen", toolkit::kLeftAndRight, plasmagen::Main, plasmagen::kPicturePrefix, plasmagen::kPictureLetters,
+     "2*N,3",
      {"fills the screen with interference patterns of folded waves",
       "Left: the next picture. Right: keep the picture as a file, then the next. Middle: back to the previous "
       "parameters, from which the next set is drawn. Left and right together: end.",
@@ -49,6 +54,7 @@ constexpr Program kPrograms[] = {
       "saves ten pictures as MEGxxxxx.BMP and ends: the right button seen at the first row of each, then left and "
       "right together."}},
     {"tilegen", toolkit::kLeftAndRight, tilegen::Main, tilegen::kPicturePrefix, tilegen::kPictureLetters,
+     "2*N,3",
      {"makes seamless 64x64 tiles, shown as a floor receding into darkness and as a wall",
       "Left: the next tile. Right: keep the tile as a file, then the next. Middle: back to the previous "
       "parameters, from which the next tile is made. Left and right together: end. Other combinations act as left.",
@@ -68,6 +74,27 @@ const Program* FindProgram(std::string_view name) {
     if (program.name == name) return &program;
   }
   return nullptr;
+}
+
+std::string CountScript(const Program& program, uint32_t count) {
+  auto replaced = [](std::string text, std::string_view from, uint64_t value) {
+    for (std::size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), std::to_string(value));
+    return text;
+  };
+  std::string script;
+  std::string_view rest = program.countScript;
+  while (!rest.empty()) {
+    // The next item of the script itself: up to a comma outside every group.
+    std::size_t end = 0;
+    for (int depth = 0; end < rest.size() && (depth > 0 || rest[end] != ','); ++end) {
+      depth += rest[end] == '(' ? 1 : rest[end] == ')' ? -1 : 0;
+    }
+    const std::string item = replaced(replaced(std::string(rest.substr(0, end)), "(N-1)", count - 1ull), "N", count);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (item.ends_with("*0")) continue;
+    script += (script.empty() ? "" : ",") + item;
+  }
+  return script;
 }
 
 std::string FileNamePattern(const Program& program) {

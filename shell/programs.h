@@ -27,6 +27,9 @@ struct Program {
   // Its pictures' names: the prefix and that many random capital letters, then ".BMP".
   std::string_view filePrefix;
   int fileLetters;
+  // The button script that keeps N pictures the program's fastest way and ends, N standing for the count and
+  // (N-1) for one less: an item whose count is 0 is left out.
+  std::string_view countScript;
   ProgramHelp help;
 };
 
@@ -34,6 +37,9 @@ std::span<const Program> Programs();
 
 // The program of that name; nullptr for a name that is none of the four.
 const Program* FindProgram(std::string_view name);
+
+// The button script that keeps count pictures, e.g. "2*5,3" for plasmagen and 5.
+std::string CountScript(const Program& program, uint32_t count);
 
 // Its pictures' names as a pattern, e.g. "MEGxxxxx.BMP".
 std::string FileNamePattern(const Program& program);

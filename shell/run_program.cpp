@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "pc/dos/host_clock.h"
 #include "pc/run_entry.h"
 #include "pc/text/quoted_text.h"
+#include "shell/run_summary.h"
 #include "shell/screenshot.h"
 
 namespace shell {
@@ -56,10 +58,18 @@ pc::MachineConfig MachineFor(const Program& program, Settings& settings, uint32_
   pc::MachineConfig config;
   config.adapter.granularityKiB = settings.granularityKiB;
   config.fixedClock = seed;
+  // A count without a script is kept by the program's own script for it, which ends where the count does.
+  if (settings.count && !settings.buttons) {
+    settings.buttons = pc::ButtonScript::Parse(CountScript(program, *settings.count), nullptr);
+  }
   // A batch without a script is one of "0": it ends once a picture has been drawn and nothing kept.
   if (settings.headless && !settings.buttons) settings.buttons = pc::ButtonScript({{0, 1}});
   config.buttons = std::move(settings.buttons);
   config.quitButtons = program.quitButtons;
+  config.keepCount = settings.count;
+  // A window goes on, as a person sees the line and the title; a batch must not go on failing.
+  config.endAtFailedSave = settings.headless && !settings.keepGoing;
+  config.errorPrefix = std::string(program.name) + ": ";
   config.currentDirectory = settings.pictures.value_or(".");
   front.Configure(config);
   return config;
@@ -97,12 +107,21 @@ int RunProgram(const Program& program, Settings settings, Front& front) {
   }
   pc::Machine machine(MachineFor(program, settings, seed, front), std::move(face));
   front.Started(machine, seed);
+  const auto started = std::chrono::steady_clock::now();
   const pc::RunEnd end = pc::RunOnMachine(machine, program.entry);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
   front.Ended();
   ReportScriptEnd(machine, front);
   int code = end.code;
   if (!end.terminated && screenshot && !WriteScreenshotAtEnd(*screenshot, *settings.screenshot, machine, front)) {
     code = 1;
+  }
+  // Every picture kept is safe by now; the ones that are not were each named on a line of their own.
+  if (machine.failedSaves() > 0 && code == 0) code = 1;
+  if (settings.headless) {
+    const RunSummary summary{machine.keptFiles(), machine.failedSaves(), settings.count, took.count(),
+                             machine.endedByFailedSave()};
+    front.Summary(SummaryLine(summary), settings.verbose || summary.failed > 0);
   }
   return code;
 }

@@ -29,10 +29,16 @@ class Front {
     (void)seed;
   }
   virtual void Ended() {}
+  // The line that sums a headless run up, at its very end; shown on a terminal, and always when must.
+  virtual void Summary(const std::string& line, bool must) {
+    (void)line;
+    (void)must;
+  }
 };
 
 // Runs the program with the settings and returns the process's exit code: 2 for a setting found unfit
-// before anything is drawn, else the program's own, or 1 when the screenshot could not be written.
+// before anything is drawn, else the program's own, or 1 when a picture or the screenshot could not be
+// written.
 int RunProgram(const Program& program, Settings settings, Front& front);
 
 }  // namespace shell

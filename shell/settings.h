@@ -18,11 +18,15 @@ struct Settings {
   bool headless = false;
   std::optional<uint32_t> seed;
   std::optional<pc::ButtonScript> buttons;
+  // Keep this many pictures and end; without a script, the program's own script for it steers.
+  std::optional<uint32_t> count;
   std::optional<std::string> screenshot;
   // The host folder that is the emulated PC's current folder, where the pictures go; the current one when
   // not given.
   std::optional<std::string> pictures;
   bool verbose = false;
+  // Headless, a picture that cannot be saved does not end the run.
+  bool keepGoing = false;
   uint16_t granularityKiB = 64;
   uint32_t rowsPerSecond = kDefaultRowsPerSecond;
   bool help = false;

@@ -95,8 +95,9 @@ void Machine::HearNamedFiles() {
   for (const FileNamer::Outcome& outcome : namer_.TakeOutcomes()) {
     if (outcome.named != outcome.closedAs) FileChanged(FileChange::kDeleted, outcome.closedAs);
     if (outcome.named.empty()) {
-      face_->BeforeErrorOutput();
-      std::fprintf(stderr, "could not save %s: %s\n", outcome.closedAs.c_str(), UnsavedReason(outcome.error));
+      kept_.Dropped(outcome.closedAs);
+      WriteErrorText("could not save " + outcome.closedAs + ": " + UnsavedReason(outcome.error) + "\n");
+      SaveFailed(outcome.closedAs);
       continue;
     }
     if (outcome.named != outcome.closedAs) FileChanged(FileChange::kCreated, outcome.named);
@@ -131,7 +132,9 @@ void Machine::DeleteFcbFile(Registers& r) {
   const std::string path = HostPath(FcbName(fcb), &valid);
   const bool deleted = valid && fcb[0] == 0 && !config_.diskReadOnly && std::remove(path.c_str()) == 0;
   r.SetAl(deleted ? 0x00 : 0xFF);
-  if (deleted) FileChanged(FileChange::kDeleted, FcbName(fcb));
+  if (!deleted) return;
+  kept_.Deleted(FcbName(fcb));
+  FileChanged(FileChange::kDeleted, FcbName(fcb));
 }
 
 void Machine::TimeOfDay(Registers& r) {
@@ -147,16 +150,21 @@ void Machine::CreateFile(Registers& r, bool mustBeNew) {
   bool valid = false;
   const std::string name = ReadAsciiz(r.ds, r.dx);
   const std::string path = HostPath(name, &valid);
-  if (!valid) return Fail(r, kPathNotFound);
-  if (config_.diskReadOnly) return Fail(r, kAccessDenied);
-  if (mustBeNew && (UnnamedFile(name) || namer_.Waiting(name))) return Fail(r, kFileExists);
+  // A name that is taken only sends the program on to another; any other refusal is a file not saved.
+  auto refuse = [&](uint16_t error) {
+    Fail(r, error);
+    if (error != kFileExists) SaveFailed(name);
+  };
+  if (!valid) return refuse(kPathNotFound);
+  if (config_.diskReadOnly) return refuse(kAccessDenied);
+  if (mustBeNew && (UnnamedFile(name) || namer_.Waiting(name))) return refuse(kFileExists);
   if (!mustBeNew) SettleNames();
   uint16_t handle = kFirstFileHandle;
   while (handle < kDosHandles && files_.open[handle]) ++handle;
-  if (handle == kDosHandles) return Fail(r, kTooManyOpenFiles);
+  if (handle == kDosHandles) return refuse(kTooManyOpenFiles);
   int error = 0;
   auto file = HostFile::Create(path, mustBeNew ? Naming::kWhenWhole : Naming::kAtOnce, &error);
-  if (!file) return Fail(r, DosErrorOf(error));
+  if (!file) return refuse(DosErrorOf(error));
   files_.open[handle] = std::move(file);
   files_.names[handle] = name;
   r.ax = handle;
@@ -171,6 +179,7 @@ void Machine::CloseFile(Registers& r) {
   HostFile* file = OpenFile(r.bx);
   if (!file) return Fail(r, kInvalidHandle);
   if (!file->named() && !file->nameTaken() && file->FinishWriting()) {
+    kept_.Closed(files_.names[r.bx]);
     namer_.Add(std::move(files_.open[r.bx]), files_.names[r.bx]);
     return;
   }
@@ -181,8 +190,10 @@ void Machine::CloseFile(Registers& r) {
   // Bytes that never reached the disk: the caller must not take the file for complete.
   if (!complete) {
     if (!wasNamed) FileChanged(FileChange::kDeleted, files_.names[r.bx]);  // nothing of it is left
-    return Fail(r, DosErrorOf(error));
+    Fail(r, DosErrorOf(error));
+    return SaveFailed(files_.names[r.bx]);
   }
+  kept_.Closed(files_.names[r.bx]);
   FileChanged(FileChange::kCompleted, files_.names[r.bx]);
 }
 
@@ -228,8 +239,7 @@ void Machine::WriteFile(Registers& r) {
     if (r.bx == 1) {
       ShowText(text);
     } else {
-      face_->BeforeErrorOutput();
-      std::fwrite(text.data(), 1, text.size(), stderr);
+      WriteErrorText(text);
     }
     r.ax = r.cx;
     return;
@@ -256,6 +266,7 @@ void Machine::DeleteFile(Registers& r) {
   if (!valid) return Fail(r, kPathNotFound);
   if (config_.diskReadOnly) return Fail(r, kAccessDenied);
   if (std::remove(path.c_str()) != 0) return Fail(r, DosErrorOf(errno));
+  kept_.Deleted(name);
   FileChanged(FileChange::kDeleted, name);
 }
 

@@ -12,6 +12,12 @@ void Machine::MouseDriver(Registers& r) {
       const bool idle = !drew && (!config_.buttons || config_.buttons->UsedUp());
       hot_.drewSincePoll = false;
       uint16_t buttons = face_->MouseButtons(idle);
+      // The program has gone on from the files it closed: those still there are kept.
+      kept_.Settle();
+      if (config_.keepCount && kept_.settled() >= *config_.keepCount && !quitRequested_) {
+        countReached_ = true;
+        RequestQuit();
+      }
       if (config_.buttons) {
         const bool usedUp = config_.buttons->UsedUp();
         buttons = config_.buttons->Next();

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <string>
 #include <cstdlib>
 
 namespace {
@@ -71,6 +73,45 @@ TEST(HeadlessFace, CountsAPictureSavedAtItsFirstRowAsDrawnWhenItsNameComesLate) 
   EXPECT_EQ(lines,
             "\r\033[Kplasmagen: 1 picture drawn, 1 saved, last MEGAAAAA.BMP\r\033[K"
             "\r\033[Kplasmagen: 2 pictures drawn, 2 saved, last MEGBBBBB.BMP\r\033[K");
+}
+
+// A clock the test moves by hand, so that the pace shown is known.
+std::chrono::steady_clock::time_point fakeNow;
+std::chrono::steady_clock::time_point FakeClock() { return fakeNow; }
+
+// Saves at a known pace: the status line tells how many of the count are kept, the pace once a second has
+// gone by, and the time the rest will take; a save that failed is told as well.
+TEST(HeadlessFace, ShowsTheCountKeptThePaceAndTheTimeLeft) {
+  using namespace std::chrono_literals;
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  fakeNow = {};
+  {
+    pc::HeadlessOptions options{"plasmagen", false, true, out, 1000};
+    options.now = FakeClock;
+    auto face = pc::MakeHeadlessFace(options);
+    auto save = [&face](const std::string& name) {
+      face->FileChanged(FileChange::kCreated, name);
+      face->FileChanged(FileChange::kCompleted, name);
+      face->MouseButtons(false);
+    };
+    save("MEGAAAAA.BMP");  // the first line: no pace yet
+    fakeNow += 2s;
+    for (int i = 1; i < 250; ++i) save("MEGAAAAA-" + std::to_string(i + 1) + ".BMP");  // 250 in 2 s
+    face->SaveFailed("MEGBBBBB.BMP");
+    fakeNow += 2s;
+    save("MEGCCCCC.BMP");  // 251 in 4 s
+    face->ProgramEnded();
+  }
+  std::fclose(out);
+  const std::string lines(text, size);
+  std::free(text);
+  EXPECT_EQ(lines,
+            "\r\033[Kplasmagen: 1/1000 saved, last MEGAAAAA.BMP"
+            "\r\033[Kplasmagen: 2/1000 saved, 1.0 a second, 16 min 38 s left, last MEGAAAAA-2.BMP"
+            "\r\033[Kplasmagen: 251/1000 saved, 1 not saved, 63 a second, 12 s left, last MEGCCCCC.BMP"
+            "\r\033[K");
 }
 
 }  // namespace

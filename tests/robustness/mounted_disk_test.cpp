@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <regex>
 
 #include "tests/robustness/child_process.h"
 #include "tests/support/headless_run.h"
@@ -71,13 +72,14 @@ std::ostream& operator<<(std::ostream& out, const MountedDisk& c) { return out <
 
 class MountedDisks : public testing::TestWithParam<MountedDisk> {};
 
-TEST_P(MountedDisks, LeaveNoShortFileAndTheRunGoesOnUnchanged) {
+// With --keep-going, a batch goes on after a picture it could not save as a window does.
+TEST_P(MountedDisks, LeaveNoShortFileAndTheRunGoesOnUnchangedWhenToldToKeepGoing) {
   if (!PrivateMounts()) GTEST_SKIP() << "no private mount namespace may be made here";
   const MountedDisk& c = GetParam();
   ScratchFolder plainWork, plainShot, work, keep, shot;
   std::vector<std::string> plainArguments = kTwoSaves, arguments = kTwoSaves;
   plainArguments.insert(plainArguments.end(), {"--screenshot", (plainShot.path() / "shot.bmp").string()});
-  arguments.insert(arguments.end(), {"--screenshot", (shot.path() / "shot.bmp").string()});
+  arguments.insert(arguments.end(), {"--screenshot", (shot.path() / "shot.bmp").string(), "--keep-going"});
   const auto plain = RunToEnd([&] {
     std::vector<std::string> argv{PLASMAGEN_PROGRAM};
     argv.insert(argv.end(), plainArguments.begin(), plainArguments.end());
@@ -88,11 +90,15 @@ TEST_P(MountedDisks, LeaveNoShortFileAndTheRunGoesOnUnchanged) {
   const auto run = RunOnMount(c.mountOptions, work.path(), keep.path(), arguments);
 
   ASSERT_NE(run.exitCode, kMountFailed) << run.err;
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, plain.out);
   std::string expectedErrors;
-  for (const auto& name : c.missed) expectedErrors += "could not save " + name + ": " + c.reason + "\n";
-  EXPECT_EQ(run.err, expectedErrors);
+  for (const auto& name : c.missed) expectedErrors += "plasmagen: could not save " + name + ": " + c.reason + "\n";
+  // Then one line that sums the run up, as a failed run always gets.
+  const std::string summary = "plasmagen: " + std::to_string(c.kept.size()) + (c.kept.size() == 1 ? " picture" : " pictures") +
+                              " saved in \\d+ ms; " + std::to_string(c.missed.size()) + " could not be saved\n";
+  ASSERT_TRUE(run.err.starts_with(expectedErrors)) << run.err;
+  EXPECT_TRUE(std::regex_match(run.err.substr(expectedErrors.size()), std::regex(summary))) << run.err;
   EXPECT_EQ(FolderEntries(keep.path()), c.kept);
   for (const auto& name : c.kept) EXPECT_EQ(ReadFile(keep.path() / name), ReadFile(plainWork.path() / name));
   EXPECT_EQ(ReadFile(shot.path() / "shot.bmp"), ReadFile(plainShot.path() / "shot.bmp"))
@@ -113,6 +119,54 @@ INSTANTIATE_TEST_SUITE_P(
                                 "the disk is full"},
                     MountedDisk{"NoRoomForASecondName", "size=4m,nr_inodes=2", {"MEGQVHLH.BMP"},
                                 {"MEGAFNVB.BMP"}, "the disk is full"}),
+    [](const auto& info) { return info.param.name; });
+
+// Without --keep-going, the first picture that cannot be saved ends a batch through the program's own ending,
+// every picture kept before it safe, and the run's exit code says it failed.
+struct StoppedBatch {
+  std::string name;
+  std::string mountOptions;
+  std::vector<std::string> kept;  // complete and equal to an unhindered run's
+  std::string missed;
+  std::string reason;
+};
+
+std::ostream& operator<<(std::ostream& out, const StoppedBatch& c) { return out << c.name; }
+
+class StoppedBatches : public testing::TestWithParam<StoppedBatch> {};
+
+TEST_P(StoppedBatches, EndAtTheFirstPictureThatCannotBeSaved) {
+  if (!PrivateMounts()) GTEST_SKIP() << "no private mount namespace may be made here";
+  const StoppedBatch& c = GetParam();
+  ScratchFolder plainWork, work, keep;
+  const std::vector<std::string> arguments{"--headless", "--seed", "1", "--count", "5"};
+  std::vector<std::string> plainArgv{PLASMAGEN_PROGRAM};
+  plainArgv.insert(plainArgv.end(), arguments.begin(), arguments.end());
+  ASSERT_EQ(RunToEnd(plainArgv, plainWork.path()).exitCode, 0);
+
+  const auto run = RunOnMount(c.mountOptions, work.path(), keep.path(), arguments);
+
+  ASSERT_NE(run.exitCode, kMountFailed) << run.err;
+  EXPECT_EQ(run.exitCode, 1);
+  const std::string failure = "plasmagen: could not save " + c.missed + ": " + c.reason + "\n";
+  ASSERT_TRUE(run.err.starts_with(failure)) << run.err;
+  EXPECT_TRUE(std::regex_match(run.err.substr(failure.size()),
+                               std::regex("plasmagen: " + std::to_string(c.kept.size()) +
+                                          " of 5 pictures saved in \\d+ ms; 1 could not be saved and ended the run "
+                                          "\\(--keep-going goes on after it\\)\n")))
+      << run.err;
+  EXPECT_EQ(FolderEntries(keep.path()), c.kept);
+  for (const auto& name : c.kept) EXPECT_EQ(ReadFile(keep.path() / name), ReadFile(plainWork.path() / name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoppedBatches,
+    testing::Values(StoppedBatch{"ReadOnly", "ro", {}, "MEGQVHLH.BMP", "access denied (the folder is not writable)"},
+                    StoppedBatch{"FullWhileWriting", "size=600k", {}, "MEGQVHLH.BMP", "the disk is full"},
+                    StoppedBatch{"FullInTheSecondPicture", "size=1200k", {"MEGQVHLH.BMP"}, "MEGAFNVB.BMP",
+                                 "the disk is full"},
+                    StoppedBatch{"NoRoomForASecondName", "size=4m,nr_inodes=2", {"MEGQVHLH.BMP"}, "MEGAFNVB.BMP",
+                                 "the disk is full"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MountedScreenshot, IntoAReadOnlyFolderIsRefusedBeforeAnythingRuns) {

@@ -1,10 +1,12 @@
 // Where the pictures go: --pictures puts the emulated PC's current folder on a folder of the user's choice;
-// one that cannot take them is refused before anything is drawn. --verbose names each picture kept or deleted.
+// one that cannot take them is refused before anything is drawn. --verbose names each picture kept or deleted,
+// and sums the run up at its end.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <ostream>
+#include <regex>
 
 #include "tests/robustness/child_process.h"
 #include "tests/support/headless_run.h"
@@ -30,7 +32,10 @@ TEST(PicturesFolder, TakesThePicturesAndTheCurrentFolderNone) {
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "Vesa Mode 640x400:64 KB Gran.\n");
-  EXPECT_EQ(run.err, "plasmagen: saved MEGQVHLH.BMP\nplasmagen: saved MEGAFNVB.BMP\n");
+  // --verbose ends with the summary as a terminal does.
+  EXPECT_TRUE(std::regex_match(run.err, std::regex("plasmagen: saved MEGQVHLH.BMP\nplasmagen: saved MEGAFNVB.BMP\n"
+                                                   "plasmagen: 2 pictures saved in \\d+ ms\n")))
+      << run.err;
   EXPECT_EQ(FolderEntries(work.path()), std::vector<std::string>{});
   EXPECT_EQ(FolderEntries(pictures.path()), (std::vector<std::string>{"MEGAFNVB.BMP", "MEGQVHLH.BMP"}));
   EXPECT_EQ(ReadFile(pictures.path() / "MEGQVHLH.BMP").size(), 921654u);
@@ -46,8 +51,9 @@ TEST(VerboseLines, NameTheLandscapeKeptAndTheOneDeleted) {
   EXPECT_EQ(run.exitCode, 0);
   const auto files = FolderEntries(work.path());
   ASSERT_EQ(files.size(), 1u);
-  ASSERT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+  ASSERT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 3) << run.err;
   EXPECT_TRUE(run.err.starts_with("landgen: saved " + files[0] + "\nlandgen: deleted PIC2")) << run.err;
+  EXPECT_TRUE(std::regex_search(run.err, std::regex("\nlandgen: 1 picture saved in \\d+ ms\n$"))) << run.err;
 }
 
 struct BadFolder {

@@ -21,6 +21,11 @@
 namespace {
 
 using testing_support::ReadFile;
+
+// How many entries the folder holds.
+std::size_t FilesIn(const std::filesystem::path& folder) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
 using testing_support::ScratchFolder;
 
 struct TerminalRun {
@@ -75,7 +80,7 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& argv, const std::files
 // Sixty saves, long enough for the line to be shown anew several times.
 const std::vector<std::string> kSixtySaves{PLASMAGEN_PROGRAM, "--headless", "--seed", "1", "--buttons", "2*60,3"};
 
-TEST(ProgressLine, IsOverwrittenInPlaceAndClearedAtTheEnd) {
+TEST(ProgressLine, IsOverwrittenInPlaceAndGivesWayToTheSummaryAtTheEnd) {
   ScratchFolder work, outside;
   const auto out = outside.path() / "out";
 
@@ -86,9 +91,11 @@ TEST(ProgressLine, IsOverwrittenInPlaceAndClearedAtTheEnd) {
   const auto stdoutBytes = ReadFile(out);
   EXPECT_EQ(std::string(stdoutBytes.begin(), stdoutBytes.end()), "Vesa Mode 640x400:64 KB Gran.\n");
   const std::string& shown = run.terminal;
-  EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
+  // One line, overwritten in place; at the end it gives way to the summary, which stays.
+  EXPECT_EQ(shown.find('\n'), shown.size() - 1) << shown;  // the terminal's \r\n
   EXPECT_TRUE(shown.starts_with("\r\033[Kplasmagen: ")) << shown;
-  EXPECT_TRUE(shown.ends_with("\r\033[K")) << "not cleared at the end: " << shown;
+  EXPECT_TRUE(std::regex_search(shown, std::regex("\r\033\\[Kplasmagen: 60 pictures saved in \\d+(\\.\\d)? m?s\r\n$")))
+      << "no summary at the end: " << shown;
   const std::regex status(R"(plasmagen: ([2-9]|\d\d) pictures drawn, [1-9]\d* saved, last MEG[A-X]{5}\.BMP)");
   EXPECT_TRUE(std::regex_search(shown, status)) << shown;
 }
@@ -106,6 +113,29 @@ TEST(ProgressLine, GivesWayToOneLinePerSaveWhenVerbose) {
   const std::regex line(R"(plasmagen: saved MEG[A-X]{5}(-\d+)?\.BMP\r\n)");
   const auto lines = std::distance(std::sregex_iterator(run.terminal.begin(), run.terminal.end(), line), {});
   EXPECT_EQ(lines, 60) << run.terminal;
+  EXPECT_TRUE(std::regex_search(run.terminal, std::regex("\r\nplasmagen: 60 pictures saved in [^\r\n]+\r\n$")))
+      << run.terminal;
+}
+
+// With --count the line tells how many of them are kept, and once the pace is known, the time left. tilegen's
+// tiles are small, so that many of them make a run long enough to see the pace.
+TEST(ProgressLine, TellsTheCountKeptThePaceAndTheTimeLeft) {
+  ScratchFolder work, outside;
+
+  const auto run = RunOnTerminal({TILEGEN_PROGRAM, "--headless", "--seed", "1", "--count", "1500"}, work.path(),
+                                 outside.path() / "out");
+
+  ASSERT_TRUE(run.ended) << "still running at the time limit";
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(std::regex_search(run.terminal, std::regex(R"(\r\x1B\[Ktilegen: [1-9]\d*/1500 saved, last sma)")))
+      << run.terminal;
+  EXPECT_TRUE(std::regex_search(
+      run.terminal,
+      std::regex(R"(\r\x1B\[Ktilegen: [1-9]\d*/1500 saved, \d+(\.\d)? a second, \d+ s left, last sma[A-X]{5}\.BMP)")))
+      << run.terminal;
+  EXPECT_TRUE(std::regex_search(run.terminal, std::regex(R"(\r\x1B\[Ktilegen: 1500 pictures saved in [^\r\n]+\r\n$)")))
+      << run.terminal;
+  EXPECT_EQ(FilesIn(work.path()), 1500u);
 }
 
 }  // namespace

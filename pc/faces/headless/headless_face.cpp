@@ -1,6 +1,9 @@
 #include "pc/faces/headless/headless_face.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <string>
 
 namespace pc {
 
@@ -10,6 +13,7 @@ namespace {
 constexpr auto kStatusInterval = std::chrono::milliseconds(100);
 constexpr unsigned kRowsOfAPicture = 480;
 constexpr unsigned kRowsBetweenClockLooks = 16;
+constexpr double kPaceAfterSeconds = 0.5;
 
 class HeadlessFace final : public Face {
  public:
@@ -55,6 +59,8 @@ class HeadlessFace final : public Face {
                                        static_cast<int>(name.size()), name.data());
   }
 
+  void SaveFailed(std::string_view) override { ++failed_; }
+
   // The status line is cleared, and shown anew below the program's line at the next chance.
   void BeforeErrorOutput() override { ClearStatus(); }
 
@@ -86,13 +92,37 @@ class HeadlessFace final : public Face {
 
   void ShowStatus() {
     if (!options_.statusLine || options_.verbose) return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = options_.now();
     if (shown_ && now - shownAt_ < kStatusInterval) return;
-    std::fprintf(options_.out, "\r\033[K%s: %u picture%s drawn, %d saved%s%s", options_.program.c_str(),
-                 drawn_, drawn_ == 1 ? "" : "s", saved_, last_.empty() ? "" : ", last ", last_.c_str());
+    std::string line = options_.program + ": ";
+    if (options_.count) {
+      line += std::to_string(saved_) + "/" + std::to_string(*options_.count) + " saved";
+    } else {
+      line += std::to_string(drawn_) + (drawn_ == 1 ? " picture" : " pictures") + " drawn, " +
+              std::to_string(saved_) + " saved";
+    }
+    if (failed_ > 0) line += ", " + std::to_string(failed_) + " not saved";
+    // The pace of the saves so far, and what it leaves to wait for, once it says more than the first save's.
+    const double seconds = std::chrono::duration<double>(now - startedAt_).count();
+    if (saved_ > 0 && seconds >= kPaceAfterSeconds) {
+      const double pace = saved_ / seconds;
+      char text[32];
+      std::snprintf(text, sizeof text, pace < 10 ? "%.1f" : "%.0f", pace);
+      line += std::string(", ") + text + " a second";
+      if (options_.count && *options_.count > saved_) line += ", " + TimeLeft((*options_.count - saved_) / pace) + " left";
+    }
+    if (!last_.empty()) line += ", last " + last_;
+    std::fprintf(options_.out, "\r\033[K%s", line.c_str());
     std::fflush(options_.out);
     shown_ = true;
     shownAt_ = now;
+  }
+
+  static std::string TimeLeft(double seconds) {
+    const auto whole = static_cast<uint64_t>(std::ceil(seconds));  // never "0 s" while some is left
+    if (whole < 60) return std::to_string(whole) + " s";
+    if (whole < 3600) return std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s";
+    return std::to_string(whole / 3600) + " h " + std::to_string(whole / 60 % 60) + " min";
   }
 
   HeadlessOptions options_;
@@ -100,7 +130,9 @@ class HeadlessFace final : public Face {
   unsigned rowsOfPicture_ = 0;  // of the picture on screen, as far as rows tell
   unsigned drawn_ = 0;
   unsigned savedBeforeDrawn_ = 0;  // files created while their picture was on screen in part, not yet heard saved
-  int saved_ = 0;
+  uint64_t saved_ = 0;
+  uint64_t failed_ = 0;
+  const std::chrono::steady_clock::time_point startedAt_ = options_.now();
   std::string completed_;  // completed, not yet known to be kept
   std::string last_;
   bool shown_ = false;

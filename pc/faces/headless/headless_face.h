@@ -1,10 +1,13 @@
 #pragma once
 // The face of a run without a window: the screen lives in memory and nothing waits. What it tells is what a
 // person at a batch wants to know: on a terminal, one status line of pictures drawn and saved that is
-// overwritten in place and gone at the end; with verbose, one line per picture saved or deleted instead.
+// overwritten in place and gone at the end (with the count asked for, the pace and the time left); with
+// verbose, one line per picture saved or deleted instead.
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "pc/face.h"
@@ -16,6 +19,9 @@ struct HeadlessOptions {
   bool verbose = false;
   bool statusLine = false;  // standard error is a terminal
   std::FILE* out = stderr;
+  std::optional<uint64_t> count;  // the pictures the run is to keep, shown with how many it has
+  // The clock that the pace of the saves is measured by; the tests set their own.
+  std::chrono::steady_clock::time_point (*now)() = std::chrono::steady_clock::now;
 };
 
 std::unique_ptr<Face> MakeHeadlessFace(const HeadlessOptions& options);
