@@ -278,4 +278,17 @@ TEST(WindowTitle, Latin1ForTheLegacyTitle) {
   for (const auto& test : cases) EXPECT_EQ(pc::Latin1(test.utf8), test.latin1) << test.utf8;
 }
 
+// A picture that could not be saved is told until the next picture's news; the failed file's deletion is
+// none.
+TEST(WindowTitle, TellsAPictureThatCouldNotBeSaved) {
+  pc::WindowTitle title("landgen", 7);
+  EXPECT_FALSE(title.FileChanged(pc::FileChange::kCreated, "PIC2ABCD.BMP"));
+  title.SaveFailed("PIC2ABCD.BMP");
+  EXPECT_EQ(title.text(), "landgen \u00B7 seed 7 \u00B7 could not save PIC2ABCD.BMP");
+  EXPECT_FALSE(title.FileChanged(pc::FileChange::kDeleted, "PIC2ABCD.BMP"));
+  EXPECT_EQ(title.text(), "landgen \u00B7 seed 7 \u00B7 could not save PIC2ABCD.BMP");
+  EXPECT_TRUE(title.FileChanged(pc::FileChange::kCompleted, "PIC2EFGH.BMP"));
+  EXPECT_EQ(title.text(), "landgen \u00B7 seed 7 \u00B7 saved PIC2EFGH.BMP");
+}
+
 }  // namespace

@@ -13,8 +13,15 @@ WindowTitle::WindowTitle(std::string_view program, uint32_t seed)
 
 bool WindowTitle::FileChanged(FileChange change, std::string_view name) {
   if (change == FileChange::kCreated) return false;
+  if (change == FileChange::kDeleted && name == failed_) return false;
+  failed_.clear();
   text_ = base_ + std::string(kSeparator) + (change == FileChange::kCompleted ? "saved " : "deleted ") + std::string(name);
   return true;
+}
+
+void WindowTitle::SaveFailed(std::string_view name) {
+  failed_ = name;
+  text_ = base_ + std::string(kSeparator) + "could not save " + std::string(name);
 }
 
 std::string Latin1(std::string_view utf8) {

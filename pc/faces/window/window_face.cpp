@@ -68,6 +68,11 @@ class WindowFace final : public Face {
     if (title_.FileChanged(change, name)) display_.SetTitle(title_.text());
   }
 
+  void SaveFailed(std::string_view name) override {
+    title_.SaveFailed(name);
+    display_.SetTitle(title_.text());
+  }
+
   void ProgramEnded() override { display_.Close(); }
 
  private:
