@@ -71,7 +71,62 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--headless", "--buttons", "3", "--screenshot", "/nonexistent-folder/shot.bmp"},
                        "no such folder"},
         BadCommandLine{{"--headless", "--buttons", "3", "--screenshot", "--seed", "1"},
-                       "--screenshot needs a value, not the option '--seed'"}));
+                       "--screenshot needs a value, not the option '--seed'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--buttons", "(0*480,1*1999"},
+                       "unbalanced group: a '(' without its ')'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--buttons", "0,1)*2"},
+                       "unbalanced group: a ')' without its '('"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--buttons", "2,()*3"}, "empty group '()'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--count", "0"},
+                       "--count takes a number of pictures from 1 to 4294967295, not '0'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--count", "4294967296"}, "not '4294967296'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--count=-1"}, "not '-1'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--count", "2", "--count", "3"}, "more than once"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--keep-going=yes"}, "--keep-going takes no value"},
+        // "--" ends the options, and the programs take nothing else.
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--", "--seed", "1"}, "unexpected argument '--seed'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--", "--"}, "unexpected argument '--'"}));
+
+// --help and --version have nothing to do but write: where that fails, they say so in one line, exit code 1.
+struct UnwritableOutput {
+  std::string option;
+  std::string target;  // where standard output goes, as the shell writes it
+  std::string error;
+};
+
+std::ostream& operator<<(std::ostream& out, const UnwritableOutput& c) { return out << c.option << c.target; }
+
+class UnwritableOutputs : public testing::TestWithParam<UnwritableOutput> {};
+
+TEST_P(UnwritableOutputs, GetOneLineAndExitCodeOne) {
+  ScratchFolder work;
+  const UnwritableOutput& c = GetParam();
+  const auto run = RunToEnd({"/bin/sh", "-c", "exec \"$0\" \"$1\" " + c.target, PLASMAGEN_PROGRAM, c.option},
+                            work.path());
+
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableOutputs,
+    testing::Values(
+        UnwritableOutput{"--help", ">/dev/full", "plasmagen: cannot write the help: No space left on device\n"},
+        UnwritableOutput{"--version", ">/dev/full", "plasmagen: cannot write the version: No space left on device\n"},
+        UnwritableOutput{"-h", ">&-", "plasmagen: cannot write the help: Bad file descriptor\n"}));
+
+// "--" itself is taken: the options before it count, and the run is the same as without it.
+TEST(OptionsEnd, IsTakenAndChangesNothing) {
+  ScratchFolder work;
+  const auto help = RunToEnd({PLASMAGEN_PROGRAM, "--help", "--"}, work.path());
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.starts_with("usage: plasmagen ")) << help.out;
+  const auto run = RunToEnd({PLASMAGEN_PROGRAM, "--headless", "--seed", "1", "--count", "1", "--"}, work.path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(FolderEntries(work.path()), std::vector<std::string>{"MEGQVHLH.BMP"});
+}
 
 // The start command refuses a name that is none of the programs before it installs, builds or creates anything.
 TEST(StartCommand, RefusesAnUnknownProgramWithOneLine) {
