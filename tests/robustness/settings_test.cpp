@@ -5,6 +5,9 @@
 #include <ostream>
 #include <variant>
 
+#include "shell/programs.h"
+#include "shell/run_summary.h"
+
 namespace {
 
 struct BadSettings {
@@ -113,6 +116,76 @@ TEST(ButtonScriptSteps, RepeatCountsThenTheLastStateForEver) {
   EXPECT_EQ(states, (std::vector<uint16_t>{0, 0, 0, 2, 4, 4, 1, 1, 1}));
   // Used up once the last step has had its turn: a window then waits like a person's mouse.
   EXPECT_EQ(usedUp, (std::vector<bool>{false, false, false, false, false, false, true, true, true}));
+}
+
+}  // namespace
+
+namespace {
+
+// Each program's count script, as --count runs it and --help shows it: N and (N-1) filled in, an item
+// counted 0 times left out, and what comes out a script the parser takes.
+TEST(CountScripts, FillInTheCountForEveryProgram) {
+  struct Case {
+    const char* program;
+    uint32_t count;
+    std::string script;
+  };
+  const Case cases[] = {
+      {"plasmagen", 1, "2*1,3"},
+      {"scenegen", 5, "2*5,3"},
+      {"tilegen", 4294967295u, "2*4294967295,3"},
+      {"landgen", 1, "0*480,2,0"},
+      {"landgen", 2, "(0*480,1)*1,0*480,2,0"},
+      {"landgen", 2000, "(0*480,1)*1999,0*480,2,0"},
+      {"landgen", 4294967295u, "(0*480,1)*4294967294,0*480,2,0"},
+  };
+  for (const Case& c : cases) {
+    const shell::Program* program = shell::FindProgram(c.program);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(shell::CountScript(*program, c.count), c.script) << c.program << " " << c.count;
+    std::string error;
+    EXPECT_TRUE(pc::ButtonScript::Parse(shell::CountScript(*program, c.count), &error)) << error;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BatchSettings, TakeTheCountKeepGoingAndTheEndOfTheOptions) {
+  const auto parsed = shell::ParseSettings({"--count", "4294967295", "--keep-going", "--headless", "--"});
+  ASSERT_TRUE(std::holds_alternative<shell::Settings>(parsed)) << std::get<std::string>(parsed);
+  const auto& settings = std::get<shell::Settings>(parsed);
+  EXPECT_EQ(settings.count, 4294967295u);
+  EXPECT_TRUE(settings.keepGoing);
+  EXPECT_TRUE(settings.headless);
+  EXPECT_FALSE(settings.buttons) << "a count alone leaves the script to the run";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunSummaryLine, SaysWhatWasKeptHowFastAndWhatFailed) {
+  struct Case {
+    shell::RunSummary summary;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{1000, 0, std::nullopt, 1.234, false}, "1000 pictures saved in 1.2 s"},
+      {{1, 0, std::nullopt, 0.0123, false}, "1 picture saved in 12 ms"},
+      {{0, 0, std::nullopt, 0.5, false}, "0 pictures saved in 500 ms"},
+      {{1000, 0, 1000, 75, false}, "1000 pictures saved in 1 min 15 s"},
+      {{3, 0, 10, 7300, false}, "3 of 10 pictures saved in 2 h 2 min"},
+      {{0, 0, 1, 0.9996, false}, "0 of 1 picture saved in 1.0 s"},
+      {{2, 3, std::nullopt, 2, false}, "2 pictures saved in 2.0 s; 3 could not be saved"},
+      {{1, 1, 5, 0.02, true},
+       "1 of 5 pictures saved in 20 ms; 1 could not be saved and ended the run (--keep-going goes on after it)"},
+      {{0, 2, std::nullopt, 0.02, true},
+       "0 pictures saved in 20 ms; 2 could not be saved, and the first ended the run (--keep-going goes on after "
+       "it)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shell::SummaryLine(c.summary), c.line);
 }
 
 }  // namespace
