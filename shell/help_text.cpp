@@ -23,20 +23,38 @@ constexpr std::string_view kKeys =
 
 constexpr std::string_view kScript =
     "A button script answers the polls in turn: comma-separated STATE or STATE*COUNT, with 1 left, 2 right and 4 "
-    "middle added together (0..65535); a headless run without one runs the script 0. Once it is used up, its last "
-    "state is answered again, and as soon as that state can keep nothing more (a whole screen drawn under it with "
-    "nothing saved, or the program waiting for a button it can never get) the run ends through the program's own "
-    "ending, with one line on standard error. A last state that saves a picture every time is a batch without "
-    "end, ended by Ctrl+C or a signal.";
+    "middle added together (0..65535), and groups (SCRIPT) or (SCRIPT)*COUNT, which may nest and are counted out "
+    "as they are answered, so that any count costs nothing; a headless run without one runs the script 0. Once it "
+    "is used up, its last state is answered again, and as soon as that state can keep nothing more (a whole "
+    "screen drawn under it with nothing saved, or the program waiting for a button it can never get) the run "
+    "ends through the program's own ending, with one line on standard error. A last state that saves a picture "
+    "every time is a batch without end, ended by Ctrl+C or a signal.";
+
+// What --count does beside a script, after the program's own script for it.
+constexpr std::string_view kCount =
+    "With --buttons, the script steers and the count ends the run once that many pictures are kept (a file the "
+    "program deletes again does not count); a script used up before then ends it as above.";
+
+constexpr std::string_view kFailures =
+    "Headless, the first picture that cannot be saved (a full disk, a folder that refuses it) ends the run through "
+    "the program's own ending, after one line that names it and with every picture kept before it safe; "
+    "--keep-going goes on instead, as a window does, whose title then says so. Either way the exit code is 1. On "
+    "a terminal a status line shows the pictures drawn and saved (with --count: kept of the count, the pace and "
+    "the time left) and gives way to one summary line at the end (1000 pictures saved in 1.2 s), which --verbose "
+    "and a failed save show anywhere.";
 
 constexpr std::string_view kWhere =
     "They go to the folder of --pictures, by default the current folder. A file is never overwritten: when a "
     "name is taken, the picture goes to the first free name with a numeric suffix before .BMP (-2, -3 and so on).";
 
 constexpr std::string_view kExitCodes =
-    "0 on every normal end, also after Ctrl+C, SIGTERM or SIGHUP, closing the window, or a used-up script; 1 when "
-    "the screenshot cannot be written at the end; 2 for a bad setting (one line on standard error, before anything "
-    "is drawn), a picture folder that does not exist or cannot be written, or no display for the window.";
+    "0 on every normal end, also after Ctrl+C, SIGTERM or SIGHUP, closing the window, a used-up script or a "
+    "count reached; 1 when a picture could not be saved, when the screenshot cannot be written at the end, or "
+    "when --help or --version cannot write its text; 2 for a bad setting (one line on standard error, before "
+    "anything is drawn), a picture folder that does not exist or cannot be written, or no display for the window.";
+
+// The programs take options only.
+constexpr std::string_view kOptionsEnd = "ends the options; nothing may follow it";
 
 // The environment a run reads, beside its options.
 struct EnvironmentHelp {
@@ -121,6 +139,15 @@ std::string Capitalised(std::string_view text) {
   return out;
 }
 
+// The button script that --count N stands for in this program.
+std::string CountParagraph(const Program& program) {
+  const std::string name(program.name), script(program.countScript);
+  const bool lessOne = script.find("(N-1)") != std::string::npos;
+  return "--count N keeps N pictures as the script " + script + " does, its fastest way" +
+         (lessOne ? " ((N-1) standing for one less, its item left out for 1)" : "") + ": " + name +
+         " --count 3 is " + name + " --buttons '" + CountScript(program, 3) + "'.";
+}
+
 }  // namespace
 
 std::string UsageText(const Program& program) {
@@ -140,8 +167,10 @@ std::string UsageText(const Program& program) {
     lead.resize(std::max<std::size_t>(lead.size() + 2, 24), ' ');
     text += Filled(option.help, lead, 24);
   }
+  text += Filled(kOptionsEnd, "  --" + std::string(20, ' '), 24);
   const std::string polls = "It polls the buttons " + std::string(help->polls);
-  text += section("Batches", {polls, kScript});
+  const std::string count = CountParagraph(program);
+  text += section("Batches", {polls, kScript, count, kCount, kFailures});
   text += section("Files", {FileNamePattern(program) + " " + std::string(help->files), kWhere});
   text += "\nEnvironment:\n";
   for (const EnvironmentHelp& variable : kEnvironment) {
@@ -174,8 +203,10 @@ std::string ManualPage(const Program& program, std::string_view version, std::st
     page += ".TP\n\\fB" + Roff(option.name) + "\\fR" + (option.value.empty() ? "" : " \\fI" + Roff(option.value) + "\\fR") +
             "\n" + RoffLine(option.help);
   }
+  page += ".TP\n\\fB\\-\\-\\fR\n" + RoffLine(kOptionsEnd);
   page += ".SH BATCHES\n" + RoffLine(std::string("It polls the buttons ") + std::string(help->polls)) + ".PP\n" +
-          RoffLine(kScript);
+          RoffLine(kScript) + ".PP\n" + RoffLine(CountParagraph(program)) + RoffLine(kCount) + ".PP\n" +
+          RoffLine(kFailures);
   page += ".SH FILES\n" + RoffLine(FileNamePattern(program) + " " + std::string(help->files)) + RoffLine(kWhere);
   page += ".SH ENVIRONMENT\n";
   for (const EnvironmentHelp& variable : kEnvironment) {

@@ -64,8 +64,8 @@ constexpr Option kOptions[] = {
      "below)",
      "", true, TakeButtons},
     {"--count", "", "N",
-     "keep N pictures (1..4294967295) and end as the program's end buttons do, exit code 0: by the program's "
-     "fastest way (see the batches below), or with --buttons as its script steers, ended by the count",
+     "keep N pictures (1..4294967295), then end as the end buttons do: the program's fastest way, or as --buttons "
+     "steers (see the batches below)",
      "", true, TakeCount},
     {"--pictures", "", "DIR",
      "keep the pictures in the folder DIR, the emulated PC's current folder (default: the current folder)",

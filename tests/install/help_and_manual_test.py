@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Every program's own --help and manual page: the example of its help runs, ends and writes the files the help
-names, and the manual page renders with man and tells the same options and example.
+names, --count writes what the script the help gives for it writes, and the manual page renders with man and
+tells the same options and example.
 
 usage: help_and_manual_test.py BUILD_DIR
 """
@@ -58,6 +59,27 @@ def run_example(name, program, text):
     return match.group(0)
 
 
+def files_of(program, arguments):
+    with tempfile.TemporaryDirectory(prefix="help_count_") as folder:
+        result = subprocess.run([program, "--headless", "--seed", "42", *arguments], cwd=folder,
+                                capture_output=True, timeout=120)
+        files = {}
+        for file in sorted(os.listdir(folder)):
+            with open(os.path.join(folder, file), "rb") as opened:
+                files[file] = opened.read()
+        return result.returncode, files
+
+
+def check_count(name, program, text):
+    match = re.search(r"--count 3 is (\S+) --buttons '([^']+)'", " ".join(text.split()))
+    if not check(match and match.group(1) == name, f"{name} --help gives no script for --count"):
+        return
+    counted = files_of(program, ["--count", "3"])
+    scripted = files_of(program, ["--buttons", match.group(2)])
+    check(counted[0] == 0 and len(counted[1]) == 3, f"{name} --count 3: exit code {counted[0]}, {list(counted[1])}")
+    check(counted == scripted, f"{name} --count 3 and --buttons '{match.group(2)}' wrote different files")
+
+
 def check_manual(name, page, text, example):
     environment = dict(os.environ, MANWIDTH="200", MAN_KEEP_FORMATTING="", LC_ALL="C.UTF-8")
     result = subprocess.run(["man", "-l", "--warnings", page], capture_output=True, text=True, env=environment,
@@ -84,6 +106,7 @@ def main():
         program = os.path.join(build, "bin", name)
         text = help_text(program)
         example = run_example(name, program, text)
+        check_count(name, program, text)
         check_manual(name, os.path.join(build, "man", name + ".6"), text, example)
     # landgen's buttons are its own: the right button alone ends it, and there is no way back.
     landgen = help_text(os.path.join(build, "bin", "landgen"))
