@@ -119,6 +119,20 @@ describe('a run with a seed and a button script saves what the native run saves'
   }
 });
 
+describe('a count in the address keeps what the native run of the program\'s script for it keeps', () => {
+  test('landgen count=2, its script grouped', async () => {
+    const native = nativeRun('landgen', 3, '(0*480,1)*1,0*480,2,0');
+    assert.equal(Object.keys(native.files).length, 2);
+    const { page, problems } = await openPage(chromium.browser,
+      address({ program: 'landgen', seed: 3, count: 2, 'rows-per-second': 0 }));
+    await ended(page);
+    assert.deepEqual(await savedFiles(page), native.files);
+    assert.equal(await canvasDigest(page), native.screen, 'the canvas at the end is the native screenshot');
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+});
+
 describe('a person keeps the first plasmagen picture', () => {
   // plasmagen saves the whole picture, so a press at any row of the first one saves what --buttons 2,3 saves.
   const seed = 5;

@@ -70,6 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsedUpScript{"ScenegenWithoutAScript", SCENEGEN_PROGRAM, {}, kNothingKept, ""},
         UsedUpScript{"PlasmagenSevenForEver", PLASMAGEN_PROGRAM, {"--buttons", "7"}, kNothingKept, ""},
         UsedUpScript{"PlasmagenOneSavedThenNone", PLASMAGEN_PROGRAM, {"--buttons", "0*479,2,0"}, kNothingKept, "MEG"},
+        // A group that ends the script: its last state is the one repeated.
+        UsedUpScript{"PlasmagenGroupsThenNone", PLASMAGEN_PROGRAM, {"--buttons", "((0*479,2)*1,(0))"}, kNothingKept,
+                     "MEG"},
+        UsedUpScript{"LandgenGroupedRows", LANDGEN_PROGRAM, {"--buttons", "(0*48)*10"}, kWaiting, "PIC2"},
         UsedUpScript{"PlasmagenAtGranularityZero", PLASMAGEN_PROGRAM, {"--granularity", "0"}, kNothingKept, ""},
         // The landscape finished under the script is kept; then landgen waits for a button.
         UsedUpScript{"LandgenAfterAFinishedLandscape", LANDGEN_PROGRAM, {"--buttons", "0"}, kWaiting, "PIC2"},
