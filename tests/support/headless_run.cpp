@@ -46,6 +46,10 @@ RunResult RunHeadless(int (*entry)(), pc::MachineConfig config, const std::strin
   result.frame.assign(machine.video().memory.begin(), machine.video().memory.begin() + pc::kTrueColourFrameBytes);
   result.calls = machine.calls();
   result.bells = machine.bells();
+  result.keptFiles = machine.keptFiles();
+  result.failedSaves = machine.failedSaves();
+  result.endedByFailedSave = machine.endedByFailedSave();
+  result.countReached = machine.countReached();
   for (const auto& entry : std::filesystem::directory_iterator(where)) {
     if (entry.is_regular_file()) result.files[entry.path().filename().string()] = ReadFile(entry.path());
   }

@@ -18,6 +18,10 @@ struct RunResult {
   std::map<std::string, std::vector<uint8_t>> files;       // picture files left in the folder
   std::vector<pc::IntrCall> calls;                          // with config.recordCalls
   int bells = 0;
+  uint64_t keptFiles = 0;    // as the machine counted them
+  uint64_t failedSaves = 0;
+  bool endedByFailedSave = false;
+  bool countReached = false;
 };
 
 // A fresh empty folder under the system's temporary folder, removed with the object.
