@@ -504,7 +504,7 @@
 
   // The option a setting's problem names: "program: --seed: ..." names seed.
   function optionOf(problem) {
-    const named = /^(?:[a-z]+: )?(?:--([a-z-]+)|(program)) /.exec(problem);
+    const named = /^(?:[a-z]+: )?(?:--([a-z-]+)|(program))[: ]/.exec(problem);
     return named && (named[1] || named[2]);
   }
 

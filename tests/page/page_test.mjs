@@ -4,7 +4,7 @@
 //   node page_test.mjs --bin BUILD/bin --page WEB_FOLDER
 // Exits with 77 (skipped) where the page is not built or chromium cannot start.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -44,7 +44,14 @@ const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex'
 
 // A native headless run in a folder of its own: its files' digests by name, and its screenshot's pixels as
 // the canvas holds them (rows top-down, red, green, blue, alpha).
+const nativeRuns = new Map();
 function nativeRun(program, seed, buttons) {
+  const key = [program, seed, buttons].join(' ');
+  if (!nativeRuns.has(key)) nativeRuns.set(key, nativeRunOnce(program, seed, buttons));
+  return nativeRuns.get(key);
+}
+
+function nativeRunOnce(program, seed, buttons) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'picturegen-native-'));
   const screenshot = folder + '.bmp';
   try {
@@ -75,12 +82,25 @@ function address(query) {
   return server.url + '?' + new URLSearchParams(query).toString();
 }
 
-// Waits until every file in the strip is complete with its digest, and returns the digests by name.
-async function savedFiles(page) {
+// Waits until every file in the strip is complete with its digest, and returns the digests by name; those
+// of one run, the newest first, when run is given.
+async function savedFiles(page, run) {
   await page.waitForFunction(() => [...document.querySelectorAll('#files li')].every(
     (item) => item.dataset.state === 'complete' && item.querySelector('a[data-sha256]')), { timeout: RUN_LIMIT });
-  return page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#files a')]
-    .map((link) => [link.download, link.dataset.sha256]).sort()));
+  return page.evaluate((run) => {
+    const groups = [...document.querySelectorAll('#files section.run')];
+    const from = run === undefined ? document : groups[run];
+    return Object.fromEntries([...from.querySelectorAll('li a[download]')]
+      .map((link) => [link.download, link.dataset.sha256]).sort());
+  }, run);
+}
+
+// The strip's groups, newest first: each its heading and its files' names.
+function runsInStrip(page) {
+  return page.$$eval('#files section.run', (groups) => groups.map((group) => ({
+    heading: group.querySelector('h3').textContent,
+    names: [...group.querySelectorAll('li')].map((item) => item.dataset.name).sort(),
+  })));
 }
 
 async function canvasDigest(page) {
@@ -201,6 +221,63 @@ test("landgen's page tells its own buttons and offers no keep and no back", asyn
   await page.close();
 });
 
+test('Run again gives the names of a first run, and the strip keeps each run apart', async () => {
+  const native = nativeRun('tilegen', 9, '1,2,4,2,3');
+  const { page, problems } = await openPage(chromium.browser,
+    address({ program: 'tilegen', seed: 9, buttons: '1,2,4,2,3', 'rows-per-second': 0 }));
+  await ended(page);
+  assert.deepEqual(await savedFiles(page, 0), native.files);
+  await page.click('#again');
+  await page.waitForFunction(() => performance.getEntriesByName('picturegen:started:tilegen').length === 2);
+  await ended(page);
+  assert.deepEqual(await savedFiles(page, 0), native.files, 'the second run saves under the same names');
+  assert.deepEqual(await savedFiles(page, 1), native.files, 'and the first run keeps its own');
+  const names = Object.keys(native.files).sort();
+  assert.deepEqual(await runsInStrip(page), [{ heading: 'tilegen · seed 9', names }, { heading: 'tilegen · seed 9', names }]);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+describe('a hostile address is refused with the command line\'s message, and nothing runs', () => {
+  // query: the address's own text after "?program=plasmagen&"; native: the same settings as a command line
+  // (none where no command line can hold them: a NUL); message: what both say.
+  const cases = [
+    { name: 'a repeated seed', query: 'seed=1&seed=2', native: ['--seed', '1', '--seed', '2'],
+      message: 'plasmagen: --seed is given more than once', without: 'seed' },
+    { name: 'a newline in a value', query: 'seed=1%0A--buttons%0A3', native: ['--seed', '1\n--buttons\n3'],
+      message: "plasmagen: --seed takes a whole number from 0 to 4294967295, not '1\\x0A--buttons\\x0A3'",
+      without: 'seed' },
+    { name: 'a NUL and a byte that is not UTF-8', query: 'buttons=%00%ff',
+      message: "plasmagen: --buttons: button state '\\x00\\xFF' is not a number from 0 to 65535", without: 'buttons' },
+    { name: 'an empty value', query: 'buttons=', native: ['--buttons', ''],
+      message: 'plasmagen: --buttons needs a value', without: 'buttons' },
+    { name: 'a repeated program', query: 'program=tilegen', message: 'program is given more than once',
+      without: 'program' },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      if (c.native) {
+        const run = spawnSync(path.join(binFolder, 'plasmagen'), ['--headless', ...c.native], { encoding: 'utf8' });
+        assert.equal(run.status, 2);
+        assert.equal(run.stderr.trim(), c.message, 'the command line says the same');
+      }
+      const { page, problems } = await openPage(chromium.browser, server.url + '?program=plasmagen&' + c.query);
+      await page.waitForSelector('body[data-state="problem"]', { timeout: RUN_LIMIT });
+      assert.equal(await page.$eval('#problem', (problem) => problem.textContent), c.message);
+      assert.equal(await page.evaluate(() => performance.getEntriesByName('picturegen:started:plasmagen').length), 0);
+      // Run again offers the run without the bad value, and it runs.
+      assert.match(await page.$eval('#again', (button) => button.textContent), new RegExp(c.without === 'program' ? 'Run plasmagen' : 'without ' + c.without));
+      await page.click('#again');
+      await page.waitForSelector('body[data-state="running"]', { timeout: RUN_LIMIT });
+      const query = new URLSearchParams(await page.evaluate(() => location.search));
+      assert.deepEqual(query.getAll('program'), ['plasmagen']);
+      if (c.without !== 'program') assert.equal(query.has(c.without), false);
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
+});
+
 test('a bad setting in the address is shown, and nothing runs', async () => {
   const { page, problems } = await openPage(chromium.browser, address({ program: 'plasmagen', seed: 'soon' }));
   await page.waitForSelector('body[data-state="problem"]', { timeout: RUN_LIMIT });
@@ -235,6 +312,89 @@ test('the screen keeps 4:3 when the window is resized and in fullscreen', async 
   await page.evaluate(() => document.exitFullscreen());
   await page.waitForFunction(() => document.fullscreenElement === null);
   await expectFourByThree('after fullscreen');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// The files of a ZIP by name, with their digests, as an independent reader sees them.
+function zipDigests(file) {
+  const script = 'import hashlib, json, sys, zipfile\n' +
+    'with zipfile.ZipFile(sys.argv[1]) as z:\n' +
+    '    print(json.dumps({n: hashlib.sha256(z.read(n)).hexdigest() for n in z.namelist()}))';
+  return JSON.parse(execFileSync('python3', ['-c', script, file], { encoding: 'utf8' }));
+}
+
+async function downloadInto(page, folder) {
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
+  return new Promise((resolve) => {
+    session.on('Browser.downloadProgress', (event) => {
+      if (event.state === 'completed' || event.state === 'canceled') resolve(event.state);
+    });
+  });
+}
+
+const PICTURE_BYTES = 921654;
+const DISK_BYTES = 256 * 1024 * 1024;
+
+test("the page's disk holds 256 MiB: a full one answers as a full disk, Download all and Clear make room", async () => {
+  const buttons = '2*300,3';  // 300 pictures kept, 276 MB: the last nine find the disk full
+  const native = nativeRun('plasmagen', 7, buttons);
+  const room = Math.floor(DISK_BYTES / PICTURE_BYTES);
+  assert.equal(room, 291);
+  const { page, problems } = await openPage(chromium.browser,
+    address({ program: 'plasmagen', seed: 7, buttons, 'rows-per-second': 0 }));
+  await ended(page);
+  assert.match(await page.$eval('#ended-text', (text) => text.textContent), /^plasmagen has ended\.$/);
+  const kept = await savedFiles(page, 0);
+  assert.equal(Object.keys(kept).length, room);
+  for (const [name, digest] of Object.entries(kept)) assert.equal(digest, native.files[name], name);
+  const missed = Object.keys(native.files).filter((name) => !(name in kept)).sort();
+  const lines = (await page.$eval('#problem', (problem) => problem.textContent)).split('\n');
+  assert.equal(lines[0], '(5 earlier lines left out)', 'one line for each picture the disk had no room for');
+  for (const line of lines.slice(1)) {
+    const named = /^could not save (\S+): the disk is full$/.exec(line);
+    assert.ok(named && missed.includes(named[1]), line);
+  }
+  assert.equal(await page.$eval('#disk', (disk) => Number(disk.dataset.bytes)), room * PICTURE_BYTES);
+
+  // Download all: one ZIP with a folder for the run, every picture exact.
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'picturegen-download-'));
+  try {
+    const downloaded = downloadInto(page, folder);
+    await page.click('#download-all');
+    assert.equal(await downloaded, 'completed');
+    const zipped = zipDigests(path.join(folder, 'picturegen-pictures.zip'));
+    assert.deepEqual(zipped, Object.fromEntries(Object.entries(kept).map(([name, digest]) => ['run-1/' + name, digest])));
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+
+  // Clear empties the disk: the same run again keeps the same pictures under the same names.
+  await page.click('#clear');
+  assert.deepEqual(await runsInStrip(page), []);
+  assert.equal(await page.$eval('#disk', (disk) => Number(disk.dataset.bytes)), 0);
+  assert.equal(await page.$eval('#strip-empty', (empty) => empty.hidden), false);
+  await page.click('#again');
+  await page.waitForFunction(() => performance.getEntriesByName('picturegen:started:plasmagen').length === 2);
+  await ended(page);
+  assert.deepEqual(await savedFiles(page, 0), kept);
+  assert.equal((await runsInStrip(page)).length, 1);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a link that keeps pictures without end fills the disk and the page stays in hand', async () => {
+  const { page, problems } = await openPage(chromium.browser,
+    address({ program: 'plasmagen', seed: 7, buttons: 2, 'rows-per-second': 0 }));
+  await page.waitForFunction(() => /the disk is full/.test(document.getElementById('problem').textContent),
+                             { timeout: RUN_LIMIT });
+  await new Promise((resolve) => setTimeout(resolve, 2000));  // it goes on trying
+  const lines = (await page.$eval('#problem', (problem) => problem.textContent)).split('\n');
+  assert.ok(lines.length <= 5, lines.length + ' lines in the bar');
+  assert.equal(await page.$eval('#disk', (disk) => Number(disk.dataset.bytes)), 291 * PICTURE_BYTES);
+  await page.keyboard.press('KeyQ');
+  await ended(page);
   assert.deepEqual(problems, []);
   await page.close();
 });
