@@ -207,6 +207,22 @@ test('the end says so, and the program can run again', async () => {
   await page.close();
 });
 
+test('a button script that ran out is a normal end, told as the command line tells it', async () => {
+  const native = spawnSync(path.join(binFolder, 'tilegen'), ['--headless', '--seed', '1', '--buttons', '1'],
+                           { encoding: 'utf8', cwd: os.tmpdir() });
+  assert.equal(native.status, 0);
+  const told = /^tilegen: (.*)$/m.exec(native.stderr)[1];
+  assert.match(told, /ran out/);
+  const { page, problems } = await openPage(chromium.browser,
+    address({ program: 'tilegen', seed: 1, buttons: 1, 'rows-per-second': 0 }));
+  await ended(page);
+  assert.equal(await page.$eval('#problem', (problem) => problem.hidden), true, 'no red bar');
+  assert.equal(await page.$eval('#ended-text', (text) => text.textContent),
+               'tilegen has ended. ' + told[0].toUpperCase() + told.slice(1) + '.');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test("landgen's page tells its own buttons and offers no keep and no back", async () => {
   const touch = { width: 800, height: 1000, hasTouch: true, isMobile: true };
   const { page, problems } = await openPage(chromium.browser, address({ program: 'landgen', seed: 1 }), touch);
@@ -395,6 +411,66 @@ test('a link that keeps pictures without end fills the disk and the page stays i
   assert.equal(await page.$eval('#disk', (disk) => Number(disk.dataset.bytes)), 291 * PICTURE_BYTES);
   await page.keyboard.press('KeyQ');
   await ended(page);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// The adapter's font as its source draws it: bands of glyphs side by side, '#' ink and '.' paper.
+function adapterFont() {
+  const source = fs.readFileSync(path.join(import.meta.dirname, '../../pc/video/font8x8.cpp'), 'utf8');
+  const font = new Map();
+  for (const [, first, sheet] of source.matchAll(/\{(0x[0-9A-Fa-f]+|\d+), R"\(\n([\s\S]*?)\)"\}/g)) {
+    const lines = sheet.split('\n').filter((line) => line.trim() !== '');
+    lines.forEach((line, row) => line.trim().split(/ +/).forEach((cell, index) => {
+      const code = Number(first) + index;
+      if (!font.has(code)) font.set(code, []);
+      font.get(code)[row] = cell;
+    }));
+  }
+  return font;
+}
+
+test('the start-up is drawn on the canvas in the adapter\'s font, and dims with the palette', async () => {
+  const font = adapterFont();
+  const line = 'Vesa Mode 640x400:64 KB Gran.';
+  const expected = [];  // the first text row's ink, line by line, as '#' and '.'
+  for (let y = 0; y < 8; ++y) expected.push([...line.padEnd(80)].map((character) => font.get(character.charCodeAt(0))[y]).join(''));
+  const { page, problems } = await openPage(chromium.browser, address({ program: 'plasmagen', seed: 1 }));
+  // Every frame of the start-up: the first text row, each text pixel read at the middle of the canvas
+  // pixels it covers (80 columns of 8 over 640, 25 rows of 8 over 480), and its brightest pixel.
+  const frames = await page.evaluate(() => new Promise((resolve) => {
+    const seen = [];
+    const canvas = document.getElementById('screen');
+    const look = () => {
+      if (document.body.dataset.mode === 'truecolour') return resolve(seen);
+      if (document.body.dataset.mode === 'text') {
+        const pixels = canvas.getContext('2d').getImageData(0, 0, 640, 20).data;
+        const rows = [];
+        let brightest = 0;
+        for (let y = 0; y < 8; ++y) {
+          let row = '';
+          const canvasY = Math.floor(((y + 0.5) * 480) / 200);
+          for (let x = 0; x < 640; ++x) {
+            const at = (canvasY * 640 + x) * 4;
+            const light = Math.max(pixels[at], pixels[at + 1], pixels[at + 2]);
+            brightest = Math.max(brightest, light);
+            row += light > 0 ? '#' : '.';
+          }
+          rows.push(row);
+        }
+        if (brightest > 0) seen.push({ rows, brightest });
+      }
+      requestAnimationFrame(look);
+    };
+    look();
+  }));
+  assert.ok(frames.length > 2, `${frames.length} frames of the start-up seen`);
+  assert.deepEqual(frames[0].rows, expected, 'the first row in the 8x8 glyphs');
+  const last = frames[frames.length - 1];
+  assert.ok(last.brightest < frames[0].brightest, `dimmed from ${frames[0].brightest} to ${last.brightest}`);
+  for (const frame of frames) {
+    for (let y = 0; y < 8; ++y) assert.ok(!/#/.test(frame.rows[y]) || frame.rows[y] === expected[y] || frame.brightest < 40, 'one text');
+  }
   assert.deepEqual(problems, []);
   await page.close();
 });
