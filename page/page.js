@@ -353,12 +353,14 @@
     return Array.from(hash, (byte) => byte.toString(16).padStart(2, '0')).join('');
   }
 
-  const mebibytes = (bytes) => (bytes / (1024 * 1024)).toFixed(bytes && bytes < 10 * 1024 * 1024 ? 1 : 0);
+  const MIB = 1024 * 1024;
+  const sizeText = (bytes) => bytes === 0 ? '0' : bytes < MIB ? Math.ceil(bytes / 1024) + ' KiB'
+    : (bytes / MIB).toFixed(bytes < 10 * MIB ? 1 : 0) + ' MiB';
 
   function stripChanged() {
     $('strip-empty').hidden = shown.size > 0;
     const complete = [...shown.values()].filter((item) => item.dataset.state === 'complete').length;
-    $('disk-text').textContent = `${mebibytes(keptBytes)} of ${mebibytes(diskBytes)} MiB`;
+    $('disk-text').textContent = `${sizeText(keptBytes)} of ${sizeText(diskBytes)}`;
     $('disk-meter').value = diskBytes ? keptBytes / diskBytes : 0;
     $('disk').dataset.bytes = String(keptBytes);
     $('download-all').disabled = complete === 0 || zipping;
@@ -429,6 +431,11 @@
   const pageHandlers = {
     mode: (mode) => {
       body.dataset.mode = MODES[mode] || 'other';
+      const columns = body.dataset.mode === 'indexed' ? 320 : 640;
+      if (columns !== sourceWidth) {
+        sourceWidth = columns;
+        fit();
+      }
       performance.mark('picturegen:mode:' + body.dataset.mode);
       if (mode === 0) {  // setting a text mode clears the text screen
         text = '';
@@ -637,17 +644,26 @@
 
   // ---- The screen's size: the largest 4:3 box the stage holds, black bars around it ----
 
+  // A whole number of device pixels for each of the picture's columns where that leaves at least this much
+  // of the largest box: columns of one and two device pixels side by side show on fine textures.
+  const WHOLE_SCALE_AT_LEAST = 0.75;
+  let sourceWidth = 640;  // the columns of what the screen shows: 640, or 320 in the indexed mode
+
   function fit() {
-    const width = stage.clientWidth, height = stage.clientHeight;
-    const boxWidth = Math.max(4, Math.floor(Math.min(width, (height * 4) / 3) / 4) * 4);
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.round(stage.clientWidth * ratio), height = Math.round(stage.clientHeight * ratio);
+    const largest = Math.max(4, Math.floor(Math.min(width, (height * 4) / 3) / 4) * 4);
+    const whole = Math.floor(largest / sourceWidth) * sourceWidth;
+    const boxWidth = whole >= largest * WHOLE_SCALE_AT_LEAST ? whole : largest;
     const boxHeight = (boxWidth * 3) / 4;
-    box.style.width = boxWidth + 'px';
-    box.style.height = boxHeight + 'px';
-    box.style.left = Math.floor((width - boxWidth) / 2) + 'px';
-    box.style.top = Math.floor((height - boxHeight) / 2) + 'px';
-    box.style.setProperty('--box-height', boxHeight + 'px');
+    box.style.width = boxWidth / ratio + 'px';
+    box.style.height = boxHeight / ratio + 'px';
+    box.style.left = Math.floor((width - boxWidth) / 2) / ratio + 'px';
+    box.style.top = Math.floor((height - boxHeight) / 2) / ratio + 'px';
+    box.dataset.scale = String(boxWidth / sourceWidth);
   }
   new ResizeObserver(fit).observe(stage);
+  matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)').addEventListener('change', fit, { once: true });
   fit();
 
   function toggleFullscreen() {

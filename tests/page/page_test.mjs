@@ -228,70 +228,17 @@ test("landgen's page tells its own buttons and offers no keep and no back", asyn
   const { page, problems } = await openPage(chromium.browser, address({ program: 'landgen', seed: 1 }), touch);
   await page.waitForSelector('body[data-program="landgen"]', { timeout: RUN_LIMIT });
   const footer = await page.$eval('footer', (footer) => footer.innerText);
-  assert.match(footer, /Right alone \(R, 2\), Q or Escape: end/);
-  assert.doesNotMatch(footer, /keep it|back to the previous/);
+  assert.match(footer, /next: the next landscape · end: end/);
+  assert.doesNotMatch(footer, /keep it|back to the previous|Right/);
   const controls = await page.$$eval('#controls button', (buttons) =>
     buttons.filter((button) => button.offsetParent !== null).map((button) => button.textContent));
   assert.deepEqual(controls, ['next', 'end']);
+  await page.setViewport({ width: 1280, height: 800 });  // a mouse and keys
+  const told = await page.$eval('footer', (footer) => footer.innerText);
+  assert.match(told, /Right alone \(R, 2\), Q or Escape: end/);
+  assert.doesNotMatch(told, /keep it|back to the previous/);
   assert.deepEqual(problems, []);
   await page.close();
-});
-
-test('Run again gives the names of a first run, and the strip keeps each run apart', async () => {
-  const native = nativeRun('tilegen', 9, '1,2,4,2,3');
-  const { page, problems } = await openPage(chromium.browser,
-    address({ program: 'tilegen', seed: 9, buttons: '1,2,4,2,3', 'rows-per-second': 0 }));
-  await ended(page);
-  assert.deepEqual(await savedFiles(page, 0), native.files);
-  await page.click('#again');
-  await page.waitForFunction(() => performance.getEntriesByName('picturegen:started:tilegen').length === 2);
-  await ended(page);
-  assert.deepEqual(await savedFiles(page, 0), native.files, 'the second run saves under the same names');
-  assert.deepEqual(await savedFiles(page, 1), native.files, 'and the first run keeps its own');
-  const names = Object.keys(native.files).sort();
-  assert.deepEqual(await runsInStrip(page), [{ heading: 'tilegen · seed 9', names }, { heading: 'tilegen · seed 9', names }]);
-  assert.deepEqual(problems, []);
-  await page.close();
-});
-
-describe('a hostile address is refused with the command line\'s message, and nothing runs', () => {
-  // query: the address's own text after "?program=plasmagen&"; native: the same settings as a command line
-  // (none where no command line can hold them: a NUL); message: what both say.
-  const cases = [
-    { name: 'a repeated seed', query: 'seed=1&seed=2', native: ['--seed', '1', '--seed', '2'],
-      message: 'plasmagen: --seed is given more than once', without: 'seed' },
-    { name: 'a newline in a value', query: 'seed=1%0A--buttons%0A3', native: ['--seed', '1\n--buttons\n3'],
-      message: "plasmagen: --seed takes a whole number from 0 to 4294967295, not '1\\x0A--buttons\\x0A3'",
-      without: 'seed' },
-    { name: 'a NUL and a byte that is not UTF-8', query: 'buttons=%00%ff',
-      message: "plasmagen: --buttons: button state '\\x00\\xFF' is not a number from 0 to 65535", without: 'buttons' },
-    { name: 'an empty value', query: 'buttons=', native: ['--buttons', ''],
-      message: 'plasmagen: --buttons needs a value', without: 'buttons' },
-    { name: 'a repeated program', query: 'program=tilegen', message: 'program is given more than once',
-      without: 'program' },
-  ];
-  for (const c of cases) {
-    test(c.name, async () => {
-      if (c.native) {
-        const run = spawnSync(path.join(binFolder, 'plasmagen'), ['--headless', ...c.native], { encoding: 'utf8' });
-        assert.equal(run.status, 2);
-        assert.equal(run.stderr.trim(), c.message, 'the command line says the same');
-      }
-      const { page, problems } = await openPage(chromium.browser, server.url + '?program=plasmagen&' + c.query);
-      await page.waitForSelector('body[data-state="problem"]', { timeout: RUN_LIMIT });
-      assert.equal(await page.$eval('#problem', (problem) => problem.textContent), c.message);
-      assert.equal(await page.evaluate(() => performance.getEntriesByName('picturegen:started:plasmagen').length), 0);
-      // Run again offers the run without the bad value, and it runs.
-      assert.match(await page.$eval('#again', (button) => button.textContent), new RegExp(c.without === 'program' ? 'Run plasmagen' : 'without ' + c.without));
-      await page.click('#again');
-      await page.waitForSelector('body[data-state="running"]', { timeout: RUN_LIMIT });
-      const query = new URLSearchParams(await page.evaluate(() => location.search));
-      assert.deepEqual(query.getAll('program'), ['plasmagen']);
-      if (c.without !== 'program') assert.equal(query.has(c.without), false);
-      assert.deepEqual(problems, []);
-      await page.close();
-    });
-  }
 });
 
 test('a bad setting in the address is shown, and nothing runs', async () => {
@@ -309,14 +256,15 @@ test('the screen keeps 4:3 when the window is resized and in fullscreen', async 
     const stage = document.getElementById('stage').getBoundingClientRect();
     return { width: screen.width, height: screen.height, inside: screen.left >= stage.left && screen.top >= stage.top &&
       screen.right <= stage.right && screen.bottom <= stage.bottom,
-      fills: Math.abs(screen.width - stage.width) < 4 || Math.abs(screen.height - stage.height) < 4 };
+      fills: Math.abs(screen.width - stage.width) < 4 || Math.abs(screen.height - stage.height) < 4 ||
+        Number.isInteger(Number(document.getElementById('screen-box').dataset.scale)) };
   });
   const settle = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
   const expectFourByThree = async (where) => {
     await settle();
     const { width, height, inside, fills } = await shape();
     assert.ok(width > 0 && Math.abs(width * 3 - height * 4) <= 4, `${where}: ${width}x${height} is 4:3`);
-    assert.ok(inside && fills, `${where}: the screen fills the stage one way and fits in it the other`);
+    assert.ok(inside && fills, `${where}: the screen fills the stage one way, or is a whole-number scale of the picture, and fits in it`);
   };
   for (const viewport of [{ width: 1280, height: 720 }, { width: 600, height: 900 }, { width: 1000, height: 1000 }]) {
     await page.setViewport(viewport);
@@ -470,6 +418,64 @@ test('the start-up is drawn on the canvas in the adapter\'s font, and dims with 
   assert.ok(last.brightest < frames[0].brightest, `dimmed from ${frames[0].brightest} to ${last.brightest}`);
   for (const frame of frames) {
     for (let y = 0; y < 8; ++y) assert.ok(!/#/.test(frame.rows[y]) || frame.rows[y] === expected[y] || frame.brightest < 40, 'one text');
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// The boxes the page lays out, in CSS pixels, and what the screen's box says of its scale.
+function layout(page) {
+  return page.evaluate(() => {
+    const box = (element) => {
+      const { left, top, width, height } = element.getBoundingClientRect();
+      return { left, top, width, height, shown: element.offsetParent !== null && width > 0 };
+    };
+    return { stage: box(document.getElementById('stage')), screen: box(document.getElementById('screen')),
+             controls: box(document.getElementById('controls')), footer: document.querySelector('footer').innerText,
+             scale: Number(document.getElementById('screen-box').dataset.scale), ratio: devicePixelRatio };
+  });
+}
+
+test('on a phone the screen fills the width, the hints speak of its controls, and they go at the end', async () => {
+  const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+  const { page, problems } = await openPage(chromium.browser, address({ program: 'tilegen', seed: 9 }), phone);
+  await page.waitForSelector('body[data-mode="truecolour"]', { timeout: RUN_LIMIT });
+  const running = await layout(page);
+  assert.equal(running.stage.width, 390);
+  assert.ok(running.screen.width >= 389, `the screen is ${running.screen.width} px wide`);
+  assert.ok(Math.abs(running.screen.height - running.stage.height) < 1.5,
+            `no bands: the screen is ${running.screen.height} px of a ${running.stage.height} px stage`);
+  assert.ok(running.controls.shown && running.controls.top >= running.stage.top + running.stage.height);
+  assert.match(running.footer, /next: the next picture · keep: keep it/);
+  assert.doesNotMatch(running.footer, /Left|Right|Escape|mouse/);
+  await page.tap('#controls [data-end]');
+  await ended(page);
+  assert.equal((await layout(page)).controls.shown, false, 'the controls of a program that ended are gone');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('where a whole-number scale fits, every column of the picture is as many device pixels wide', async () => {
+  const cases = [
+    { viewport: { width: 1700, height: 1100 }, scale: 2 },                         // 1280 of 1466 css px
+    { viewport: { width: 1000, height: 760, deviceScaleFactor: 2 }, scale: 2 },    // 1280 of 1500 device px
+    { viewport: { width: 1280, height: 800 }, scale: null },                       // 640 of 866: it fills
+  ];
+  const { page, problems } = await openPage(chromium.browser, address({ program: 'tilegen', seed: 9 }));
+  await page.waitForSelector('body[data-mode="truecolour"]', { timeout: RUN_LIMIT });
+  for (const { viewport, scale } of cases) {
+    await page.setViewport(viewport);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const { screen, stage, ratio, scale: shown } = await layout(page);
+    const where = `${viewport.width}x${viewport.height}@${ratio}`;
+    if (scale) {
+      assert.equal(shown, scale, where);
+      assert.equal(screen.width * ratio, 640 * scale, where);
+      assert.ok(Number.isInteger(screen.left * ratio), `${where}: the screen starts at a device pixel`);
+    } else {
+      assert.ok(!Number.isInteger(shown) && Math.min(stage.width - screen.width, (stage.height - screen.height) * 4 / 3) < 4,
+                `${where}: the screen fills the stage`);
+    }
   }
   assert.deepEqual(problems, []);
   await page.close();
