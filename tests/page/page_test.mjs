@@ -192,6 +192,52 @@ describe('a person keeps the first plasmagen picture', () => {
   }
 });
 
+describe('right and then left 30 ms later end plasmagen as the two together, keeping nothing', () => {
+  const ways = [
+    {
+      name: 'with real mouse buttons on the canvas',
+      before: async (page) => {
+        const box = await (await page.$('#screen')).boundingBox();
+        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      },
+      press: (page, button) => page.mouse.down({ button }),
+    },
+    { name: 'with the R and L keys', press: (page, button) => page.keyboard.down(button === 'right' ? 'KeyR' : 'KeyL') },
+  ];
+  for (const way of ways) {
+    test(way.name, async () => {
+      // The gap is the page's to see; a machine too busy to keep it under the chord's wait tries again.
+      for (let attempt = 1; ; ++attempt) {
+        const { page, problems } = await openPage(chromium.browser, address({ program: 'plasmagen', seed: 5 }));
+        await page.evaluate(() => {
+          window.pressedAt = [];
+          for (const type of ['pointerdown', 'pointermove', 'keydown']) {
+            window.addEventListener(type, (event) => { if (event.buttons || type === 'keydown') window.pressedAt.push(event.timeStamp); }, true);
+          }
+        });
+        await page.waitForSelector('body[data-mode="truecolour"]', { timeout: RUN_LIMIT });
+        await way.before?.(page);
+        await way.press(page, 'right');
+        await new Promise((resolve) => setTimeout(resolve, 30));
+        await way.press(page, 'left');
+        await ended(page);
+        const times = await page.evaluate(() => window.pressedAt);
+        const gap = times[times.length - 1] - times[0];
+        if (gap >= 45 && attempt < 3) {
+          await page.close();
+          continue;
+        }
+        assert.ok(gap < 50, `the second press came ${gap} ms after the first`);
+        assert.deepEqual(await savedFiles(page), {}, 'right was never seen alone');
+        assert.equal(await page.$eval('body', (body) => body.dataset.exitCode), '0');
+        assert.deepEqual(problems, []);
+        await page.close();
+        break;
+      }
+    });
+  }
+});
+
 test('the end says so, and the program can run again', async () => {
   const { page, problems } = await openPage(chromium.browser,
     address({ program: 'tilegen', seed: 9, buttons: '3', 'rows-per-second': 0 }));
