@@ -287,6 +287,74 @@ test("landgen's page tells its own buttons and offers no keep and no back", asyn
   await page.close();
 });
 
+test('Run again gives the names of a first run, and the strip keeps each run apart', async () => {
+  const native = nativeRun('tilegen', 9, '1,2,4,2,3');
+  const { page, problems } = await openPage(chromium.browser,
+    address({ program: 'tilegen', seed: 9, buttons: '1,2,4,2,3', 'rows-per-second': 0 }));
+  await ended(page);
+  assert.deepEqual(await savedFiles(page, 0), native.files);
+  await page.click('#again');
+  await page.waitForFunction(() => performance.getEntriesByName('picturegen:started:tilegen').length === 2);
+  await ended(page);
+  assert.deepEqual(await savedFiles(page, 0), native.files, 'the second run saves under the same names');
+  assert.deepEqual(await savedFiles(page, 1), native.files, 'and the first run keeps its own');
+  const names = Object.keys(native.files).sort();
+  assert.deepEqual(await runsInStrip(page), [{ heading: 'tilegen · seed 9', names }, { heading: 'tilegen · seed 9', names }]);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('only the options an address may hold are taken from it: no folder, no screenshot', async () => {
+  const native = nativeRun('tilegen', 9, '1,2,4,2,3');
+  const { page, problems } = await openPage(chromium.browser, server.url + '?program=tilegen&seed=9&buttons=1,2,4,2,3' +
+    '&rows-per-second=0&pictures=%2Fnowhere&screenshot=%2Ftmp%2Fpicturegen-page.bmp&headless&verbose&help');
+  await ended(page);
+  assert.deepEqual(await savedFiles(page), native.files);
+  assert.equal(await page.$eval('#problem', (problem) => problem.hidden), true);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+describe('a hostile address is refused with the command line\'s message, and nothing runs', () => {
+  // query: the address's own text after "?program=plasmagen&"; native: the same settings as a command line
+  // (none where no command line can hold them: a NUL); message: what both say.
+  const cases = [
+    { name: 'a repeated seed', query: 'seed=1&seed=2', native: ['--seed', '1', '--seed', '2'],
+      message: 'plasmagen: --seed is given more than once', without: 'seed' },
+    { name: 'a newline in a value', query: 'seed=1%0A--buttons%0A3', native: ['--seed', '1\n--buttons\n3'],
+      message: "plasmagen: --seed takes a whole number from 0 to 4294967295, not '1\\x0A--buttons\\x0A3'",
+      without: 'seed' },
+    { name: 'a NUL and a byte that is not UTF-8', query: 'buttons=%00%ff',
+      message: "plasmagen: --buttons: button state '\\x00\\xFF' is not a number from 0 to 65535", without: 'buttons' },
+    { name: 'an empty value', query: 'buttons=', native: ['--buttons', ''],
+      message: 'plasmagen: --buttons needs a value', without: 'buttons' },
+    { name: 'a repeated program', query: 'program=tilegen', message: 'program is given more than once',
+      without: 'program' },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      if (c.native) {
+        const run = spawnSync(path.join(binFolder, 'plasmagen'), ['--headless', ...c.native], { encoding: 'utf8' });
+        assert.equal(run.status, 2);
+        assert.equal(run.stderr.trim(), c.message, 'the command line says the same');
+      }
+      const { page, problems } = await openPage(chromium.browser, server.url + '?program=plasmagen&' + c.query);
+      await page.waitForSelector('body[data-state="problem"]', { timeout: RUN_LIMIT });
+      assert.equal(await page.$eval('#problem', (problem) => problem.textContent), c.message);
+      assert.equal(await page.evaluate(() => performance.getEntriesByName('picturegen:started:plasmagen').length), 0);
+      // Run again offers the run without the bad value, and it runs.
+      assert.match(await page.$eval('#again', (button) => button.textContent), new RegExp(c.without === 'program' ? 'Run plasmagen' : 'without ' + c.without));
+      await page.click('#again');
+      await page.waitForSelector('body[data-state="running"]', { timeout: RUN_LIMIT });
+      const query = new URLSearchParams(await page.evaluate(() => location.search));
+      assert.deepEqual(query.getAll('program'), ['plasmagen']);
+      if (c.without !== 'program') assert.equal(query.has(c.without), false);
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
+});
+
 test('a bad setting in the address is shown, and nothing runs', async () => {
   const { page, problems } = await openPage(chromium.browser, address({ program: 'plasmagen', seed: 'soon' }));
   await page.waitForSelector('body[data-state="problem"]', { timeout: RUN_LIMIT });
