@@ -462,6 +462,51 @@ test("the page's disk holds 256 MiB: a full one answers as a full disk, Download
   await page.close();
 });
 
+test("a picture's own links give its exact bytes, and a PNG of the very same pixels", async () => {
+  const native = nativeRun('tilegen', 9, '1,2,4,2,3');
+  const { page, problems } = await openPage(chromium.browser,
+    address({ program: 'tilegen', seed: 9, buttons: '1,2,4,2,3', 'rows-per-second': 0 }));
+  await ended(page);
+  const [name] = Object.keys(await savedFiles(page));
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'picturegen-download-'));
+  try {
+    let downloaded = downloadInto(page, folder);
+    await page.click(`#files li[data-name="${name}"] a[download]`);
+    assert.equal(await downloaded, 'completed');
+    const bmp = fs.readFileSync(path.join(folder, name));
+    assert.equal(sha256(bmp), native.files[name]);
+    downloaded = downloadInto(page, folder);
+    await page.click(`#files li[data-name="${name}"] a.png`);
+    assert.equal(await downloaded, 'completed');
+    const png = fs.readFileSync(path.join(folder, name.replace(/\.BMP$/, '.PNG')));
+    assert.deepEqual([...png.subarray(0, 8)], [137, 80, 78, 71, 13, 10, 26, 10], 'a PNG file');
+    // The browser's own decoder reads the PNG; the BMP's pixels are read here.
+    const decoded = await page.evaluate(async (bytes) => {
+      const image = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return { width: image.width, height: image.height,
+               pixels: Array.from(context.getImageData(0, 0, image.width, image.height).data) };
+    }, [...png]);
+    const width = bmp.readInt32LE(18), height = bmp.readInt32LE(22), rowBytes = Math.ceil((width * 3) / 4) * 4;
+    assert.deepEqual([decoded.width, decoded.height], [width, height]);
+    const expected = [];
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x) {
+        const at = 54 + (height - 1 - y) * rowBytes + x * 3;
+        expected.push(bmp[at + 2], bmp[at + 1], bmp[at], 255);
+      }
+    }
+    assert.ok(decoded.pixels.length === expected.length && decoded.pixels.every((value, i) => value === expected[i]),
+              'every pixel of the PNG is the BMP\'s');
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test('a link that keeps pictures without end fills the disk and the page stays in hand', async () => {
   const { page, problems } = await openPage(chromium.browser,
     address({ program: 'plasmagen', seed: 7, buttons: 2, 'rows-per-second': 0 }));
