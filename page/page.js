@@ -367,12 +367,27 @@
     $('clear').disabled = complete === 0;
   }
 
-  // Every complete picture, in one ZIP with a folder for each run: one file at a time from the page's disk,
-  // the page getting its turn between them. The fastest deflate: landscapes shrink to a sixth with it, and the
-  // slowest takes a third longer for a few per cent more.
+  // Every complete picture, in one ZIP with a folder for each run. A few are deflated at a time, each in a
+  // worker of fflate's, at its fastest level (landscapes shrink to a sixth with it, and the slowest takes a
+  // third longer for a few per cent more); one that deflate cannot shrink, such as plasmagen's, is stored.
+  const ZIP_AT_ONCE = Math.max(2, Math.min(8, navigator.hardwareConcurrency || 4));
   let zipping = false;
+
+  const deflated = (bytes) => new Promise((resolve, reject) => {
+    fflate.deflate(bytes, { level: 1 }, (error, data) => (error ? reject(error) : resolve(data)));
+  });
+
+  // A ZIP entry of bytes already deflated: the ZIP counts the size and checksum of the picture itself.
+  function zipEntry(name, bytes, packed) {
+    const entry = new fflate.ZipPassThrough(name);
+    const stored = packed.length >= bytes.length;
+    entry.compression = stored ? 0 : 8;
+    entry.process = (chunk, final) => entry.ondata(null, final ? (stored ? bytes : packed) : new Uint8Array(0), final);
+    return entry;
+  }
+
   async function downloadAll() {
-    const items = [...shown.values()].filter((item) => item.dataset.state === 'complete');
+    const items = [...shown.values()].filter((item) => item.dataset.state === 'complete').reverse();
     if (!items.length || zipping) return;
     zipping = true;
     stripChanged();
@@ -383,19 +398,28 @@
         if (error) throw error;
         chunks.push(chunk);
       });
-      let done = 0;
-      for (const item of items.reverse()) {
-        button.textContent = `Zipping ${++done} of ${items.length}…`;
-        let bytes;
-        try {
-          bytes = module.FS.readFile(item.dataset.path);
-        } catch {
-          continue;  // cleared meanwhile
+      const working = [];
+      let next = 0, done = 0;
+      const startMore = () => {
+        while (working.length < ZIP_AT_ONCE && next < items.length) {
+          const path = items[next++].dataset.path;
+          let bytes;
+          try {
+            bytes = module.FS.readFile(path);
+          } catch {
+            continue;  // cleared meanwhile
+          }
+          working.push(deflated(bytes).then((packed) => ({ name: path.slice(diskFolder.length + 1), bytes, packed })));
         }
-        const entry = new fflate.ZipDeflate(item.dataset.path.slice(diskFolder.length + 1), { level: 1 });
+      };
+      startMore();
+      while (working.length) {
+        const { name, bytes, packed } = await working.shift();
+        startMore();
+        const entry = zipEntry(name, bytes, packed);
         zip.add(entry);
         entry.push(bytes, true);
-        await new Promise((resolve) => setTimeout(resolve));
+        button.textContent = `Zipping ${++done} of ${items.length}…`;
       }
       zip.end();
       offer(new Blob(chunks, { type: 'application/zip' }), 'picturegen-pictures.zip');
