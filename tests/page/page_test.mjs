@@ -607,6 +607,7 @@ test('on a phone the screen fills the width, the hints speak of its controls, an
   assert.ok(running.controls.shown && running.controls.top >= running.stage.top + running.stage.height);
   assert.match(running.footer, /next: the next picture · keep: keep it/);
   assert.doesNotMatch(running.footer, /Left|Right|Escape|mouse/);
+  assert.equal(await page.$eval('#strip-empty', (empty) => empty.innerText), 'None yet. The keep control keeps a picture.');
   await page.tap('#controls [data-end]');
   await ended(page);
   assert.equal((await layout(page)).controls.shown, false, 'the controls of a program that ended are gone');
