@@ -33,19 +33,52 @@
   let next = null;     // what to start once it has ended
   let last = null;     // the settings of the last run, for running it again
   let text = '';
+  let diskFolder = '';
 
   // ---- The address: which program, and the settings of its command line ----
 
   // The options the address may hold, as the module's option table names them ("seed", "buttons", ...).
   let addressOptions = [];
 
+  // The address's pairs as bytes, as a form sends them: "+" a space, %XX any byte, even a NUL or one that
+  // is not UTF-8, so that the program sees what a command line with the same bytes would give it.
+  function pairsOf(search) {
+    const pairs = [];
+    for (const part of search.replace(/^\?/, '').split('&')) {
+      if (part === '') continue;
+      const equals = part.indexOf('=');
+      const key = equals < 0 ? part : part.slice(0, equals);
+      const value = equals < 0 ? '' : part.slice(equals + 1);
+      pairs.push({ key: new TextDecoder().decode(bytesOf(key)), value: bytesOf(value) });
+    }
+    return pairs;
+  }
+
+  function bytesOf(escaped) {
+    const bytes = [];
+    const text = escaped.replace(/\+/g, ' ');
+    for (let i = 0; i < text.length; ++i) {
+      if (text[i] === '%' && /^[0-9a-fA-F]{2}$/.test(text.slice(i + 1, i + 3))) {
+        bytes.push(parseInt(text.slice(i + 1, i + 3), 16));
+        i += 2;
+      } else {
+        bytes.push(...new TextEncoder().encode(text[i]));
+      }
+    }
+    return new Uint8Array(bytes);
+  }
+
+  const textOf = (bytes) => new TextDecoder().decode(bytes);
+
   function settingsFrom(search) {
-    const query = new URLSearchParams(search);
-    const asked = query.get('program');
+    const pairs = pairsOf(search);
+    const asked = pairs.filter((pair) => pair.key === 'program').map((pair) => textOf(pair.value));
     const settings = {
-      program: PROGRAMS.includes(asked) ? asked : DEFAULT_PROGRAM,
-      unknownProgram: asked !== null && !PROGRAMS.includes(asked) ? asked : null,
-      query,
+      program: PROGRAMS.includes(asked[0]) ? asked[0] : DEFAULT_PROGRAM,
+      unknownProgram: asked.length > 0 && !PROGRAMS.includes(asked[0]) ? asked[0] : null,
+      // As a command line gives an option once: which of two programs was meant is left open.
+      programTwice: asked.length > 1,
+      pairs,
     };
     return settings;
   }
@@ -54,30 +87,44 @@
   // so that a repeated one is refused as on the command line.
   function argumentsOf(settings) {
     const list = [];
-    for (const [key, value] of settings.query) {
-      if (addressOptions.includes(key)) list.push('--' + key, value);
+    for (const { key, value } of settings.pairs) {
+      if (addressOptions.includes(key)) list.push(new TextEncoder().encode('--' + key), value);
     }
     return list;
   }
 
-  function addressOf(settings, seed) {
-    const query = new URLSearchParams({ program: settings.program });
-    if (seed !== undefined) query.set('seed', String(seed));
-    for (const [key, value] of settings.query) {
-      if (key !== 'program' && key !== 'seed') query.append(key, value);
-    }
-    return '?' + query.toString();
+  function escaped(bytes) {
+    return Array.from(bytes, (byte) => {
+      const character = String.fromCharCode(byte);
+      return /[A-Za-z0-9\-_.~*,]/.test(character) ? character : '%' + byte.toString(16).toUpperCase().padStart(2, '0');
+    }).join('');
   }
 
-  // Arguments as the module takes them: each ended by a NUL byte, so that no value can hold a second one.
+  function addressOf(settings, seed) {
+    const parts = ['program=' + settings.program];
+    if (seed !== undefined) parts.push('seed=' + seed);
+    for (const { key, value } of settings.pairs) {
+      if (key !== 'program' && key !== 'seed') parts.push(escaped(new TextEncoder().encode(key)) + '=' + escaped(value));
+    }
+    return '?' + parts.join('&');
+  }
+
+  // The same settings without every value of one option, the one a problem names.
+  function without(settings, option) {
+    return { ...settings, unknownProgram: null, programTwice: false,
+             pairs: settings.pairs.filter((pair) => pair.key !== option && (pair.key !== 'program' || option !== 'program')) };
+  }
+
+  // Arguments as the module takes them: each its length in four bytes, least significant first, then its
+  // bytes, so that a value stays one argument whatever bytes it holds.
   function argumentBytes(list) {
-    const encoder = new TextEncoder();
-    const parts = list.map((argument) => encoder.encode(argument));
-    const bytes = new Uint8Array(parts.reduce((total, part) => total + part.length + 1, 0));
+    const bytes = new Uint8Array(list.reduce((total, part) => total + 4 + part.length, 0));
+    const view = new DataView(bytes.buffer);
     let at = 0;
-    for (const part of parts) {
-      bytes.set(part, at);
-      at += part.length + 1;
+    for (const part of list) {
+      view.setUint32(at, part.length, true);
+      bytes.set(part, at + 4);
+      at += 4 + part.length;
     }
     return bytes;
   }
@@ -104,32 +151,68 @@
     textScreen.textContent = text;
   }
 
+  // The bar keeps the last few lines: a run on a full disk says so for every picture it cannot keep.
+  const PROBLEM_LINES = 4;
+  let problemLines = [], problemsLeftOut = 0;
   function showProblem(message) {
     const problem = $('problem');
-    problem.textContent = problem.hidden ? message : problem.textContent + '\n' + message;
+    if (problem.hidden) {
+      problemLines = [];
+      problemsLeftOut = 0;
+    }
+    problemLines.push(message);
+    if (problemLines.length > PROBLEM_LINES) {
+      problemLines.shift();
+      ++problemsLeftOut;
+    }
+    const before = problemsLeftOut ? `(${problemsLeftOut} earlier line${problemsLeftOut === 1 ? '' : 's'} left out)\n` : '';
+    problem.textContent = before + problemLines.join('\n');
     problem.hidden = false;
   }
 
-  function runStarted(program, seed) {
+  function hideProblem() {
+    $('problem').hidden = true;
+  }
+
+  function runStarted(program, seed, folder) {
     performance.mark('picturegen:started:' + program);
     body.dataset.seed = String(seed);
     $('seed').textContent = String(seed);
     $('repeat').href = addressOf(running, seed);
     document.title = program + ' · picturegen';
+    running.folder = folder;
+    running.seed = seed;
   }
 
+  // ---- The strip: the pictures kept on the page's disk, newest run first ----
+
   const strip = $('files');
-  const shown = new Map();  // file name -> its item in the strip
+  const shown = new Map();  // path on the page's disk -> its item in the strip
+  const THUMBNAIL_WIDTH = 160;
+  let diskBytes = 0;        // the page's disk, in all
+  let keptBytes = 0;        // what its complete pictures take
+
+  // The group of the run in progress, made when it keeps its first picture.
+  function runGroup() {
+    if (running.group) return running.group;
+    const group = document.createElement('section');
+    group.className = 'run';
+    group.dataset.folder = running.folder;
+    const heading = document.createElement('h3');
+    heading.textContent = running.program + ' · seed ' + running.seed;
+    group.append(heading, document.createElement('ol'));
+    strip.prepend(group);
+    running.group = group;
+    return group;
+  }
 
   function fileChanged(change, name) {
-    if (change === FILE_CREATED) return fileCreated(name);
-    const item = shown.get(name);
+    if (!running || !running.folder) return;
+    const path = running.folder + '/' + name;
+    if (change === FILE_CREATED) return fileCreated(path, name);
+    const item = shown.get(path);
     if (change === FILE_DELETED) {
-      if (!item) return;
-      if (item.dataset.url) URL.revokeObjectURL(item.dataset.url);
-      item.remove();
-      shown.delete(name);
-      stripChanged();
+      if (item) forget(path, item);
       return;
     }
     // Read once the program gives the page its turn: landgen closes a landscape it was interrupted in and
@@ -137,12 +220,12 @@
     if (change === FILE_COMPLETED && item) {
       performance.mark('picturegen:saved:' + name);  // every byte is on the emulated disk
       queueMicrotask(() => {
-        if (shown.get(name) === item) fileCompleted(item, name);
+        if (shown.get(path) === item) fileCompleted(item, path, name);
       });
     }
   }
 
-  function fileCreated(name) {
+  function fileCreated(path, name) {
     const item = document.createElement('li');
     item.dataset.name = name;
     item.dataset.state = 'in-progress';
@@ -152,41 +235,116 @@
     const label = document.createElement('span');
     label.textContent = name;
     item.append(drawing, label);
-    const old = shown.get(name);
-    if (old) old.remove();
-    shown.set(name, item);
-    strip.prepend(item);
+    const old = shown.get(path);
+    if (old) forget(path, old);
+    shown.set(path, item);
+    runGroup().querySelector('ol').prepend(item);
     stripChanged();
   }
 
-  function fileCompleted(item, name) {
-    const path = PICTURE_FOLDER + name;
+  function forget(path, item) {
+    if (item.dataset.bytes) keptBytes -= Number(item.dataset.bytes);
+    const group = item.closest('section.run');
+    item.remove();
+    shown.delete(path);
+    if (group && !group.querySelector('li') && group !== running?.group) group.remove();
+    stripChanged();
+  }
+
+  function fileCompleted(item, path, name) {
     let bytes;
     try {
-      bytes = module.FS.readFile(path);
-      // The strip keeps the bytes from now on; the emulated disk keeps the name taken, as a disk would.
-      module.FS.truncate(path, 0);
+      bytes = module.FS.readFile(path);  // the picture stays on the page's disk, which holds it once
     } catch (error) {
       showProblem('cannot read ' + name + ': ' + error);
       return;
     }
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'image/bmp' }));
-    const picture = document.createElement('img');
-    picture.src = url;
-    picture.alt = name;
     const link = document.createElement('a');
-    link.href = url;
+    link.href = '#';
     link.download = name;
     link.textContent = name;
+    link.title = 'Download ' + name + ', the exact picture';
+    link.addEventListener('click', (event) => {
+      event.preventDefault();
+      offer(new Blob([module.FS.readFile(path)], { type: 'image/bmp' }), name);
+    });
+    const png = document.createElement('a');
+    png.href = '#';
+    png.className = 'png';
+    png.textContent = 'PNG';
+    png.title = 'Download it as a PNG: the same pixels, a smaller file';
+    png.addEventListener('click', (event) => {
+      event.preventDefault();
+      pngOf(module.FS.readFile(path)).then((blob) => offer(blob, name.replace(/\.BMP$/i, '') + '.PNG'));
+    });
     const size = document.createElement('span');
     size.className = 'size';
     size.textContent = (bytes.length / 1024).toFixed(0) + ' KiB';
-    item.replaceChildren(picture, link, size);
-    item.dataset.url = url;
+    item.replaceChildren(thumbnail(bytes, name), link, png, size);
+    item.dataset.path = path;
+    item.dataset.bytes = String(bytes.length);
     item.dataset.state = 'complete';
+    keptBytes += bytes.length;
+    stripChanged();
     digest(bytes).then((hex) => {
       if (hex) link.dataset.sha256 = hex;
     });
+  }
+
+  // A picture file's pixels, every step-th column and row, read from its header's shape: bottom-up rows of
+  // blue, green and red, each row padded to four bytes.
+  function pixelsOf(bytes, width) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    const start = view.getUint32(10, true), fullWidth = view.getInt32(18, true), fullHeight = view.getInt32(22, true);
+    const rowBytes = Math.ceil((fullWidth * 3) / 4) * 4;
+    width = Math.min(width ?? fullWidth, fullWidth);
+    const height = Math.max(1, Math.round((fullHeight * width) / fullWidth));
+    const image = new ImageData(width, height);
+    for (let y = 0; y < height; ++y) {
+      const row = start + (fullHeight - 1 - Math.floor((y * fullHeight) / height)) * rowBytes;
+      for (let x = 0; x < width; ++x) {
+        const at = row + Math.floor((x * fullWidth) / width) * 3, out = (y * width + x) * 4;
+        image.data[out] = bytes[at + 2];
+        image.data[out + 1] = bytes[at + 1];
+        image.data[out + 2] = bytes[at];
+        image.data[out + 3] = 255;
+      }
+    }
+    return image;
+  }
+
+  // A small copy for the strip: the strip holds no picture twice.
+  function thumbnail(bytes, name) {
+    const image = pixelsOf(bytes, THUMBNAIL_WIDTH);
+    const preview = document.createElement('canvas');
+    preview.width = image.width;
+    preview.height = image.height;
+    preview.getContext('2d').putImageData(image, 0, 0);
+    preview.setAttribute('role', 'img');
+    preview.setAttribute('aria-label', name);
+    return preview;
+  }
+
+  // PNG keeps every pixel of an opaque picture as it is.
+  function pngOf(bytes) {
+    const image = pixelsOf(bytes);
+    const whole = document.createElement('canvas');
+    whole.width = image.width;
+    whole.height = image.height;
+    whole.getContext('2d').putImageData(image, 0, 0);
+    return new Promise((resolve) => whole.toBlob(resolve, 'image/png'));
+  }
+
+  // Hands a file to the browser's downloads.
+  function offer(blob, name) {
+    const url = URL.createObjectURL(blob);
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
   async function digest(bytes) {
@@ -195,13 +353,114 @@
     return Array.from(hash, (byte) => byte.toString(16).padStart(2, '0')).join('');
   }
 
+  const MIB = 1024 * 1024;
+  const sizeText = (bytes) => bytes === 0 ? '0' : bytes < MIB ? Math.ceil(bytes / 1024) + ' KiB'
+    : (bytes / MIB).toFixed(bytes < 10 * MIB ? 1 : 0) + ' MiB';
+
   function stripChanged() {
     $('strip-empty').hidden = shown.size > 0;
+    const complete = [...shown.values()].filter((item) => item.dataset.state === 'complete').length;
+    $('disk-text').textContent = `${sizeText(keptBytes)} of ${sizeText(diskBytes)}`;
+    $('disk-meter').value = diskBytes ? keptBytes / diskBytes : 0;
+    $('disk').dataset.bytes = String(keptBytes);
+    $('download-all').disabled = complete === 0 || zipping;
+    $('clear').disabled = complete === 0;
   }
+
+  // Every complete picture, in one ZIP with a folder for each run. A few are deflated at a time, each in a
+  // worker of fflate's, at its fastest level (landscapes shrink to a sixth with it, and the slowest takes a
+  // third longer for a few per cent more); one that deflate cannot shrink, such as plasmagen's, is stored.
+  const ZIP_AT_ONCE = Math.max(2, Math.min(8, navigator.hardwareConcurrency || 4));
+  let zipping = false;
+
+  const deflated = (bytes) => new Promise((resolve, reject) => {
+    fflate.deflate(bytes, { level: 1 }, (error, data) => (error ? reject(error) : resolve(data)));
+  });
+
+  // A ZIP entry of bytes already deflated: the ZIP counts the size and checksum of the picture itself.
+  function zipEntry(name, bytes, packed) {
+    const entry = new fflate.ZipPassThrough(name);
+    const stored = packed.length >= bytes.length;
+    entry.compression = stored ? 0 : 8;
+    entry.process = (chunk, final) => entry.ondata(null, final ? (stored ? bytes : packed) : new Uint8Array(0), final);
+    return entry;
+  }
+
+  async function downloadAll() {
+    const items = [...shown.values()].filter((item) => item.dataset.state === 'complete').reverse();
+    if (!items.length || zipping) return;
+    zipping = true;
+    stripChanged();
+    const button = $('download-all');
+    const chunks = [];
+    try {
+      const zip = new fflate.Zip((error, chunk) => {
+        if (error) throw error;
+        chunks.push(chunk);
+      });
+      const working = [];
+      let next = 0, done = 0;
+      const startMore = () => {
+        while (working.length < ZIP_AT_ONCE && next < items.length) {
+          const path = items[next++].dataset.path;
+          let bytes;
+          try {
+            bytes = module.FS.readFile(path);
+          } catch {
+            continue;  // cleared meanwhile
+          }
+          working.push(deflated(bytes).then((packed) => ({ name: path.slice(diskFolder.length + 1), bytes, packed })));
+        }
+      };
+      startMore();
+      while (working.length) {
+        const { name, bytes, packed } = await working.shift();
+        startMore();
+        const entry = zipEntry(name, bytes, packed);
+        zip.add(entry);
+        entry.push(bytes, true);
+        button.textContent = `Zipping ${++done} of ${items.length}…`;
+      }
+      zip.end();
+      offer(new Blob(chunks, { type: 'application/zip' }), 'picturegen-pictures.zip');
+    } catch (error) {
+      showProblem('Download all failed: ' + error);
+    } finally {
+      zipping = false;
+      button.textContent = 'Download all';
+      stripChanged();
+    }
+  }
+
+  // Deletes every complete picture from the page's disk and the strip, to make room.
+  function clearAll() {
+    for (const [path, item] of [...shown]) {
+      if (item.dataset.state !== 'complete') continue;
+      try {
+        module.FS.unlink(path);
+      } catch {
+        // already gone
+      }
+      forget(path, item);
+    }
+    for (const group of [...strip.querySelectorAll('section.run')]) {
+      if (!group.querySelector('li') && group !== running?.group) group.remove();
+    }
+  }
+
+  $('download-all').addEventListener('click', downloadAll);
+  $('clear').addEventListener('click', clearAll);
+
+  let note = null;  // how the run ended when that was no fault
 
   const pageHandlers = {
     mode: (mode) => {
       body.dataset.mode = MODES[mode] || 'other';
+      const columns = body.dataset.mode === 'indexed' ? 320 : 640;
+      if (columns !== sourceWidth) {
+        sourceWidth = columns;
+        fit();
+      }
       performance.mark('picturegen:mode:' + body.dataset.mode);
       if (mode === 0) {  // setting a text mode clears the text screen
         text = '';
@@ -213,6 +472,7 @@
     file: fileChanged,
     runStarted,
     problem: showProblem,
+    note: (line) => { note = line; },
   };
 
   // ---- Runs ----
@@ -238,45 +498,72 @@
       module._picturegen_quit();  // the program's own ending first: a picture being saved is finished
       return;
     }
-    running = last = settings;
+    running = { ...settings };
+    last = settings;
+    note = null;
     markProgram(settings.program);
     blankScreen();
     $('ended').hidden = true;
-    $('problem').hidden = true;
+    hideProblem();
     body.dataset.program = settings.program;
     body.dataset.state = 'running';
-    if (settings.unknownProgram) showProblem('There is no program called "' + settings.unknownProgram + '"; here is ' + settings.program + '.');
     let code;
-    try {
-      const list = argumentsOf(settings);
-      code = await module.ccall('picturegen_run', 'number', ['string', 'array', 'number'],
-                                [settings.program, argumentBytes(list), list.length], { async: true });
-    } catch (error) {
-      showProblem(settings.program + ' stopped: ' + error);
-      code = -1;
+    if (settings.programTwice) {
+      showProblem('program is given more than once');
+      code = 2;
+    } else {
+      if (settings.unknownProgram) showProblem('There is no program called "' + settings.unknownProgram + '"; here is ' + settings.program + '.');
+      try {
+        const list = argumentsOf(settings);
+        code = await module.ccall('picturegen_run', 'number', ['string', 'array', 'number'],
+                                  [settings.program, argumentBytes(list), list.length], { async: true });
+      } catch (error) {
+        showProblem(settings.program + ' stopped: ' + error);
+        code = -1;
+      }
     }
+    const group = running.group;
     running = null;
+    if (group && !group.querySelector('li')) group.remove();
     if (next) {
       const following = next;
       next = null;
       start(following);
       return;
     }
-    ended(settings.program, code);
+    ended(settings, code);
   }
 
-  function ended(program, code) {
+  // The option a setting's problem names: "program: --seed: ..." names seed.
+  function optionOf(problem) {
+    const named = /^(?:[a-z]+: )?(?:--([a-z-]+)|(program))[: ]/.exec(problem);
+    return named && (named[1] || named[2]);
+  }
+
+  function ended(settings, code) {
+    const program = settings.program;
     body.dataset.exitCode = String(code);
+    const again = $('again');
+    again.textContent = 'Run again';
+    again.onclick = () => start(last);
     if (code === 2 && !$('problem').hidden) {
       body.dataset.state = 'problem';
       $('ended-text').textContent = program + ' did not start.';
+      // Run again offers the run without the bad value, rather than the same refusal again.
+      const option = optionOf(problemLines[problemLines.length - 1] || '');
+      if (option) {
+        const fixed = without(settings, option);
+        again.textContent = option === 'program' ? 'Run ' + fixed.program : 'Run without ' + option;
+        again.onclick = () => choose(addressOf(fixed));
+      }
     } else {
       body.dataset.state = 'ended';
       $('ended-text').textContent = program + (code === 0 ? ' has ended.' : ' has ended with code ' + code + '.');
+      if (note) $('ended-text').textContent += ' ' + note[0].toUpperCase() + note.slice(1) + '.';
     }
     body.dataset.mode = 'text';
     $('ended').hidden = false;
-    $('again').focus({ preventScroll: true });
+    again.focus({ preventScroll: true });
   }
 
   function choose(address) {
@@ -288,13 +575,12 @@
     link.addEventListener('click', (event) => {
       if (event.button !== 0 || event.ctrlKey || event.metaKey || event.shiftKey || event.altKey) return;
       event.preventDefault();
-      const query = new URLSearchParams({ program: link.dataset.program });
-      if (last && last.rowsPerSecond !== null) query.set('rows-per-second', last.rowsPerSecond);
-      choose('?' + query.toString());
+      // The pace chosen stays with the program chosen next.
+      const pace = last?.pairs.find((pair) => pair.key === 'rows-per-second');
+      choose('?program=' + link.dataset.program + (pace ? '&rows-per-second=' + escaped(pace.value) : ''));
     });
   }
   window.addEventListener('popstate', () => start(settingsFrom(location.search)));
-  $('again').addEventListener('click', () => { if (last) start(last); });
 
   // ---- Buttons: the mouse on the screen, the keys, the on-screen controls ----
 
@@ -383,17 +669,26 @@
 
   // ---- The screen's size: the largest 4:3 box the stage holds, black bars around it ----
 
+  // A whole number of device pixels for each of the picture's columns where that leaves at least this much
+  // of the largest box: columns of one and two device pixels side by side show on fine textures.
+  const WHOLE_SCALE_AT_LEAST = 0.75;
+  let sourceWidth = 640;  // the columns of what the screen shows: 640, or 320 in the indexed mode
+
   function fit() {
-    const width = stage.clientWidth, height = stage.clientHeight;
-    const boxWidth = Math.max(4, Math.floor(Math.min(width, (height * 4) / 3) / 4) * 4);
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.round(stage.clientWidth * ratio), height = Math.round(stage.clientHeight * ratio);
+    const largest = Math.max(4, Math.floor(Math.min(width, (height * 4) / 3) / 4) * 4);
+    const whole = Math.floor(largest / sourceWidth) * sourceWidth;
+    const boxWidth = whole >= largest * WHOLE_SCALE_AT_LEAST ? whole : largest;
     const boxHeight = (boxWidth * 3) / 4;
-    box.style.width = boxWidth + 'px';
-    box.style.height = boxHeight + 'px';
-    box.style.left = Math.floor((width - boxWidth) / 2) + 'px';
-    box.style.top = Math.floor((height - boxHeight) / 2) + 'px';
-    box.style.setProperty('--box-height', boxHeight + 'px');
+    box.style.width = boxWidth / ratio + 'px';
+    box.style.height = boxHeight / ratio + 'px';
+    box.style.left = Math.floor((width - boxWidth) / 2) / ratio + 'px';
+    box.style.top = Math.floor((height - boxHeight) / 2) / ratio + 'px';
+    box.dataset.scale = String(boxWidth / sourceWidth);
   }
   new ResizeObserver(fit).observe(stage);
+  matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)').addEventListener('change', fit, { once: true });
   fit();
 
   function toggleFullscreen() {
@@ -413,12 +708,13 @@
     },
   }).then((loaded) => {
     module = loaded;
+    diskBytes = module._picturegen_disk_bytes();
+    diskFolder = module.UTF8ToString(module._picturegen_disk_folder());
+    stripChanged();
     addressOptions = module.UTF8ToString(module._picturegen_address_options()).split('\n').filter(Boolean);
     const settings = settingsFrom(location.search);
-    const query = new URLSearchParams(location.search);
-    if (!query.has('program')) {
-      query.set('program', settings.program);
-      history.replaceState(null, '', '?' + query.toString());
+    if (!settings.pairs.some((pair) => pair.key === 'program')) {
+      history.replaceState(null, '', '?program=' + settings.program + (location.search ? '&' + location.search.slice(1) : ''));
     }
     start(settings);
   }, (error) => {

@@ -25,7 +25,9 @@ Machine::Machine(MachineConfig config, std::unique_ptr<Face> face)
   hot_.memory = memory_.data();
   hot_.video = video_.memory.data();
   // Recorded or watched calls and a disk that may fill up need every write to go through DosServices.
-  if (!config_.recordCalls && !config_.onCall && !config_.diskFreeBytes) hot_.files = &files_.open;
+  if (!config_.recordCalls && !config_.onCall && !config_.diskFreeBytes && !config_.diskCapacityBytes) {
+    hot_.files = &files_.open;
+  }
   face_->Attach(*this);
 }
 

@@ -69,6 +69,12 @@ struct MachineConfig {
   // The bytes the disk takes in all from now on, deletes giving none back; past them a write falls short
   // as on a full disk. Unlimited when empty.
   std::optional<uint64_t> diskFreeBytes;
+  // A disk of this many bytes in all on which deleting gives the room back: the files under diskFolder and
+  // every byte written take from it, and past it a write falls short as on a full disk. Files may come and
+  // go meanwhile (the page's Clear), so the room is counted anew at every create. Unlimited when empty.
+  std::optional<uint64_t> diskCapacityBytes;
+  // The folder whose files fill that disk, holding the current directory; the current directory when empty.
+  std::string diskFolder;
   // Where console text goes (UTF-8); standard output when empty.
   std::function<void(std::string_view)> consoleOutput;
   // Keeps a record of every interrupt call, for tests.
@@ -111,6 +117,8 @@ struct DosFiles {
   // The name each open handle has, or is to get once whole: for the face and the creates that must not clash.
   std::array<std::string, kDosHandles> names;
   std::optional<uint64_t> bytesFree;
+  // The bytes written through each open handle, for a disk of a given size.
+  std::array<uint64_t, kDosHandles> written{};
 };
 
 // Thrown by the terminate service; the program's entry catches it where the process would end.
@@ -211,6 +219,8 @@ class Machine {
   std::optional<uint16_t> UnnamedFile(const std::string& dosName) const;
   // The calls that act on names by name see every closed file under its name, as DOS would show it.
   void SettleNames();
+  // What a disk of the configured size has left: its files, and what open files hold that it cannot see yet.
+  uint64_t DiskRoom();
   // Tells the face, and standard error, what became of the files named since the last time.
   void HearNamedFiles();
 

@@ -22,8 +22,15 @@ namespace shell {
 
 namespace {
 
-// The page's disk: the folder the programs' current directory stands for, in the module's memory.
-constexpr const char* kPictureFolder = "/pictures";
+// The page's disk, in the module's memory: every run saves into a folder of its own on it, so that a run
+// again gives the names a first run gives, and the pictures of every run kept in the page fill it together
+// until the page's Clear deletes them.
+constexpr const char* kDiskFolder = "/pictures";
+// As large as a page can keep without the browser running short of memory; a full disk answers as a full
+// disk does.
+constexpr uint64_t kDiskBytes = 256ull * 1024 * 1024;
+
+int runsStarted = 0;
 
 pc::WebFace* running = nullptr;
 
@@ -34,6 +41,7 @@ class PageFront final : public Front {
   explicit PageFront(std::string_view name) : name_(name) {}
 
   void Problem(const std::string& line) override { ShowProblem(name_ + ": " + line); }
+  void Note(const std::string& line) override { page_note(line.data(), line.size()); }
 
   std::unique_ptr<pc::Face> MakeFace(const Program&, const Settings& settings, uint32_t,
                                      std::string*) override {
@@ -47,26 +55,34 @@ class PageFront final : public Front {
     // The module's C library starts with a mask that leaves no permission at all; a process's usual one
     // instead, so that the files the emulated DOS makes can be read back.
     umask(022);
-    mkdir(kPictureFolder, 0777);
-    config.currentDirectory = kPictureFolder;
+    mkdir(kDiskFolder, 0777);
+    folder_ = std::string(kDiskFolder) + "/run-" + std::to_string(++runsStarted);
+    mkdir(folder_.c_str(), 0777);
+    config.currentDirectory = folder_;
+    config.diskFolder = kDiskFolder;
+    config.diskCapacityBytes = kDiskBytes;
   }
 
   void Started(pc::Machine&, uint32_t seed) override {
     running = face_;
-    page_run_started(name_.data(), name_.size(), seed);
+    page_run_started(name_.data(), name_.size(), seed, folder_.data(), folder_.size());
   }
   void Ended() override { running = nullptr; }
 
  private:
   std::string name_;
+  std::string folder_;
   pc::WebFace* face_ = nullptr;
 };
 
-std::vector<std::string_view> ArgumentList(const char* arguments, int count) {
+// The arguments as the page hands them over: each its length in four bytes, least significant first, then
+// its bytes, so that a value may hold any byte, a NUL or a newline too, and stays one argument.
+std::vector<std::string_view> ArgumentList(const uint8_t* arguments, int count) {
   std::vector<std::string_view> list;
   for (int i = 0; i < count; ++i) {
-    list.emplace_back(arguments);
-    arguments += list.back().size() + 1;
+    const uint32_t length = arguments[0] | arguments[1] << 8 | arguments[2] << 16 | uint32_t{arguments[3]} << 24;
+    list.emplace_back(reinterpret_cast<const char*>(arguments + 4), length);
+    arguments += 4 + length;
   }
   return list;
 }
@@ -88,7 +104,11 @@ EMSCRIPTEN_KEEPALIVE const char* picturegen_address_options() {
   return names.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE int picturegen_run(const char* programName, const char* arguments, int count) {
+EMSCRIPTEN_KEEPALIVE double picturegen_disk_bytes() { return static_cast<double>(shell::kDiskBytes); }
+
+EMSCRIPTEN_KEEPALIVE const char* picturegen_disk_folder() { return shell::kDiskFolder; }
+
+EMSCRIPTEN_KEEPALIVE int picturegen_run(const char* programName, const uint8_t* arguments, int count) {
   using namespace shell;
   const std::string name(programName);
   const Program* program = FindProgram(name);

@@ -77,7 +77,7 @@ pc::MachineConfig MachineFor(const Program& program, Settings& settings, uint32_
 
 void ReportScriptEnd(const pc::Machine& machine, Front& front) {
   if (machine.scriptEnd() == pc::ScriptEnd::kNone) return;
-  front.Problem(std::string("the button script ran out ") +
+  front.Note(std::string("the button script ran out ") +
                 (machine.scriptEnd() == pc::ScriptEnd::kWaiting
                      ? "while the program waited for a button it would never get"
                      : "and its last state keeps no picture") +

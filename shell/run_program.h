@@ -18,6 +18,9 @@ class Front {
   virtual ~Front() = default;
   // One line for the person, without the program's name, which the front puts before it.
   virtual void Problem(const std::string& line) = 0;
+  // One line about how the run went that is no fault, such as a button script that ran out: a problem's
+  // line where the front has no other place for it.
+  virtual void Note(const std::string& line) { Problem(line); }
   // The face the settings ask for; empty with the reason when there can be none.
   virtual std::unique_ptr<pc::Face> MakeFace(const Program& program, const Settings& settings, uint32_t seed,
                                              std::string* reason) = 0;

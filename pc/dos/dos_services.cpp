@@ -5,9 +5,11 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
+#include "pc/dos/disk_space.h"
 #include "pc/dos/host_clock.h"
 #include "pc/machine.h"
 
@@ -162,13 +164,29 @@ void Machine::CreateFile(Registers& r, bool mustBeNew) {
   uint16_t handle = kFirstFileHandle;
   while (handle < kDosHandles && files_.open[handle]) ++handle;
   if (handle == kDosHandles) return refuse(kTooManyOpenFiles);
+  if (config_.diskCapacityBytes) files_.bytesFree = DiskRoom();
   int error = 0;
   auto file = HostFile::Create(path, mustBeNew ? Naming::kWhenWhole : Naming::kAtOnce, &error);
   if (!file) return refuse(DosErrorOf(error));
   files_.open[handle] = std::move(file);
   files_.names[handle] = name;
+  files_.written[handle] = 0;
   r.ax = handle;
   FileChanged(FileChange::kCreated, name);
+}
+
+uint64_t Machine::DiskRoom() {
+  SettleNames();  // a closed file on its way to its name is on the disk once named
+  uint64_t used = BytesUnder(config_.diskFolder.empty() ? config_.currentDirectory : config_.diskFolder);
+  for (uint16_t handle = kFirstFileHandle; handle < kDosHandles; ++handle) {
+    const HostFile* file = files_.open[handle].get();
+    if (!file) continue;
+    used += files_.written[handle];
+    struct stat onDisk;
+    if (file->named() && lstat(file->path().c_str(), &onDisk) == 0) used -= std::min<uint64_t>(used, onDisk.st_size);
+  }
+  const uint64_t capacity = *config_.diskCapacityBytes;
+  return used < capacity ? capacity - used : 0;
 }
 
 // An unnamed file is handed to the namer once every byte is written: it is put on the disk and named in the
@@ -254,6 +272,7 @@ void Machine::WriteFile(Registers& r) {
   if (files_.bytesFree && *files_.bytesFree < count) count = static_cast<uint16_t>(*files_.bytesFree);
   const auto written = static_cast<uint16_t>(file->Write(memory_.data() + base, count));
   if (files_.bytesFree) *files_.bytesFree -= written;
+  files_.written[r.bx] += written;
   if (count < r.cx) file->Fail(ENOSPC);
   r.ax = written;  // short of CX when the disk is full, as DOS reports it
 }

@@ -4,7 +4,7 @@
 //   node page_test.mjs --bin BUILD/bin --page WEB_FOLDER
 // Exits with 77 (skipped) where the page is not built or chromium cannot start.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -44,7 +44,14 @@ const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex'
 
 // A native headless run in a folder of its own: its files' digests by name, and its screenshot's pixels as
 // the canvas holds them (rows top-down, red, green, blue, alpha).
+const nativeRuns = new Map();
 function nativeRun(program, seed, buttons) {
+  const key = [program, seed, buttons].join(' ');
+  if (!nativeRuns.has(key)) nativeRuns.set(key, nativeRunOnce(program, seed, buttons));
+  return nativeRuns.get(key);
+}
+
+function nativeRunOnce(program, seed, buttons) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'picturegen-native-'));
   const screenshot = folder + '.bmp';
   try {
@@ -75,12 +82,25 @@ function address(query) {
   return server.url + '?' + new URLSearchParams(query).toString();
 }
 
-// Waits until every file in the strip is complete with its digest, and returns the digests by name.
-async function savedFiles(page) {
+// Waits until every file in the strip is complete with its digest, and returns the digests by name; those
+// of one run, the newest first, when run is given.
+async function savedFiles(page, run) {
   await page.waitForFunction(() => [...document.querySelectorAll('#files li')].every(
     (item) => item.dataset.state === 'complete' && item.querySelector('a[data-sha256]')), { timeout: RUN_LIMIT });
-  return page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#files a')]
-    .map((link) => [link.download, link.dataset.sha256]).sort()));
+  return page.evaluate((run) => {
+    const groups = [...document.querySelectorAll('#files section.run')];
+    const from = run === undefined ? document : groups[run];
+    return Object.fromEntries([...from.querySelectorAll('li a[download]')]
+      .map((link) => [link.download, link.dataset.sha256]).sort());
+  }, run);
+}
+
+// The strip's groups, newest first: each its heading and its files' names.
+function runsInStrip(page) {
+  return page.$$eval('#files section.run', (groups) => groups.map((group) => ({
+    heading: group.querySelector('h3').textContent,
+    names: [...group.querySelectorAll('li')].map((item) => item.dataset.name).sort(),
+  })));
 }
 
 async function canvasDigest(page) {
@@ -186,6 +206,52 @@ describe('a person keeps the first plasmagen picture', () => {
   }
 });
 
+describe('right and then left 30 ms later end plasmagen as the two together, keeping nothing', () => {
+  const ways = [
+    {
+      name: 'with real mouse buttons on the canvas',
+      before: async (page) => {
+        const box = await (await page.$('#screen')).boundingBox();
+        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      },
+      press: (page, button) => page.mouse.down({ button }),
+    },
+    { name: 'with the R and L keys', press: (page, button) => page.keyboard.down(button === 'right' ? 'KeyR' : 'KeyL') },
+  ];
+  for (const way of ways) {
+    test(way.name, async () => {
+      // The gap is the page's to see; a machine too busy to keep it under the chord's wait tries again.
+      for (let attempt = 1; ; ++attempt) {
+        const { page, problems } = await openPage(chromium.browser, address({ program: 'plasmagen', seed: 5 }));
+        await page.evaluate(() => {
+          window.pressedAt = [];
+          for (const type of ['pointerdown', 'pointermove', 'keydown']) {
+            window.addEventListener(type, (event) => { if (event.buttons || type === 'keydown') window.pressedAt.push(event.timeStamp); }, true);
+          }
+        });
+        await page.waitForSelector('body[data-mode="truecolour"]', { timeout: RUN_LIMIT });
+        await way.before?.(page);
+        await way.press(page, 'right');
+        await new Promise((resolve) => setTimeout(resolve, 30));
+        await way.press(page, 'left');
+        await ended(page);
+        const times = await page.evaluate(() => window.pressedAt);
+        const gap = times[times.length - 1] - times[0];
+        if (gap >= 45 && attempt < 3) {
+          await page.close();
+          continue;
+        }
+        assert.ok(gap < 50, `the second press came ${gap} ms after the first`);
+        assert.deepEqual(await savedFiles(page), {}, 'right was never seen alone');
+        assert.equal(await page.$eval('body', (body) => body.dataset.exitCode), '0');
+        assert.deepEqual(problems, []);
+        await page.close();
+        break;
+      }
+    });
+  }
+});
+
 test('the end says so, and the program can run again', async () => {
   const { page, problems } = await openPage(chromium.browser,
     address({ program: 'tilegen', seed: 9, buttons: '3', 'rows-per-second': 0 }));
@@ -201,18 +267,106 @@ test('the end says so, and the program can run again', async () => {
   await page.close();
 });
 
+test('a button script that ran out is a normal end, told as the command line tells it', async () => {
+  const native = spawnSync(path.join(binFolder, 'tilegen'), ['--headless', '--seed', '1', '--buttons', '1'],
+                           { encoding: 'utf8', cwd: os.tmpdir() });
+  assert.equal(native.status, 0);
+  const told = /^tilegen: (.*)$/m.exec(native.stderr)[1];
+  assert.match(told, /ran out/);
+  const { page, problems } = await openPage(chromium.browser,
+    address({ program: 'tilegen', seed: 1, buttons: 1, 'rows-per-second': 0 }));
+  await ended(page);
+  assert.equal(await page.$eval('#problem', (problem) => problem.hidden), true, 'no red bar');
+  assert.equal(await page.$eval('#ended-text', (text) => text.textContent),
+               'tilegen has ended. ' + told[0].toUpperCase() + told.slice(1) + '.');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test("landgen's page tells its own buttons and offers no keep and no back", async () => {
   const touch = { width: 800, height: 1000, hasTouch: true, isMobile: true };
   const { page, problems } = await openPage(chromium.browser, address({ program: 'landgen', seed: 1 }), touch);
   await page.waitForSelector('body[data-program="landgen"]', { timeout: RUN_LIMIT });
   const footer = await page.$eval('footer', (footer) => footer.innerText);
-  assert.match(footer, /Right alone \(R, 2\), Q or Escape: end/);
-  assert.doesNotMatch(footer, /keep it|back to the previous/);
+  assert.match(footer, /next: the next landscape · end: end/);
+  assert.doesNotMatch(footer, /keep it|back to the previous|Right/);
   const controls = await page.$$eval('#controls button', (buttons) =>
     buttons.filter((button) => button.offsetParent !== null).map((button) => button.textContent));
   assert.deepEqual(controls, ['next', 'end']);
+  await page.setViewport({ width: 1280, height: 800 });  // a mouse and keys
+  const told = await page.$eval('footer', (footer) => footer.innerText);
+  assert.match(told, /Right alone \(R, 2\), Q or Escape: end/);
+  assert.doesNotMatch(told, /keep it|back to the previous/);
   assert.deepEqual(problems, []);
   await page.close();
+});
+
+test('Run again gives the names of a first run, and the strip keeps each run apart', async () => {
+  const native = nativeRun('tilegen', 9, '1,2,4,2,3');
+  const { page, problems } = await openPage(chromium.browser,
+    address({ program: 'tilegen', seed: 9, buttons: '1,2,4,2,3', 'rows-per-second': 0 }));
+  await ended(page);
+  assert.deepEqual(await savedFiles(page, 0), native.files);
+  await page.click('#again');
+  await page.waitForFunction(() => performance.getEntriesByName('picturegen:started:tilegen').length === 2);
+  await ended(page);
+  assert.deepEqual(await savedFiles(page, 0), native.files, 'the second run saves under the same names');
+  assert.deepEqual(await savedFiles(page, 1), native.files, 'and the first run keeps its own');
+  const names = Object.keys(native.files).sort();
+  assert.deepEqual(await runsInStrip(page), [{ heading: 'tilegen · seed 9', names }, { heading: 'tilegen · seed 9', names }]);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('only the options an address may hold are taken from it: no folder, no screenshot', async () => {
+  const native = nativeRun('tilegen', 9, '1,2,4,2,3');
+  const { page, problems } = await openPage(chromium.browser, server.url + '?program=tilegen&seed=9&buttons=1,2,4,2,3' +
+    '&rows-per-second=0&pictures=%2Fnowhere&screenshot=%2Ftmp%2Fpicturegen-page.bmp&headless&verbose&help');
+  await ended(page);
+  assert.deepEqual(await savedFiles(page), native.files);
+  assert.equal(await page.$eval('#problem', (problem) => problem.hidden), true);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+describe('a hostile address is refused with the command line\'s message, and nothing runs', () => {
+  // query: the address's own text after "?program=plasmagen&"; native: the same settings as a command line
+  // (none where no command line can hold them: a NUL); message: what both say.
+  const cases = [
+    { name: 'a repeated seed', query: 'seed=1&seed=2', native: ['--seed', '1', '--seed', '2'],
+      message: 'plasmagen: --seed is given more than once', without: 'seed' },
+    { name: 'a newline in a value', query: 'seed=1%0A--buttons%0A3', native: ['--seed', '1\n--buttons\n3'],
+      message: "plasmagen: --seed takes a whole number from 0 to 4294967295, not '1\\x0A--buttons\\x0A3'",
+      without: 'seed' },
+    { name: 'a NUL and a byte that is not UTF-8', query: 'buttons=%00%ff',
+      message: "plasmagen: --buttons: button state '\\x00\\xFF' is not a number from 0 to 65535", without: 'buttons' },
+    { name: 'an empty value', query: 'buttons=', native: ['--buttons', ''],
+      message: 'plasmagen: --buttons needs a value', without: 'buttons' },
+    { name: 'a repeated program', query: 'program=tilegen', message: 'program is given more than once',
+      without: 'program' },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      if (c.native) {
+        const run = spawnSync(path.join(binFolder, 'plasmagen'), ['--headless', ...c.native], { encoding: 'utf8' });
+        assert.equal(run.status, 2);
+        assert.equal(run.stderr.trim(), c.message, 'the command line says the same');
+      }
+      const { page, problems } = await openPage(chromium.browser, server.url + '?program=plasmagen&' + c.query);
+      await page.waitForSelector('body[data-state="problem"]', { timeout: RUN_LIMIT });
+      assert.equal(await page.$eval('#problem', (problem) => problem.textContent), c.message);
+      assert.equal(await page.evaluate(() => performance.getEntriesByName('picturegen:started:plasmagen').length), 0);
+      // Run again offers the run without the bad value, and it runs.
+      assert.match(await page.$eval('#again', (button) => button.textContent), new RegExp(c.without === 'program' ? 'Run plasmagen' : 'without ' + c.without));
+      await page.click('#again');
+      await page.waitForSelector('body[data-state="running"]', { timeout: RUN_LIMIT });
+      const query = new URLSearchParams(await page.evaluate(() => location.search));
+      assert.deepEqual(query.getAll('program'), ['plasmagen']);
+      if (c.without !== 'program') assert.equal(query.has(c.without), false);
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
 });
 
 test('a bad setting in the address is shown, and nothing runs', async () => {
@@ -230,14 +384,15 @@ test('the screen keeps 4:3 when the window is resized and in fullscreen', async 
     const stage = document.getElementById('stage').getBoundingClientRect();
     return { width: screen.width, height: screen.height, inside: screen.left >= stage.left && screen.top >= stage.top &&
       screen.right <= stage.right && screen.bottom <= stage.bottom,
-      fills: Math.abs(screen.width - stage.width) < 4 || Math.abs(screen.height - stage.height) < 4 };
+      fills: Math.abs(screen.width - stage.width) < 4 || Math.abs(screen.height - stage.height) < 4 ||
+        Number.isInteger(Number(document.getElementById('screen-box').dataset.scale)) };
   });
   const settle = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
   const expectFourByThree = async (where) => {
     await settle();
     const { width, height, inside, fills } = await shape();
     assert.ok(width > 0 && Math.abs(width * 3 - height * 4) <= 4, `${where}: ${width}x${height} is 4:3`);
-    assert.ok(inside && fills, `${where}: the screen fills the stage one way and fits in it the other`);
+    assert.ok(inside && fills, `${where}: the screen fills the stage one way, or is a whole-number scale of the picture, and fits in it`);
   };
   for (const viewport of [{ width: 1280, height: 720 }, { width: 600, height: 900 }, { width: 1000, height: 1000 }]) {
     await page.setViewport(viewport);
@@ -249,6 +404,254 @@ test('the screen keeps 4:3 when the window is resized and in fullscreen', async 
   await page.evaluate(() => document.exitFullscreen());
   await page.waitForFunction(() => document.fullscreenElement === null);
   await expectFourByThree('after fullscreen');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// The files of a ZIP by name, with their digests, as an independent reader sees them.
+function zipDigests(file) {
+  const script = 'import hashlib, json, sys, zipfile\n' +
+    'with zipfile.ZipFile(sys.argv[1]) as z:\n' +
+    '    print(json.dumps({n: hashlib.sha256(z.read(n)).hexdigest() for n in z.namelist()}))';
+  return JSON.parse(execFileSync('python3', ['-c', script, file], { encoding: 'utf8' }));
+}
+
+async function downloadInto(page, folder) {
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
+  return new Promise((resolve) => {
+    session.on('Browser.downloadProgress', (event) => {
+      if (event.state === 'completed' || event.state === 'canceled') resolve(event.state);
+    });
+  });
+}
+
+const PICTURE_BYTES = 921654;
+const DISK_BYTES = 256 * 1024 * 1024;
+
+test("the page's disk holds 256 MiB: a full one answers as a full disk, Download all and Clear make room", async () => {
+  const buttons = '2*300,3';  // 300 pictures kept, 276 MB: the last nine find the disk full
+  const native = nativeRun('plasmagen', 7, buttons);
+  const room = Math.floor(DISK_BYTES / PICTURE_BYTES);
+  assert.equal(room, 291);
+  const { page, problems } = await openPage(chromium.browser,
+    address({ program: 'plasmagen', seed: 7, buttons, 'rows-per-second': 0 }));
+  await ended(page);
+  // A picture that could not be saved makes the exit status 1, as on the command line.
+  assert.match(await page.$eval('#ended-text', (text) => text.textContent), /^plasmagen has ended with code 1\.$/);
+  const kept = await savedFiles(page, 0);
+  assert.equal(Object.keys(kept).length, room);
+  for (const [name, digest] of Object.entries(kept)) assert.equal(digest, native.files[name], name);
+  const missed = Object.keys(native.files).filter((name) => !(name in kept)).sort();
+  const lines = (await page.$eval('#problem', (problem) => problem.textContent)).split('\n');
+  assert.equal(lines[0], '(5 earlier lines left out)', 'one line for each picture the disk had no room for');
+  for (const line of lines.slice(1)) {
+    const named = /^plasmagen: could not save (\S+): the disk is full$/.exec(line);
+    assert.ok(named && missed.includes(named[1]), line);
+  }
+  assert.equal(await page.$eval('#disk', (disk) => Number(disk.dataset.bytes)), room * PICTURE_BYTES);
+
+  // Download all: one ZIP with a folder for the run, every picture exact.
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'picturegen-download-'));
+  try {
+    const downloaded = downloadInto(page, folder);
+    await page.click('#download-all');
+    assert.equal(await downloaded, 'completed');
+    const zipped = zipDigests(path.join(folder, 'picturegen-pictures.zip'));
+    assert.deepEqual(zipped, Object.fromEntries(Object.entries(kept).map(([name, digest]) => ['run-1/' + name, digest])));
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+
+  // Clear empties the disk: the same run again keeps the same pictures under the same names.
+  await page.click('#clear');
+  assert.deepEqual(await runsInStrip(page), []);
+  assert.equal(await page.$eval('#disk', (disk) => Number(disk.dataset.bytes)), 0);
+  assert.equal(await page.$eval('#strip-empty', (empty) => empty.hidden), false);
+  await page.click('#again');
+  await page.waitForFunction(() => performance.getEntriesByName('picturegen:started:plasmagen').length === 2);
+  await ended(page);
+  assert.deepEqual(await savedFiles(page, 0), kept);
+  assert.equal((await runsInStrip(page)).length, 1);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("a picture's own links give its exact bytes, and a PNG of the very same pixels", async () => {
+  const native = nativeRun('tilegen', 9, '1,2,4,2,3');
+  const { page, problems } = await openPage(chromium.browser,
+    address({ program: 'tilegen', seed: 9, buttons: '1,2,4,2,3', 'rows-per-second': 0 }));
+  await ended(page);
+  const [name] = Object.keys(await savedFiles(page));
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'picturegen-download-'));
+  try {
+    let downloaded = downloadInto(page, folder);
+    await page.click(`#files li[data-name="${name}"] a[download]`);
+    assert.equal(await downloaded, 'completed');
+    const bmp = fs.readFileSync(path.join(folder, name));
+    assert.equal(sha256(bmp), native.files[name]);
+    downloaded = downloadInto(page, folder);
+    await page.click(`#files li[data-name="${name}"] a.png`);
+    assert.equal(await downloaded, 'completed');
+    const png = fs.readFileSync(path.join(folder, name.replace(/\.BMP$/, '.PNG')));
+    assert.deepEqual([...png.subarray(0, 8)], [137, 80, 78, 71, 13, 10, 26, 10], 'a PNG file');
+    // The browser's own decoder reads the PNG; the BMP's pixels are read here.
+    const decoded = await page.evaluate(async (bytes) => {
+      const image = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return { width: image.width, height: image.height,
+               pixels: Array.from(context.getImageData(0, 0, image.width, image.height).data) };
+    }, [...png]);
+    const width = bmp.readInt32LE(18), height = bmp.readInt32LE(22), rowBytes = Math.ceil((width * 3) / 4) * 4;
+    assert.deepEqual([decoded.width, decoded.height], [width, height]);
+    const expected = [];
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x) {
+        const at = 54 + (height - 1 - y) * rowBytes + x * 3;
+        expected.push(bmp[at + 2], bmp[at + 1], bmp[at], 255);
+      }
+    }
+    assert.ok(decoded.pixels.length === expected.length && decoded.pixels.every((value, i) => value === expected[i]),
+              'every pixel of the PNG is the BMP\'s');
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a link that keeps pictures without end fills the disk and the page stays in hand', async () => {
+  const { page, problems } = await openPage(chromium.browser,
+    address({ program: 'plasmagen', seed: 7, buttons: 2, 'rows-per-second': 0 }));
+  await page.waitForFunction(() => /the disk is full/.test(document.getElementById('problem').textContent),
+                             { timeout: RUN_LIMIT });
+  await new Promise((resolve) => setTimeout(resolve, 2000));  // it goes on trying
+  const lines = (await page.$eval('#problem', (problem) => problem.textContent)).split('\n');
+  assert.ok(lines.length <= 5, lines.length + ' lines in the bar');
+  assert.equal(await page.$eval('#disk', (disk) => Number(disk.dataset.bytes)), 291 * PICTURE_BYTES);
+  await page.keyboard.press('KeyQ');
+  await ended(page);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// The adapter's font as its source draws it: bands of glyphs side by side, '#' ink and '.' paper.
+function adapterFont() {
+  const source = fs.readFileSync(path.join(import.meta.dirname, '../../pc/video/font8x8.cpp'), 'utf8');
+  const font = new Map();
+  for (const [, first, sheet] of source.matchAll(/\{(0x[0-9A-Fa-f]+|\d+), R"\(\n([\s\S]*?)\)"\}/g)) {
+    const lines = sheet.split('\n').filter((line) => line.trim() !== '');
+    lines.forEach((line, row) => line.trim().split(/ +/).forEach((cell, index) => {
+      const code = Number(first) + index;
+      if (!font.has(code)) font.set(code, []);
+      font.get(code)[row] = cell;
+    }));
+  }
+  return font;
+}
+
+test('the start-up is drawn on the canvas in the adapter\'s font, and dims with the palette', async () => {
+  const font = adapterFont();
+  const line = 'Vesa Mode 640x400:64 KB Gran.';
+  const expected = [];  // the first text row's ink, line by line, as '#' and '.'
+  for (let y = 0; y < 8; ++y) expected.push([...line.padEnd(80)].map((character) => font.get(character.charCodeAt(0))[y]).join(''));
+  const { page, problems } = await openPage(chromium.browser, address({ program: 'plasmagen', seed: 1 }));
+  // Every frame of the start-up: the first text row, each text pixel read at the middle of the canvas
+  // pixels it covers (80 columns of 8 over 640, 25 rows of 8 over 480), and its brightest pixel.
+  const frames = await page.evaluate(() => new Promise((resolve) => {
+    const seen = [];
+    const canvas = document.getElementById('screen');
+    const look = () => {
+      if (document.body.dataset.mode === 'truecolour') return resolve(seen);
+      if (document.body.dataset.mode === 'text') {
+        const pixels = canvas.getContext('2d').getImageData(0, 0, 640, 20).data;
+        const rows = [];
+        let brightest = 0;
+        for (let y = 0; y < 8; ++y) {
+          let row = '';
+          const canvasY = Math.floor(((y + 0.5) * 480) / 200);
+          for (let x = 0; x < 640; ++x) {
+            const at = (canvasY * 640 + x) * 4;
+            const light = Math.max(pixels[at], pixels[at + 1], pixels[at + 2]);
+            brightest = Math.max(brightest, light);
+            row += light > 0 ? '#' : '.';
+          }
+          rows.push(row);
+        }
+        if (brightest > 0) seen.push({ rows, brightest });
+      }
+      requestAnimationFrame(look);
+    };
+    look();
+  }));
+  assert.ok(frames.length > 2, `${frames.length} frames of the start-up seen`);
+  assert.deepEqual(frames[0].rows, expected, 'the first row in the 8x8 glyphs');
+  const last = frames[frames.length - 1];
+  assert.ok(last.brightest < frames[0].brightest, `dimmed from ${frames[0].brightest} to ${last.brightest}`);
+  for (const frame of frames) {
+    for (let y = 0; y < 8; ++y) assert.ok(!/#/.test(frame.rows[y]) || frame.rows[y] === expected[y] || frame.brightest < 40, 'one text');
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// The boxes the page lays out, in CSS pixels, and what the screen's box says of its scale.
+function layout(page) {
+  return page.evaluate(() => {
+    const box = (element) => {
+      const { left, top, width, height } = element.getBoundingClientRect();
+      return { left, top, width, height, shown: element.offsetParent !== null && width > 0 };
+    };
+    return { stage: box(document.getElementById('stage')), screen: box(document.getElementById('screen')),
+             controls: box(document.getElementById('controls')), footer: document.querySelector('footer').innerText,
+             scale: Number(document.getElementById('screen-box').dataset.scale), ratio: devicePixelRatio };
+  });
+}
+
+test('on a phone the screen fills the width, the hints speak of its controls, and they go at the end', async () => {
+  const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+  const { page, problems } = await openPage(chromium.browser, address({ program: 'tilegen', seed: 9 }), phone);
+  await page.waitForSelector('body[data-mode="truecolour"]', { timeout: RUN_LIMIT });
+  const running = await layout(page);
+  assert.equal(running.stage.width, 390);
+  assert.ok(running.screen.width >= 389, `the screen is ${running.screen.width} px wide`);
+  assert.ok(Math.abs(running.screen.height - running.stage.height) < 1.5,
+            `no bands: the screen is ${running.screen.height} px of a ${running.stage.height} px stage`);
+  assert.ok(running.controls.shown && running.controls.top >= running.stage.top + running.stage.height);
+  assert.match(running.footer, /next: the next picture · keep: keep it/);
+  assert.doesNotMatch(running.footer, /Left|Right|Escape|mouse/);
+  assert.equal(await page.$eval('#strip-empty', (empty) => empty.innerText), 'None yet. The keep control keeps a picture.');
+  await page.tap('#controls [data-end]');
+  await ended(page);
+  assert.equal((await layout(page)).controls.shown, false, 'the controls of a program that ended are gone');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('where a whole-number scale fits, every column of the picture is as many device pixels wide', async () => {
+  const cases = [
+    { viewport: { width: 1700, height: 1100 }, scale: 2 },                         // 1280 of 1466 css px
+    { viewport: { width: 1000, height: 760, deviceScaleFactor: 2 }, scale: 2 },    // 1280 of 1500 device px
+    { viewport: { width: 1280, height: 800 }, scale: null },                       // 640 of 866: it fills
+  ];
+  const { page, problems } = await openPage(chromium.browser, address({ program: 'tilegen', seed: 9 }));
+  await page.waitForSelector('body[data-mode="truecolour"]', { timeout: RUN_LIMIT });
+  for (const { viewport, scale } of cases) {
+    await page.setViewport(viewport);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const { screen, stage, ratio, scale: shown } = await layout(page);
+    const where = `${viewport.width}x${viewport.height}@${ratio}`;
+    if (scale) {
+      assert.equal(shown, scale, where);
+      assert.equal(screen.width * ratio, 640 * scale, where);
+      assert.ok(Number.isInteger(screen.left * ratio), `${where}: the screen starts at a device pixel`);
+    } else {
+      assert.ok(!Number.isInteger(shown) && Math.min(stage.width - screen.width, (stage.height - screen.height) * 4 / 3) < 4,
+                `${where}: the screen fills the stage`);
+    }
+  }
   assert.deepEqual(problems, []);
   await page.close();
 });

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <optional>
 
@@ -204,6 +205,79 @@ INSTANTIATE_TEST_SUITE_P(
                            "PIC2CMVJ-2.BMP",
                            {"created PIC2CMVJ.BMP", "deleted PIC2CMVJ.BMP", "created PIC2CMVJ-2.BMP",
                             "completed PIC2CMVJ-2.BMP"}}),
+    [](const auto& info) { return info.param.name; });
+
+// A disk of a given size on which deleting gives the room back, as the page's disk with its Clear: what is on
+// it already takes from it, a full one answers as a full disk does, and a file deleted meanwhile makes room.
+struct SizedDisk {
+  std::string name;
+  uint64_t capacity;
+  std::size_t bytesAlreadyThere;     // in a folder inside the disk's folder, as an earlier run's
+  bool deletedOnceComplete = false;  // each picture taken off the disk as soon as it is whole
+  std::vector<std::string> kept;     // complete when heard complete
+  std::vector<std::string> missed;
+};
+
+std::ostream& operator<<(std::ostream& out, const SizedDisk& c) { return out << c.name; }
+
+// Takes each completed picture off the disk, having kept its bytes.
+class Clearer final : public pc::Face {
+ public:
+  Clearer(std::filesystem::path folder, bool deleting, std::map<std::string, std::vector<uint8_t>>* completed)
+      : folder_(std::move(folder)), deleting_(deleting), completed_(completed) {}
+  void FileChanged(pc::FileChange change, std::string_view name) override {
+    if (change != pc::FileChange::kCompleted) return;
+    (*completed_)[std::string(name)] = testing_support::ReadFile(folder_ / name);
+    if (deleting_) fs::remove(folder_ / name);
+  }
+
+ private:
+  std::filesystem::path folder_;
+  bool deleting_;
+  std::map<std::string, std::vector<uint8_t>>* completed_;
+};
+
+class SizedDisks : public testing::TestWithParam<SizedDisk> {};
+
+TEST_P(SizedDisks, FillWithTheFilesOnThemAndEmptyWithTheirDeletes) {
+  const SizedDisk& c = GetParam();
+  ScratchFolder disk;
+  fs::create_directory(disk.path() / "earlier");
+  WriteText(disk.path() / "earlier" / "OLDER.BMP", std::string(c.bytesAlreadyThere, 'x'));
+  fs::create_directory(disk.path() / "run");
+  pc::MachineConfig config = SeedOne();
+  config.diskCapacityBytes = c.capacity;
+  config.diskFolder = disk.path().string();
+  std::map<std::string, std::vector<uint8_t>> completed;
+
+  testing::internal::CaptureStderr();
+  const auto run = RunHeadless(plasmagen::Main, config, kTwoSaves, disk.path() / "run",
+                               std::make_unique<Clearer>(disk.path() / "run", c.deletedOnceComplete, &completed));
+  const std::string errors = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, Baseline().output);
+  std::string expectedErrors;
+  for (const auto& name : c.missed) expectedErrors += "could not save " + name + ": the disk is full\n";
+  EXPECT_EQ(errors, expectedErrors);
+  ASSERT_EQ(completed.size(), c.kept.size());
+  for (const auto& name : c.kept) {
+    ASSERT_TRUE(completed.contains(name));
+    EXPECT_EQ(completed.at(name), Baseline().files.at(name));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SizedDisks,
+    testing::Values(SizedDisk{"RoomForBoth", 2 * kPictureBytes, 0, false, {"MEGQVHLH.BMP", "MEGAFNVB.BMP"}, {}},
+                    SizedDisk{"AnEarlierFileTakesTheRoomOfTheSecond", 2 * kPictureBytes, 1, false,
+                              {"MEGQVHLH.BMP"}, {"MEGAFNVB.BMP"}},
+                    SizedDisk{"FullOfEarlierFiles", 2 * kPictureBytes, 2 * kPictureBytes, false, {},
+                              {"MEGQVHLH.BMP", "MEGAFNVB.BMP"}},
+                    SizedDisk{"RoomForOneAtATime", kPictureBytes + 300000, 0, false, {"MEGQVHLH.BMP"},
+                              {"MEGAFNVB.BMP"}},
+                    SizedDisk{"DeletingGivesTheRoomBack", kPictureBytes + 300000, 0, true,
+                              {"MEGQVHLH.BMP", "MEGAFNVB.BMP"}, {}}),
     [](const auto& info) { return info.param.name; });
 
 // A picture that cannot be written whole is gone without a trace: the face hears it go.

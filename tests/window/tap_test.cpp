@@ -44,7 +44,9 @@ class TappingFace final : public pc::Face {
   std::vector<std::string> events;
 
  private:
-  pc::ButtonInput buttons_;
+  // The person's steps are far apart: every look at the clock is a chord's wait after the one before.
+  pc::ButtonInput::Clock::time_point now_{};
+  pc::ButtonInput buttons_{[this] { return now_ += pc::ButtonInput::kChordWait; }};
   int rows_ = 0;
   int idlePolls_ = 0;
 };

@@ -186,24 +186,49 @@ TEST(WindowTiming, RetraceIsSeenOnceAFrame) {
 
 // One step of a person and a program: press or release a source, or poll (idle: nothing drawn since the last).
 struct ButtonStep {
-  enum Kind { kPress, kRelease, kReleaseKeys, kPoll } kind;
-  int value;            // the source; for a poll, whether it is idle
+  enum Kind { kPress, kRelease, kReleaseKeys, kPoll, kWait } kind;
+  int value;            // the source; for a poll, whether it is idle; for a wait, its milliseconds
   uint16_t button = 0;  // for a press: its bit; for a poll: the word expected
 };
 
+struct ButtonCase {
+  const char* name;
+  std::vector<ButtonStep> steps;
+};
+
+// Plays each case on buttons of its own, on a clock of the test's; pollsAfterTheWait: every poll comes a
+// chord's wait after the step before it, as when the person's steps are far apart.
+void PlayButtonCases(const std::vector<ButtonCase>& cases, bool pollsAfterTheWait) {
+  constexpr uint32_t kKeys = 1u << 5 | 1u << 6;
+  using S = ButtonStep;
+  for (const ButtonCase& c : cases) {
+    pc::ButtonInput::Clock::time_point now{};
+    pc::ButtonInput buttons([&now] { return now; });
+    int poll = 0;
+    for (const ButtonStep& step : c.steps) {
+      switch (step.kind) {
+        case S::kPress: buttons.Press(step.value, step.button); break;
+        case S::kRelease: buttons.Release(step.value); break;
+        case S::kReleaseKeys: buttons.ReleaseAll(kKeys); break;
+        case S::kWait: now += std::chrono::milliseconds(step.value); break;
+        case S::kPoll:
+          if (pollsAfterTheWait) now += pc::ButtonInput::kChordWait;
+          EXPECT_EQ(buttons.Poll(step.value != 0), step.button) << c.name << ", poll " << poll;
+          ++poll;
+          break;
+      }
+    }
+  }
+}
+
 TEST(WindowButtons, AHeldButtonCountsOncePerPress) {
   constexpr int kMouseLeft = 0, kMouseRight = 1, kKeyL = 5, kKeyR = 6;
-  constexpr uint32_t kKeys = 1u << kKeyL | 1u << kKeyR;
   using S = ButtonStep;
   auto Press = [](int source, uint16_t button) { return S{S::kPress, source, button}; };
   auto Release = [](int source) { return S{S::kRelease, source}; };
   auto Drawn = [](uint16_t expected) { return S{S::kPoll, 0, expected}; };
   auto Idle = [](uint16_t expected) { return S{S::kPoll, 1, expected}; };
-  struct Case {
-    const char* name;
-    std::vector<ButtonStep> steps;
-  };
-  const Case cases[] = {
+  const std::vector<ButtonCase> cases = {
       {"nothing pressed", {Drawn(0), Idle(0)}},
       {"a click between two polls is seen once", {Press(kMouseRight, 2), Release(kMouseRight), Drawn(2), Drawn(0)}},
       {"held while the program draws on: acted on once",
@@ -231,21 +256,36 @@ TEST(WindowButtons, AHeldButtonCountsOncePerPress) {
         Idle(2)}},
       {"sources out of range are ignored", {Press(-1, 1), Press(pc::ButtonInput::kSources, 4), Drawn(0)}},
   };
-  for (const Case& c : cases) {
-    pc::ButtonInput buttons;
-    int poll = 0;
-    for (const ButtonStep& step : c.steps) {
-      switch (step.kind) {
-        case S::kPress: buttons.Press(step.value, step.button); break;
-        case S::kRelease: buttons.Release(step.value); break;
-        case S::kReleaseKeys: buttons.ReleaseAll(kKeys); break;
-        case S::kPoll:
-          EXPECT_EQ(buttons.Poll(step.value != 0), step.button) << c.name << ", poll " << poll;
-          ++poll;
-          break;
-      }
-    }
-  }
+  PlayButtonCases(cases, true);
+}
+
+// Two buttons pressed some milliseconds apart, as people press them together, are one chord; a lone press is
+// seen once the chord's wait is over, or at its release.
+TEST(WindowButtons, APressJoinedWithinTheChordWaitCountsAsTheTwoTogether) {
+  constexpr int kMouseLeft = 0, kMouseRight = 1, kKeyL = 5, kKeyR = 6;
+  using S = ButtonStep;
+  auto Press = [](int source, uint16_t button) { return S{S::kPress, source, button}; };
+  auto Release = [](int source) { return S{S::kRelease, source}; };
+  auto Wait = [](int milliseconds) { return S{S::kWait, milliseconds}; };
+  auto Drawn = [](uint16_t expected) { return S{S::kPoll, 0, expected}; };
+  auto Idle = [](uint16_t expected) { return S{S::kPoll, 1, expected}; };
+  const int wait = static_cast<int>(pc::ButtonInput::kChordWait.count());
+  PlayButtonCases(
+      {
+          {"right, then left 30 ms later: never right alone",
+           {Press(kMouseRight, 2), Drawn(0), Wait(10), Idle(0), Wait(20), Press(kMouseLeft, 1), Drawn(3)}},
+          {"a key and the mouse make a chord too", {Press(kKeyR, 2), Wait(30), Idle(0), Press(kMouseLeft, 1), Idle(3)}},
+          {"a lone press: seen when the wait is over, not before",
+           {Press(kMouseLeft, 1), Wait(wait - 1), Idle(0), Wait(1), Idle(1), Idle(1), Drawn(0)}},
+          {"the second button after the wait: the first alone, then the two",
+           {Press(kMouseRight, 2), Wait(wait), Drawn(2), Wait(20), Press(kMouseLeft, 1), Drawn(3)}},
+          {"a short press is seen at its release", {Press(kMouseRight, 2), Wait(10), Release(kMouseRight), Drawn(2)}},
+          {"one button from a key and the mouse is no chord: it waits on",
+           {Press(kMouseLeft, 1), Wait(20), Press(kKeyL, 1), Idle(0), Wait(wait - 20), Idle(1)}},
+          {"a second press of one button held long is seen at once",
+           {Press(kMouseLeft, 1), Wait(wait), Drawn(1), Drawn(0), Press(kKeyL, 1), Drawn(1)}},
+      },
+      false);
 }
 
 // A file created is not yet a picture: the title changes when it is complete, and again when it is deleted.

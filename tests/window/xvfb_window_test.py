@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """plasmagen in a real window under Xvfb: a right click during the first picture saves the very file that the
-headless run saves for the same seed, and left and right pressed together end the program with exit code 0.
-A quit signal during the start-up and its fade, which waits for the display's retraces, ends it with exit code
-0 as well.
+headless run saves for the same seed, and left and right pressed together end the program with exit code 0;
+so do right and then left 30 ms later, as people press two buttons together, without saving anything. A quit
+signal during the start-up and its fade, which waits for the display's retraces, ends it with exit code 0 as
+well.
 
 usage: xvfb_window_test.py PATH/TO/plasmagen
 """
@@ -119,6 +120,31 @@ def quit_during_start_up(program, folder, environment):
                 run.wait()
 
 
+def chord_keeps_nothing(program, folder, environment):
+    """Right, then left 30 ms later, during the first picture: the two together end it, right never alone."""
+    run = subprocess.Popen([program, "--seed", SEED], cwd=folder, env=environment, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE, text=True)
+    try:
+        window = xdotool(environment, "search", "--sync", "--onlyvisible", "--name",
+                         "^plasmagen .* seed " + SEED + "$").split()[0]
+        time.sleep(1.0)  # past the start-up's fade, into the first picture
+        xdotool(environment, "mousemove", "--window", window, "320", "240", "mousedown", "3", "sleep", "0.03",
+                "mousedown", "1")
+        try:
+            _, errors = run.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            fail("plasmagen did not end on right and then left 30 ms later")
+        xdotool(environment, "mouseup", "1", "mouseup", "3")
+        if run.returncode != 0:
+            fail(f"plasmagen ended with exit code {run.returncode} on right and then left:\n{errors}")
+        if pictures(folder):
+            fail(f"right and then left 30 ms later saved {pictures(folder)}: right was seen alone")
+    finally:
+        if run.poll() is None:
+            run.kill()
+            run.wait()
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     for tool in ("Xvfb", "xdotool"):
@@ -158,9 +184,12 @@ def main():
             in_window = file.read()
         if in_window != headless_save(program, headless_folder):
             fail(f"{os.path.basename(saved[0])} differs from the headless save of seed {SEED}")
+        chord_folder = os.path.join(scratch, "chord")
+        os.mkdir(chord_folder)
+        chord_keeps_nothing(program, chord_folder, environment)
         quit_during_start_up(program, window_folder, environment)
-        print(f"PASS: {os.path.basename(saved[0])} equals the headless save; exit code 0; a quit signal during "
-              "the start-up ends it with exit code 0")
+        print(f"PASS: {os.path.basename(saved[0])} equals the headless save; exit code 0; right and then left 30 ms "
+              "later end it as the two together; a quit signal during the start-up ends it with exit code 0")
         return 0
     finally:
         if run and run.poll() is None:

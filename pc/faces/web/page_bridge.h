@@ -10,8 +10,10 @@ void page_mode(int mode);
 void page_frame(const uint8_t* rgba, int width, int height);
 void page_console(const char* text, std::size_t length);
 void page_file(int change, const char* name, std::size_t length);
-void page_run_started(const char* program, std::size_t length, uint32_t seed);
+void page_run_started(const char* program, std::size_t length, uint32_t seed, const char* folder,
+                      std::size_t folderLength);
 void page_problem(const char* text, std::size_t length);
+void page_note(const char* text, std::size_t length);
 void page_sleep(double milliseconds);
 void page_yield();
 }

@@ -13,11 +13,14 @@ mergeInto(LibraryManager.library, {
   page_file: function (change, name, length) {
     Module['page'].file(change, UTF8ToString(name, length));
   },
-  page_run_started: function (program, length, seed) {
-    Module['page'].runStarted(UTF8ToString(program, length), seed >>> 0);
+  page_run_started: function (program, length, seed, folder, folderLength) {
+    Module['page'].runStarted(UTF8ToString(program, length), seed >>> 0, UTF8ToString(folder, folderLength));
   },
   page_problem: function (text, length) {
     Module['page'].problem(UTF8ToString(text, length));
+  },
+  page_note: function (text, length) {
+    Module['page'].note(UTF8ToString(text, length));
   },
   page_sleep: function (milliseconds) {
     return Asyncify.handleSleep(function (wakeUp) {

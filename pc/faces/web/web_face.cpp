@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "pc/machine.h"
+#include "pc/faces/frame.h"
 #include "pc/faces/web/page_bridge.h"
 
 namespace pc {
@@ -20,42 +21,18 @@ constexpr auto kShortestSleep = std::chrono::milliseconds(4);
 // How long a poll with nothing drawn waits, as in the window.
 constexpr auto kIdlePoll = std::chrono::milliseconds(10);
 
-// Six-bit DAC components to eight bits, so that 63 is full white.
-uint8_t EightBits(uint8_t sixBits) { return static_cast<uint8_t>(sixBits << 2 | sixBits >> 4); }
-
-// The visible part of video memory as the canvas's red, green, blue, alpha bytes; false for a mode with no
-// picture (text), which the page shows in its own way.
-bool ToRgba(VideoMode mode, const VideoCard& video, const Dac& dac, std::vector<uint8_t>& rgba, int* width,
-            int* height) {
-  const uint8_t* in = video.memory.data();
-  if (mode == VideoMode::kTrueColour640x480) {
-    *width = 640;
-    *height = 480;
-    rgba.resize(640 * 480 * 4);
-    uint8_t* out = rgba.data();
-    for (std::size_t pixel = 0; pixel < 640 * 480; ++pixel, in += 3, out += 4) {
-      out[0] = in[2];  // stored blue, green, red
-      out[1] = in[1];
-      out[2] = in[0];
-      out[3] = 255;
-    }
-    return true;
-  }
-  if (mode == VideoMode::kIndexed320x200) {
-    *width = 320;
-    *height = 200;
-    rgba.resize(320 * 200 * 4);
-    uint8_t* out = rgba.data();
-    for (std::size_t pixel = 0; pixel < 320 * 200; ++pixel, out += 4) {
-      const auto& colour = dac.entry[in[pixel]];
-      out[0] = EightBits(colour[0]);
-      out[1] = EightBits(colour[1]);
-      out[2] = EightBits(colour[2]);
-      out[3] = 255;
-    }
-    return true;
-  }
-  return false;
+// The screen as the canvas's red, green, blue, alpha bytes, drawn as the window draws it; false for a mode
+// that shows nothing.
+bool ToRgba(const FrameSnapshot& snapshot, std::vector<uint8_t>& rgba, int* width, int* height) {
+  const FrameShape shape = ShapeOf(snapshot.mode);
+  if (shape.width == 0) return false;
+  *width = shape.width;
+  *height = shape.height;
+  rgba.resize(static_cast<std::size_t>(shape.width) * static_cast<std::size_t>(shape.height) * 4);
+  ToArgb(snapshot, reinterpret_cast<uint32_t*>(rgba.data()), static_cast<std::size_t>(shape.width) * 4);
+  // 0xAARRGGBB is stored blue, green, red, alpha
+  for (std::size_t at = 0; at < rgba.size(); at += 4) std::swap(rgba[at], rgba[at + 2]);
+  return true;
 }
 
 int ModeNumber(VideoMode mode) {
@@ -76,8 +53,10 @@ WebFace::WebFace(uint32_t rowsPerSecond)
       lastPresent_(WindowClock::now()) {}
 
 void WebFace::ModeChanged(VideoMode mode) {
-  // What the old mode showed last is what stays on the canvas, such as the last picture at the end.
+  // What the old mode showed last is what stays on the canvas, such as the last picture at the end: the text
+  // screen is shown until the first picture, as the start-up writes and dims it.
   Present(true);
+  if (shown_ != VideoMode::kText) pictureShown_ = true;
   shown_ = mode;
   dirty_ = true;
   page_mode(ModeNumber(mode));
@@ -128,11 +107,13 @@ void WebFace::ProgramEnded() { Present(true); }
 
 void WebFace::Present(bool force) {
   const WindowClock::time_point now = WindowClock::now();
-  if (!dirty_ || !machine_ || (!force && now - lastPresent_ < kPresentEvery)) return;
+  // Text and the palette change without a row stored: the text screen is looked at every time.
+  const bool textShown = shown_ == VideoMode::kText && !pictureShown_;
+  if ((!dirty_ && !textShown) || !machine_ || (!force && now - lastPresent_ < kPresentEvery)) return;
+  if (shown_ == VideoMode::kText && pictureShown_) return;
   int width = 0, height = 0;
-  if (ToRgba(shown_, std::as_const(*machine_).video(), machine_->dac(), rgba_, &width, &height)) {
-    page_frame(rgba_.data(), width, height);
-  }
+  TakeSnapshot(shown_, std::as_const(*machine_).video(), machine_->dac(), machine_->textScreen(), snapshot_);
+  if (ToRgba(snapshot_, rgba_, &width, &height)) page_frame(rgba_.data(), width, height);
   dirty_ = false;
   lastPresent_ = now;
 }

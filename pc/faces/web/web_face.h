@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/face.h"
+#include "pc/faces/frame.h"
 #include "pc/faces/held_buttons.h"
 #include "pc/faces/pacing.h"
 
@@ -43,10 +44,12 @@ class WebFace final : public Face {
   RetraceClock retrace_;
   ButtonInput buttons_;
   VideoMode shown_ = VideoMode::kText;
+  bool pictureShown_ = false;  // a mode with pictures was shown: the canvas keeps them from then on
   bool dirty_ = true;
   bool quitAsked_ = false;
   WindowClock::time_point lastTurn_;
   WindowClock::time_point lastPresent_;
+  FrameSnapshot snapshot_;
   std::vector<uint8_t> rgba_;
 };
 
