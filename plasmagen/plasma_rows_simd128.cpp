@@ -1,6 +1,8 @@
-// The row form in WebAssembly SIMD lanes, as the AVX2 form (plasma_rows_avx2.cpp) computes it: every wave
-// worked out rather than looked up, one octave along the whole row at a time, each block of eight columns as
-// two vectors of four. Built only into a module compiled with 128-bit SIMD.
+// The row form in WebAssembly SIMD lanes, as the AVX2 form (plasma_rows_avx2.cpp) computes it, one octave along
+// the whole row at a time, each block of eight columns as two vectors of four. The triangle, the parabola and
+// the root are worked out; the sine and the colours are looked up, which in the browsers ran faster than the
+// AVX2 form's polynomial (a picture's rows in 0.4 of the portable form's time, against 0.6). Built only into a
+// module compiled with 128-bit SIMD.
 
 #include "plasmagen/plasma_rows.h"
 
@@ -30,18 +32,20 @@ template <bool kFirst, int32_t kF5, int32_t kF7, int32_t kF9>
 void OctaveAlongRow(const PlasmaPlan& plan, int o, const PlasmaRowTerms& terms, int32_t* accumulators) {
   const v128_t pairSum = All(terms.pairSum), f5Phase = All(terms.f5Phase), f7Phase = All(terms.f7Phase);
   const v128_t f9Phase = All(terms.f9Phase);
+  const PlasmaPlan::Octave& octave = plan.octave[o];
   for (int block = 0; block < kPlasmaBlocks; ++block) {
     const PlasmaPlan::ColumnTerms& column = plan.columns[block][o];
     for (int lane = 0; lane < kPlasmaLanes; lane += kLanes) {
       int32_t* at = accumulators + block * kPlasmaLanes + lane;
       const v128_t c = kFirst ? All(0) : Load(at);
       const v128_t a = Divide<2>(Add(pairSum, Load(column.pairSum.data() + lane)));
-      const v128_t f7 = WaveOf(kF7, Sub(Add(f7Phase, c), SineAt(a)));
-      const v128_t f9 = WaveOf(kF9, Add(Add(f9Phase, Load(column.f9Phase.data() + lane)), Add(a, c)));
+      const v128_t f7 = WaveAt(kF7, octave.f7Shape, Sub(Add(f7Phase, c), LookEach(plan.sine, a)));
+      const v128_t f9Lanes = Load(column.f9Phase.data() + lane);
+      const v128_t f9 = WaveAt(kF9, octave.f9Shape, Add(Add(f9Phase, f9Lanes), Add(a, c)));
       v128_t sum = Add(Sub(c, f9), Add(Load(column.f8.data() + lane), f7));
       if constexpr (!kFirst) {
         const v128_t factor = wasm_f32x4_convert_i32x4(c);
-        const v128_t f5 = WaveOf(kF5, Add(f5Phase, a));
+        const v128_t f5 = WaveAt(kF5, octave.f5Shape, Add(f5Phase, a));
         sum = Add(sum, Add(WaveProductOver500(Load(column.f6Over500.data() + lane), factor),
                            WaveProductOver500(WaveOver500(f5), factor)));
       }
@@ -59,11 +63,6 @@ constexpr std::array<OctavePass, 64> PassesFor(std::integer_sequence<int, kShape
 }
 constexpr auto kFirstPasses = PassesFor<true>(std::make_integer_sequence<int, 64>());
 constexpr auto kLaterPasses = PassesFor<false>(std::make_integer_sequence<int, 64>());
-
-// A colour channel: the wave over 4, offset by 128.
-PICTUREGEN_SIMD128_INLINE v128_t Channel(int32_t kind, v128_t phase) {
-  return Add(Divide<4>(WaveOf(kind, phase)), All(128));
-}
 
 }  // namespace
 
@@ -84,9 +83,9 @@ void PlasmaRowSimd128(const PlasmaPlan& plan, int32_t y, uint8_t* rgb) {
   v128_t x = wasm_i32x4_make(0, 1, 2, 3);
   for (int first = 0; first < kPictureWidth; first += kLanes, rgb += 3 * kLanes) {
     const v128_t value = Load(c.data() + first);
-    const v128_t red = Channel(plan.redKind, Add(Add(value, x), redPhase));
-    const v128_t green = Channel(plan.greenKind, Add(value, greenPhase));
-    const v128_t blue = Channel(plan.blueKind, Add(Sub(value, x), bluePhase));
+    const v128_t red = LookEach(plan.red.data(), Add(Add(value, x), redPhase));
+    const v128_t green = LookEach(plan.green.data(), Add(value, greenPhase));
+    const v128_t blue = LookEach(plan.blue.data(), Add(Sub(value, x), bluePhase));
     StoreRgb(red, green, blue, rgb);
     x = Add(x, All(kLanes));
   }

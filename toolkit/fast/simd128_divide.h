@@ -62,7 +62,8 @@ PICTUREGEN_SIMD128_INLINE v128_t WaveOver500(v128_t wave) {
 // (wave x factor) / 500 in every lane, truncated toward zero as C++ does, from WaveOver500(wave) and the factor
 // in single precision. Exact for every wave value and factor within kWaveLimit and kFactorLimit.
 PICTUREGEN_SIMD128_INLINE v128_t WaveProductOver500(v128_t waveOver500, v128_t factor) {
-  return wasm_i32x4_trunc_sat_f32x4(wasm_f32x4_mul(waveOver500, factor));
+  static_assert(kWaveLimit * kFactorLimit / 500 + 1 < kExactBelow);
+  return Truncated(wasm_f32x4_mul(waveOver500, factor));
 }
 
 }  // namespace toolkit::simd128

@@ -40,6 +40,22 @@ PICTUREGEN_SIMD128_INLINE v128_t Look(const int32_t* shape, v128_t phase) {
                          shape[wasm_i32x4_extract_lane(masked, 2)], shape[wasm_i32x4_extract_lane(masked, 3)]);
 }
 
+// Every lane's float, an integer within kExactBelow either side of zero, as that integer: added to 1.5 x 2^23,
+// it lands where floats are one apart, so its bits less those of 1.5 x 2^23 are the integer. Two steps, where
+// the conversion instruction takes a guard against overflow as well in the browsers' code.
+inline constexpr float kExactBelow = 1 << 22;
+PICTUREGEN_SIMD128_INLINE v128_t IntegerOf(v128_t whole) {
+  return wasm_i32x4_sub(wasm_f32x4_add(whole, wasm_f32x4_splat(12582912.0f)), All(0x4B400000));
+}
+
+// Each lane's nearest integer, ties to even as the AVX2 conversion rounds: the addition of IntegerOf rounds so
+// itself. For values within kExactBelow either side of zero.
+PICTUREGEN_SIMD128_INLINE v128_t Nearest(v128_t value) { return IntegerOf(value); }
+
+// Each lane truncated toward zero, as the AVX2 truncating conversion; for values within kExactBelow either side
+// of zero.
+PICTUREGEN_SIMD128_INLINE v128_t Truncated(v128_t value) { return IntegerOf(wasm_f32x4_trunc(value)); }
+
 // Four pixels whose red, green and blue are the low bytes of three vectors' lanes, stored as 12 bytes R, G, B,
 // R, G, B, ...
 PICTUREGEN_SIMD128_INLINE void StoreRgb(v128_t red, v128_t green, v128_t blue, uint8_t* rgb) {
