@@ -85,8 +85,9 @@ try {
   console.log('| --- | --- | --- | --- | --- | --- |');
   for (const { name, native, web } of rows) {
     const nativeMedian = median(native), webMedian = median(web);
-    console.log(`| ${name} \`${PICTURES[name]}\` | ${nativeMedian.toFixed(1)} | ${Math.min(...native).toFixed(1)} | ` +
-                `${webMedian.toFixed(1)} | ${Math.min(...web).toFixed(1)} | ${(webMedian / nativeMedian).toFixed(2)}× |`);
+    const cells = [`${name} \`${PICTURES[name]}\``, nativeMedian.toFixed(1), Math.min(...native).toFixed(1),
+      webMedian.toFixed(1), Math.min(...web).toFixed(1), `${(webMedian / nativeMedian).toFixed(2)}×`];
+    console.log(`| ${cells.join(' | ')} |`);
   }
   console.log(`\nThe page's first run, while its module was still being compiled: ${rows[0].first.toFixed(1)} ms.`);
 } finally {
