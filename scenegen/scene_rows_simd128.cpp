@@ -60,13 +60,13 @@ PICTUREGEN_SIMD128_INLINE v128_t Octave(const TexturePlan& plan, int o, const Oc
   const TexturePlan::Octave& octave = plan.octave[o];
   const v128_t s = Divide<2>(Add(All(term.pairSum), wasm_i32x4_shr(lateral.pairSumAndU6Phase, 16)));
   const v128_t U3 = LookEach(plan.sine, s);
-  const v128_t U4 = WaveAt(octave.u4Kind, octave.u4Shape, Add(Sub(All(term.u4Phase), U3), acc));
+  const v128_t U4 = LookEach(octave.u4Shape, Add(Sub(All(term.u4Phase), U3), acc));
   const v128_t u6Phase = Add(Add(Add(All(term.u6Phase), lateral.pairSumAndU6Phase), s), acc);
-  const v128_t U6 = WaveAt(octave.u6Kind, octave.u6Shape, u6Phase);
+  const v128_t U6 = LookEach(octave.u6Shape, u6Phase);
   v128_t sum = Add(acc, wasm_i32x4_shr(lateral.u5AndU2, 16));
   if constexpr (!kFirst) {
     const v128_t factor = wasm_f32x4_convert_i32x4(acc);
-    const v128_t w1 = WaveOver500(WaveAt(octave.u1Kind, octave.u1Shape, Add(All(term.u1Phase), s)));
+    const v128_t w1 = WaveOver500(LookEach(octave.u1Shape, Add(All(term.u1Phase), s)));
     const v128_t u2 = WaveOver500(wasm_i32x4_shr(wasm_i32x4_shl(lateral.u5AndU2, 16), 16));
     sum = Add(sum, Add(WaveProductOver500(u2, factor), WaveProductOver500(w1, factor)));
   }
