@@ -36,8 +36,10 @@ template <int kPhases = 1024>
 PICTUREGEN_SIMD128_INLINE v128_t Look(const int32_t* shape, v128_t phase) {
   static_assert((kPhases & (kPhases - 1)) == 0);
   const v128_t masked = wasm_v128_and(phase, All(kPhases - 1));
-  return wasm_i32x4_make(shape[wasm_i32x4_extract_lane(masked, 0)], shape[wasm_i32x4_extract_lane(masked, 1)],
-                         shape[wasm_i32x4_extract_lane(masked, 2)], shape[wasm_i32x4_extract_lane(masked, 3)]);
+  v128_t entries = wasm_v128_load32_zero(shape + wasm_u32x4_extract_lane(masked, 0));
+  entries = wasm_v128_load32_lane(shape + wasm_u32x4_extract_lane(masked, 1), entries, 1);
+  entries = wasm_v128_load32_lane(shape + wasm_u32x4_extract_lane(masked, 2), entries, 2);
+  return wasm_v128_load32_lane(shape + wasm_u32x4_extract_lane(masked, 3), entries, 3);
 }
 
 // Every lane's float, an integer within kExactBelow either side of zero, as that integer: added to 1.5 x 2^23,
