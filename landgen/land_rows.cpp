@@ -147,6 +147,11 @@ void PlanePixels(const LandPlan& plan, Kernel kernel, int32_t y, const int32_t* 
     return SkyRowAvx2(plan, look.weight, look.bias, fields, shift.data(), rgb);
   }
 #endif
+#if PICTUREGEN_SIMD128
+  if (kernel == Kernel::kSimd128 && count == kPictureWidth) {
+    return SkyRowSimd128(plan, look.weight, look.bias, fields, shift.data(), rgb);
+  }
+#endif
   // The colour depends on the field only through the sine div 8, -64..63: one colour of the row for each.
   std::array<std::array<uint8_t, 3>, 128> byShade;
   for (int32_t eighth = -64; eighth < 64; ++eighth) {
@@ -246,6 +251,9 @@ void LandFields(const LandPlan& plan, int32_t v, const int32_t* u, int count, in
                 [[maybe_unused]] Kernel kernel) {
 #if PICTUREGEN_AVX2
   if (kernel == Kernel::kAvx2) return LandFieldsAvx2(plan, v, u, count, field);
+#endif
+#if PICTUREGEN_SIMD128
+  if (kernel == Kernel::kSimd128) return LandFieldsSimd128(plan, v, u, count, field);
 #endif
   LandFieldsPortable(plan, v, u, count, field);
 }

@@ -107,6 +107,9 @@ void PlasmaRow(const PlasmaPlan& plan, int32_t y, uint8_t* rgb, [[maybe_unused]]
 #if PICTUREGEN_AVX2
   if (kernel == toolkit::Kernel::kAvx2) return PlasmaRowAvx2(plan, y, rgb);
 #endif
+#if PICTUREGEN_SIMD128
+  if (kernel == toolkit::Kernel::kSimd128) return PlasmaRowSimd128(plan, y, rgb);
+#endif
   PlasmaRowPortable(plan, y, rgb);
 }
 

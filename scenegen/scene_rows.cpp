@@ -131,6 +131,9 @@ void SceneRowPixels(const TexturePlan& plan, const SceneRowInputs& inputs, uint8
 #if PICTUREGEN_AVX2
   if (kernel == toolkit::Kernel::kAvx2) return SceneRowPixelsAvx2(plan, inputs, rgb);
 #endif
+#if PICTUREGEN_SIMD128
+  if (kernel == toolkit::Kernel::kSimd128) return SceneRowPixelsSimd128(plan, inputs, rgb);
+#endif
   SceneRowPixelsPortable(plan, inputs, rgb);
 }
 

@@ -74,10 +74,13 @@ struct SceneRowInputs {
 void SceneRowPixels(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb,
                     toolkit::Kernel kernel = toolkit::ChosenKernel());
 
-// The two forms behind SceneRowPixels: scene_rows.cpp and scene_rows_avx2.cpp.
+// The forms behind SceneRowPixels: scene_rows.cpp, scene_rows_avx2.cpp and scene_rows_simd128.cpp.
 void SceneRowPixelsPortable(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb);
 #if PICTUREGEN_AVX2
 void SceneRowPixelsAvx2(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb);
+#endif
+#if PICTUREGEN_SIMD128
+void SceneRowPixelsSimd128(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb);
 #endif
 
 }  // namespace scenegen

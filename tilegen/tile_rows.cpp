@@ -75,6 +75,9 @@ void FillTile(const TilePlan& plan, [[maybe_unused]] toolkit::Kernel kernel) {
 #if PICTUREGEN_AVX2
   if (kernel == toolkit::Kernel::kAvx2) return FillTileAvx2(plan);
 #endif
+#if PICTUREGEN_SIMD128
+  if (kernel == toolkit::Kernel::kSimd128) return FillTileSimd128(plan);
+#endif
   FillTilePortable(plan);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The whole tile at once: what TileTexel computes, with every term that depends on the bank alone, on the row
-// alone or on the column alone worked out once a tile; the AVX2 form takes eight texels abreast.
+// alone or on the column alone worked out once a tile; the AVX2 form takes eight texels abreast, the
+// WebAssembly SIMD form four.
 
 #include <array>
 #include <cstdint>
@@ -34,10 +35,13 @@ void PrepareTilePlan(TilePlan& plan);
 // nothing (the caller makes the tile's Random(0) draws) and leaves the spare bytes alone.
 void FillTile(const TilePlan& plan, toolkit::Kernel kernel = toolkit::ChosenKernel());
 
-// The two forms behind FillTile: tile_rows.cpp and tile_rows_avx2.cpp.
+// The forms behind FillTile: tile_rows.cpp, tile_rows_avx2.cpp and tile_rows_simd128.cpp.
 void FillTilePortable(const TilePlan& plan);
 #if PICTUREGEN_AVX2
 void FillTileAvx2(const TilePlan& plan);
+#endif
+#if PICTUREGEN_SIMD128
+void FillTileSimd128(const TilePlan& plan);
 #endif
 
 }  // namespace tilegen

@@ -1,6 +1,6 @@
-// One plasmagen picture drawn and saved at full speed: in the page in chromium beside the native program on
-// one thread, taken in turns on the same machine. Not a test: it prints what it measured.
-//   node benchmark.mjs --bin BUILD/bin --page WEB_FOLDER [--runs N]
+// One picture of each program drawn and saved at full speed: in the page in chromium beside the native program
+// on one thread, taken in turns on the same machine. Not a test: it prints what it measured.
+//   node benchmark.mjs --bin BUILD/bin --page WEB_FOLDER [--runs N] [--program NAME]...
 // The page's time runs from the true-colour mode to the saved file's last byte, so the start-up fade, which
 // waits for the display as the window does, is left out; the native time is the whole headless process.
 import { spawnSync } from 'node:child_process';
@@ -12,12 +12,23 @@ import { parseArgs } from 'node:util';
 import { openPage, servePage, startBrowser } from './browser.mjs';
 
 const { values: options } = parseArgs({
-  options: { bin: { type: 'string' }, page: { type: 'string' }, runs: { type: 'string', default: '15' } },
+  options: {
+    bin: { type: 'string' }, page: { type: 'string' }, runs: { type: 'string', default: '15' },
+    program: { type: 'string', multiple: true },
+  },
 });
 const runs = Math.max(1, Number(options.runs) || 15);
-const program = path.resolve(options.bin ?? 'build/bin', 'plasmagen');
+const bin = path.resolve(options.bin ?? 'build/bin');
 const pageFolder = path.resolve(options.page ?? 'web');
-const SEED = '1', BUTTONS = '0*479,2,3';
+const SEED = '1';
+// Each program's one picture: drawn whole, saved, and the program ended.
+const PICTURES = {
+  plasmagen: '0*479,2,3', scenegen: '0*479,2,3', landgen: '0*480,2,0', tilegen: '2,3',
+};
+const programs = options.program ?? Object.keys(PICTURES);
+for (const name of programs) {
+  if (!PICTURES[name]) throw new Error(`no picture for ${name}: one of ${Object.keys(PICTURES).join(', ')}`);
+}
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -25,10 +36,11 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
-function nativeRun(folder) {
-  for (const name of fs.readdirSync(folder)) fs.rmSync(path.join(folder, name));
+function nativeRun(folder, name) {
+  for (const file of fs.readdirSync(folder)) fs.rmSync(path.join(folder, file));
+  const program = path.join(bin, name);
   const start = process.hrtime.bigint();
-  const result = spawnSync(program, ['--headless', '--seed', SEED, '--buttons', BUTTONS],
+  const result = spawnSync(program, ['--headless', '--seed', SEED, '--buttons', PICTURES[name]],
                            { cwd: folder, stdio: 'ignore', env: { ...process.env, PICTUREGEN_THREADS: '1' } });
   const milliseconds = Number(process.hrtime.bigint() - start) / 1e6;
   if (result.status !== 0) throw new Error(`${program} failed: ${result.status ?? result.error}`);
@@ -44,32 +56,40 @@ async function pageRun(page, address) {
   });
 }
 
-if (!fs.existsSync(program)) throw new Error(`no ${program}: build the programs first`);
+for (const name of programs) {
+  if (!fs.existsSync(path.join(bin, name))) throw new Error(`no ${path.join(bin, name)}: build the programs first`);
+}
 if (!fs.existsSync(path.join(pageFolder, 'picturegen.wasm'))) throw new Error(`no page in ${pageFolder}: scripts/web --build-only`);
 const chromium = await startBrowser();
 const server = await servePage(pageFolder);
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'picturegen-benchmark-'));
 try {
-  const address = `${server.url}?program=plasmagen&seed=${SEED}&buttons=${encodeURIComponent(BUTTONS)}&rows-per-second=0`;
   const { page, problems } = await openPage(chromium.browser, 'about:blank');
-  const first = await pageRun(page, address);  // compiles the module; later loads find it compiled
-  nativeRun(folder);
-  const native = [], web = [];
-  for (let run = 0; run < runs; ++run) {
-    native.push(nativeRun(folder));
-    web.push(await pageRun(page, address));
+  const rows = [];
+  for (const name of programs) {
+    const address = `${server.url}?program=${name}&seed=${SEED}&buttons=${encodeURIComponent(PICTURES[name])}` +
+      '&rows-per-second=0';
+    const first = await pageRun(page, address);  // compiles the module; later loads find it compiled
+    nativeRun(folder, name);
+    const native = [], web = [];
+    for (let run = 0; run < runs; ++run) {
+      native.push(nativeRun(folder, name));
+      web.push(await pageRun(page, address));
+    }
+    rows.push({ name, native, web, first });
   }
   if (problems.length) throw new Error(problems.join('\n'));
-  const nativeMedian = median(native), webMedian = median(web);
-  const row = (name, values, middle) =>
-    `| ${name} | ${middle.toFixed(1)} | ${Math.min(...values).toFixed(1)} | ${(middle / nativeMedian).toFixed(2)}× |`;
-  console.log(`plasmagen --seed ${SEED} --buttons ${BUTTONS}: one picture drawn and saved, ${runs} runs in turns\n`);
-  console.log('| where | median ms | fastest ms | of native |');
-  console.log('| --- | --- | --- | --- |');
-  console.log(row('native, PICTUREGEN_THREADS=1, whole process', native, nativeMedian));
-  console.log(row('page in chromium, rows-per-second=0', web, webMedian));
-  console.log(`\nThe page's first run, while its module was still being compiled: ${first.toFixed(1)} ms.`);
-  console.log(webMedian <= 3 * nativeMedian ? 'Within 3× the native run.' : 'More than 3× the native run.');
+  console.log(`--seed ${SEED}: one picture drawn and saved, ${runs} runs in turns; native on one thread ` +
+              '(PICTUREGEN_THREADS=1, the whole process), the page in chromium (rows-per-second=0)\n');
+  console.log('| program, buttons | native median ms | fastest | page median ms | fastest | page of native |');
+  console.log('| --- | --- | --- | --- | --- | --- |');
+  for (const { name, native, web } of rows) {
+    const nativeMedian = median(native), webMedian = median(web);
+    const cells = [`${name} \`${PICTURES[name]}\``, nativeMedian.toFixed(1), Math.min(...native).toFixed(1),
+      webMedian.toFixed(1), Math.min(...web).toFixed(1), `${(webMedian / nativeMedian).toFixed(2)}×`];
+    console.log(`| ${cells.join(' | ')} |`);
+  }
+  console.log(`\nThe page's first run, while its module was still being compiled: ${rows[0].first.toFixed(1)} ms.`);
 } finally {
   fs.rmSync(folder, { recursive: true, force: true });
   await chromium.close();

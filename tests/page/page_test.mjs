@@ -122,6 +122,14 @@ describe('a run with a seed and a button script saves what the native run saves'
     // a landscape finished, one interrupted (its file deleted again), one finished, then the right button
     { program: 'landgen', seed: 3, buttons: '0*480,1,0*100,1,0*480,2,0' },
     { program: 'tilegen', seed: 9, buttons: '1,2,4,2,3' },
+    // Whole pictures from more seeds, so that more banks and shapes pass through the page's vector kernels,
+    // which the native run's differ from.
+    ...[1, 20261225].flatMap((seed) => [
+      { program: 'plasmagen', seed, buttons: '2*3,3' },
+      { program: 'scenegen', seed, buttons: '2*3,3' },
+      { program: 'landgen', seed, buttons: '0*480,2,0' },
+      { program: 'tilegen', seed, buttons: '2,1,2,3' },
+    ]),
   ];
   for (const { program, seed, buttons } of runs) {
     test(`${program} --seed ${seed} --buttons ${buttons}`, async () => {

@@ -1,6 +1,7 @@
 #pragma once
-// Tests that hold a fast form equal to the plain functions run once a kernel: the portable one everywhere, the
-// AVX2 one where the processor has it (and are reported skipped where it has not).
+// Tests that hold a fast form equal to the plain functions run once a kernel built: the portable one everywhere,
+// the AVX2 one in a build for x86 where the processor has it (reported skipped where it has not), the
+// WebAssembly SIMD one in a build for that.
 
 #include <ostream>
 #include <string>
@@ -23,12 +24,24 @@ class EveryKernel : public ::testing::TestWithParam<toolkit::Kernel> {
   toolkit::Kernel kernel() const { return GetParam(); }
 };
 
+// The kernels this build has, whether or not this processor runs them.
+inline auto BuiltKernels() {
+  return ::testing::Values(toolkit::Kernel::kPortable
+#if PICTUREGEN_AVX2
+                           , toolkit::Kernel::kAvx2
+#endif
+#if PICTUREGEN_SIMD128
+                           , toolkit::Kernel::kSimd128
+#endif
+  );
+}
+
 }  // namespace testing_support
 
-// Instantiates the TEST_P cases of a suite derived from EveryKernel for both kernels, named by kernel.
+// Instantiates the TEST_P cases of a suite derived from EveryKernel for every kernel built, named by kernel.
 #define INSTANTIATE_FOR_EVERY_KERNEL(Suite)                                                                    \
   INSTANTIATE_TEST_SUITE_P(Kernels, Suite,                                                                     \
-                           ::testing::Values(toolkit::Kernel::kPortable, toolkit::Kernel::kAvx2),              \
+                           testing_support::BuiltKernels(),                                                    \
                            [](const ::testing::TestParamInfo<toolkit::Kernel>& info) {                         \
                              return std::string(toolkit::KernelName(info.param));                              \
                            })

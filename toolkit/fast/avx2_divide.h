@@ -11,41 +11,17 @@
 
 #include <cstdint>
 
+#include "toolkit/fast/lane_bounds.h"
+
 namespace toolkit::avx2 {
 
-struct DivisionMagic {
-  int32_t multiplier;
-  int shift;
-};
+using lanes::BoundsOfEightOctaves;
+using lanes::DivisionMagic;
+using lanes::kFactorLimit;
+using lanes::kWaveLimit;
+using lanes::MagicFor;
+using lanes::OctaveBounds;
 
-// The smallest magic multiplier and shift for a divisor of 2 or more and dividends of `bits` bits (the classic
-// search over shifts).
-constexpr DivisionMagic MagicFor(int32_t divisor, int bits = 32) {
-  const uint64_t half = uint64_t{1} << (bits - 1);
-  const auto d = static_cast<uint64_t>(divisor);
-  const uint64_t nc = half - 1 - half % d;  // the largest dividend for which the rounding is right
-  int p = bits - 1;
-  uint64_t q1 = half / nc, r1 = half - q1 * nc;
-  uint64_t q2 = half / d, r2 = half - q2 * d;
-  uint64_t delta = 0;
-  do {
-    ++p;
-    q1 *= 2;
-    r1 *= 2;
-    if (r1 >= nc) {
-      ++q1;
-      r1 -= nc;
-    }
-    q2 *= 2;
-    r2 *= 2;
-    if (r2 >= d) {
-      ++q2;
-      r2 -= d;
-    }
-    delta = d - r2;
-  } while (q1 < delta || (q1 == delta && r1 == 0));
-  return {static_cast<int32_t>(static_cast<uint32_t>(q2 + 1)), p - bits};
-}
 
 // The high 32 bits of each lane's signed 64-bit product with the multiplier.
 __attribute__((target("avx2"))) inline __m256i MultiplyHigh(__m256i n, int32_t multiplier) {
@@ -84,9 +60,6 @@ __attribute__((target("avx2"))) inline __m256i DivideShort(__m256i n) {
   return _mm256_add_epi32(q, _mm256_srli_epi32(n, 31));
 }
 
-// The largest wave values and factors WaveProductOver500 takes, either side of zero.
-inline constexpr int32_t kWaveLimit = 512, kFactorLimit = 4500;
-
 // wave / 500 in single precision, as WaveProductOver500 takes it.
 __attribute__((target("avx2"))) inline __m256 WaveOver500(__m256i wave) {
   return _mm256_mul_ps(_mm256_cvtepi32_ps(wave), _mm256_set1_ps(1.0f / 500));
@@ -97,24 +70,6 @@ __attribute__((target("avx2"))) inline __m256 WaveOver500(__m256i wave) {
 // Exact for every wave value and factor within kWaveLimit and kFactorLimit (the tests check each pair).
 __attribute__((target("avx2"))) inline __m256i WaveProductOver500(__m256 waveOver500, __m256 factor) {
   return _mm256_cvttps_epi32(_mm256_mul_ps(waveOver500, factor));
-}
-
-// How large the accumulator of eight octaves grows, and the sum each octave divides, where every octave makes
-// acc = (acc + three waves + two waves times acc over 500) / 3 from waves within kWaveLimit either side of zero:
-// what a kernel checks when it is compiled before it takes sums in 16 bits (DivideShort) and the accumulator as
-// a factor (WaveProductOver500).
-struct OctaveBounds {
-  int32_t accumulator = 0, sum = 0;
-};
-constexpr OctaveBounds BoundsOfEightOctaves() {
-  OctaveBounds bounds;
-  int32_t acc = 0;
-  for (int o = 0; o < 8; ++o) {
-    const int32_t sum = acc + 3 * kWaveLimit + 2 * (kWaveLimit * acc / 500);
-    acc = sum / 3;
-    bounds = {acc > bounds.accumulator ? acc : bounds.accumulator, sum > bounds.sum ? sum : bounds.sum};
-  }
-  return bounds;
 }
 
 }  // namespace toolkit::avx2

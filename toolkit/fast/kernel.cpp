@@ -14,22 +14,36 @@ bool HaveAvx2() {
 #endif
 }
 
-Kernel KernelFor(const char* portableSetting, bool haveAvx2) {
+Kernel FastestKernel() {
+  if (HaveAvx2()) return Kernel::kAvx2;
+  return PICTUREGEN_SIMD128 ? Kernel::kSimd128 : Kernel::kPortable;
+}
+
+Kernel KernelFor(const char* portableSetting, Kernel fastest) {
   if (portableSetting != nullptr && std::string_view(portableSetting) == "1") return Kernel::kPortable;
-  return haveAvx2 ? Kernel::kAvx2 : Kernel::kPortable;
+  return fastest;
 }
 
 Kernel ChosenKernel() {
-  static const Kernel chosen = KernelFor(std::getenv("PICTUREGEN_PORTABLE"), HaveAvx2());
+  static const Kernel chosen = KernelFor(std::getenv("PICTUREGEN_PORTABLE"), FastestKernel());
   return chosen;
 }
 
 std::vector<Kernel> Kernels() {
   std::vector<Kernel> kernels{Kernel::kPortable};
-  if (HaveAvx2()) kernels.push_back(Kernel::kAvx2);
+  if (FastestKernel() != Kernel::kPortable) kernels.push_back(FastestKernel());
   return kernels;
 }
 
-const char* KernelName(Kernel kernel) { return kernel == Kernel::kAvx2 ? "avx2" : "portable"; }
+const char* KernelName(Kernel kernel) {
+  switch (kernel) {
+    case Kernel::kAvx2:
+      return "avx2";
+    case Kernel::kSimd128:
+      return "simd128";
+    default:
+      return "portable";
+  }
+}
 
 }  // namespace toolkit
