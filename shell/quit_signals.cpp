@@ -9,6 +9,7 @@ namespace {
 
 std::atomic<pc::Machine*> signalTarget = nullptr;
 std::atomic<bool> quitPending = false;
+std::atomic<bool> outputClosed = false;
 
 constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -19,11 +20,21 @@ extern "C" void OnQuitSignal(int) {
   if (pc::Machine* machine = signalTarget.load()) machine->RequestQuit();
 }
 
+// Raised in the thread whose write found the pipe's reader gone; the write itself fails with EPIPE.
+extern "C" void OnOutputClosed(int);
+extern "C" void OnOutputClosed(int) {
+  outputClosed = true;
+  OnQuitSignal(SIGPIPE);
+}
+
 }  // namespace
 
 void InstallQuitSignals() {
   for (const int signal : kQuitSignals) std::signal(signal, OnQuitSignal);
+  std::signal(SIGPIPE, OnOutputClosed);
 }
+
+bool OutputClosed() { return outputClosed; }
 
 void SendQuitSignalsTo(pc::Machine* machine) {
   signalTarget = machine;
