@@ -111,6 +111,9 @@ struct DosFiles {
   // The name each open handle has, or is to get once whole: for the face and the creates that must not clash.
   std::array<std::string, kDosHandles> names;
   std::optional<uint64_t> bytesFree;
+  // A new file closed by the last call, whole, on its way to the namer at the next call.
+  std::unique_ptr<HostFile> closed;
+  std::string closedName;
 };
 
 // Thrown by the terminate service; the program's entry catches it where the process would end.
@@ -185,6 +188,8 @@ class Machine {
   void DeleteFile(Registers& r);
   void RenameFile(Registers& r);
   void CommitFile(Registers& r);
+  int RemoveFile(const std::string& dosName, const std::string& path);
+  void HandOverClosedFile();
   void Unhandled(uint8_t number, const Registers& r);
 
   void SetVideoMode(VideoMode mode);

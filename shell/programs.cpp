@@ -26,7 +26,7 @@ constexpr Program kPrograms[] = {
       "after every row while drawing, then after a finished or interrupted landscape until a button is down, and "
       "at the end until all buttons are up.",
       "(four capital letters; 640x480, 921654 bytes): every landscape, written row by row while it is drawn, from "
-      "the bottom up. An interrupted landscape's file is deleted again.",
+      "the bottom up, that appears under its name once finished. An interrupted landscape's file is deleted again.",
       "--headless --seed 42 --buttons '0*480,2,0'",
       "draws one landscape, keeps it as PIC2xxxx.BMP and ends: no button for its 480 rows, the right button, then "
       "all buttons up."}},

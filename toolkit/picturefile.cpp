@@ -107,9 +107,9 @@ void Fail(std::string reason) {
   picture.reason = std::move(reason);
 }
 
-// Gives the open landscape its name at once, so that it can be watched while it is drawn: when someone took
-// the name since the create, it moves on, still unnamed, to the next free suffix, which the picture must know
-// to delete it by name when it is interrupted.
+// Makes the open landscape's name its own at once, so that the face can show it while it is drawn (it
+// appears on the disk only once whole): when someone took the name since the create, it moves on, still
+// unnamed, to the next free suffix, which the picture must know to delete it by name when it is interrupted.
 void GiveName() {
   uint16_t error = 0;
   while (!dos::CommitFile(picture.handle, &error)) {

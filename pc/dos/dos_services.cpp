@@ -83,10 +83,12 @@ std::optional<uint16_t> Machine::UnnamedFile(const std::string& dosName) const {
 }
 
 void Machine::SettleNames() {
+  HandOverClosedFile();
   if (namer_.Busy()) WaitForFiles();
 }
 
 void Machine::WaitForFiles() {
+  HandOverClosedFile();
   namer_.Wait();
   HearNamedFiles();
 }
@@ -124,13 +126,12 @@ void Machine::DosServices(Registers& r) {
 
 // AL 00h deleted, FFh not found; only the name and extension fields and a drive of 0 are understood.
 void Machine::DeleteFcbFile(Registers& r) {
-  SettleNames();
   uint8_t fcb[37];
   const uint32_t base = (static_cast<uint32_t>(r.ds) << 4) + r.dx;
   for (uint32_t i = 0; i < 37; ++i) fcb[i] = memory_[(base + i) % kConventionalMemoryBytes];
   bool valid = false;
   const std::string path = HostPath(FcbName(fcb), &valid);
-  const bool deleted = valid && fcb[0] == 0 && !config_.diskReadOnly && std::remove(path.c_str()) == 0;
+  const bool deleted = valid && fcb[0] == 0 && !config_.diskReadOnly && RemoveFile(FcbName(fcb), path) == 0;
   r.SetAl(deleted ? 0x00 : 0xFF);
   if (!deleted) return;
   kept_.Deleted(FcbName(fcb));
@@ -180,7 +181,11 @@ void Machine::CloseFile(Registers& r) {
   if (!file) return Fail(r, kInvalidHandle);
   if (!file->named() && !file->nameTaken() && file->FinishWriting()) {
     kept_.Closed(files_.names[r.bx]);
-    namer_.Add(std::move(files_.open[r.bx]), files_.names[r.bx]);
+    // Handed over at the next call, unless that deletes it (landgen's interrupted landscape): then it is
+    // dropped before it ever appears.
+    HandOverClosedFile();
+    files_.closed = std::move(files_.open[r.bx]);
+    files_.closedName = files_.names[r.bx];
     return;
   }
   const bool wasNamed = file->named();
@@ -197,12 +202,14 @@ void Machine::CloseFile(Registers& r) {
   FileChanged(FileChange::kCompleted, files_.names[r.bx]);
 }
 
-// Every byte written so far goes to the disk, and an unnamed file gets its name: 50h when the name was taken
-// meanwhile, and the file stays open and unnamed, so that it can be renamed and committed again.
+// Every byte written so far goes to the file. A file without its name keeps the name from now on, as far as
+// the program can tell, but appears under it on the disk only once whole, after its close, as every new file
+// does, so that a kill never leaves a short one there: 50h when the name is taken by now, and the file stays
+// open and unnamed, so that it can be renamed and committed again.
 void Machine::CommitFile(Registers& r) {
   HostFile* file = OpenFile(r.bx);
   if (!file) return Fail(r, kInvalidHandle);
-  if (file->GiveName()) return;
+  if (file->CheckName()) return;
   Fail(r, DosErrorOf(file->nameTaken() ? EEXIST : file->error()));
 }
 
@@ -259,15 +266,32 @@ void Machine::WriteFile(Registers& r) {
 }
 
 void Machine::DeleteFile(Registers& r) {
-  SettleNames();
   bool valid = false;
   const std::string name = ReadAsciiz(r.ds, r.dx);
   const std::string path = HostPath(name, &valid);
   if (!valid) return Fail(r, kPathNotFound);
   if (config_.diskReadOnly) return Fail(r, kAccessDenied);
-  if (std::remove(path.c_str()) != 0) return Fail(r, DosErrorOf(errno));
+  if (const int error = RemoveFile(name, path); error != 0) return Fail(r, DosErrorOf(error));
   kept_.Deleted(name);
   FileChanged(FileChange::kDeleted, name);
+}
+
+// The file closed by the call just before, not yet handed to the namer, is the one its DOS name stands for: it
+// is dropped before it ever appears. Any other is removed once the files before it have their names, as DOS
+// would show them. Returns errno's reason, 0 when it is gone.
+int Machine::RemoveFile(const std::string& dosName, const std::string& path) {
+  if (files_.closed && files_.closedName == dosName) {
+    files_.closed.reset();
+    WaitForFiles();  // the files closed before it are heard of first, as they came
+    return 0;
+  }
+  SettleNames();
+  return std::remove(path.c_str()) == 0 ? 0 : errno;
+}
+
+void Machine::HandOverClosedFile() {
+  if (files_.closed) namer_.Add(std::move(files_.closed), std::move(files_.closedName));
+  files_.closedName.clear();
 }
 
 }  // namespace pc

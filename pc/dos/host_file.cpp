@@ -203,6 +203,15 @@ bool HostFile::GiveName() {
   return true;
 }
 
+bool HostFile::CheckName() {
+  nameTaken_ = false;
+  if (!file_ || !Flush()) return false;
+  if (named_) return true;
+  struct stat existing;
+  nameTaken_ = lstat(path_.c_str(), &existing) == 0;
+  return !nameTaken_;
+}
+
 void HostFile::Drop() {
   std::fclose(file_);
   file_ = nullptr;

@@ -55,6 +55,10 @@ class HostFile {
   // nameTaken() when the name exists by now (the file stays open and unnamed), or with error() when a byte
   // could not be written.
   bool GiveName();
+  // For a file still without its name: writes out what is buffered and makes sure the name is free now,
+  // without giving it, so that the file appears under it only once whole (at GiveName or Close). False with
+  // nameTaken() when the name exists, or with error() when a byte could not be written.
+  bool CheckName();
   // The name an unnamed file is to get instead, not known to be taken.
   void Rename(std::string path) {
     path_ = std::move(path);
