@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "pc/dos/host_clock.h"
+#include "pc/dos/host_file.h"
 #include "pc/run_entry.h"
 #include "pc/text/quoted_text.h"
 #include "shell/run_summary.h"
@@ -19,6 +20,11 @@ namespace shell {
 namespace {
 
 using pc::Quoted;
+
+std::string FolderOf(const std::string& path) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  return folder.empty() ? "." : folder.string();
+}
 
 // The pictures' folder must take them before anything is drawn; the reason when it cannot.
 std::optional<std::string> PictureFolderProblem(const std::string& folder) {
@@ -47,6 +53,9 @@ bool CheckPaths(const Settings& settings, Front& front, std::optional<Screenshot
       return false;
     }
   }
+  // What a kill left on a file system without unnamed files goes before anything new is written.
+  pc::RemoveAbandonedTemporaries(settings.pictures.value_or("."));
+  if (*screenshot) pc::RemoveAbandonedTemporaries(FolderOf((*screenshot)->path));
   return true;
 }
 

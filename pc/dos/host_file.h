@@ -20,6 +20,11 @@ enum class Naming : uint8_t {
   kWhenWholeReplacing, // at GiveName or Close, in its place at one stroke
 };
 
+// Removes the temporary files that writers now gone left in the folder: on a file system without unnamed
+// files, a kill in the middle of a save leaves the picture's bytes under a short dot-led name (".pc-..."),
+// locked while its writer lives. Returns how many it removed.
+int RemoveAbandonedTemporaries(const std::string& folder);
+
 class HostFile {
  public:
   // A file that is to be named path; empty with errno's reason in *error on failure. unnamedAllowed false
