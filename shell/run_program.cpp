@@ -96,8 +96,14 @@ void ReportScriptEnd(const pc::Machine& machine, Front& front) {
 // The run's pictures are all safe by now: a screenshot that fails costs only itself, and the exit code.
 bool WriteScreenshotAtEnd(const ScreenshotTarget& target, const std::string& asked, const pc::Machine& machine,
                           Front& front) {
-  std::string error;
-  if (WriteScreenshot(target.path, machine.video().memory.data(), &error)) return true;
+  std::string error, written;
+  if (WriteScreenshot(target.path, machine.video().memory.data(), &written, &error)) {
+    if (written != target.path) {
+      front.Problem("the screenshot " + Quoted(asked) + " would replace a picture; it is " +
+                    Quoted(std::filesystem::path(written).filename().string()) + " instead");
+    }
+    return true;
+  }
   front.Problem("cannot write the screenshot " + Quoted(asked) + ": " + error);
   return false;
 }
