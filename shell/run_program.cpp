@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "pc/dos/host_clock.h"
+#include "pc/dos/disk_trouble.h"
 #include "pc/dos/host_file.h"
 #include "pc/run_entry.h"
 #include "pc/text/quoted_text.h"
@@ -26,13 +27,14 @@ std::string FolderOf(const std::string& path) {
   return folder.empty() ? "." : folder.string();
 }
 
-// The pictures' folder must take them before anything is drawn; the reason when it cannot.
+// The pictures' folder must take them before anything is drawn; the reason when it cannot. A file is really
+// created there, and dropped: a folder that only looks writable (/proc to root) is found out now.
 std::optional<std::string> PictureFolderProblem(const std::string& folder) {
   std::error_code error;
   const auto status = std::filesystem::status(folder, error);
   if (!std::filesystem::exists(status)) return "no such folder";
   if (!std::filesystem::is_directory(status)) return "not a folder";
-  if (access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  if (const int reason = pc::TryCreatingIn(folder); reason != 0) return pc::FolderRefusal(reason, folder);
   return std::nullopt;
 }
 

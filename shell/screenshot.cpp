@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "pc/dos/disk_trouble.h"
 #include "pc/dos/file_namer.h"
 #include "pc/dos/host_file.h"
 #include "pc/machine.h"
@@ -62,8 +63,8 @@ ScreenshotTarget CheckScreenshotPath(const std::string& path) {
   std::error_code error;
   if (!fs::is_directory(folder, error)) {
     target.problem = "no such folder";
-  } else if (access(folder.c_str(), W_OK) != 0) {
-    target.problem = std::strerror(errno);
+  } else if (const int reason = pc::TryCreatingIn(folder.string()); reason != 0) {
+    target.problem = pc::FolderRefusal(reason, folder.string());
   }
   return target;
 }
@@ -86,7 +87,7 @@ bool WriteScreenshot(const std::string& target, const uint8_t* frame, std::strin
       reason = file->nameTaken() ? EEXIST : file->error() != 0 ? file->error() : EIO;
     }
     if (!keepFile || reason != EEXIST) {
-      *error = std::strerror(reason);
+      *error = pc::DiskTrouble(reason, asked.parent_path().empty() ? "." : asked.parent_path().string());
       return false;
     }
     name = pc::NextSuffixedName(name);

@@ -115,7 +115,7 @@ void GiveName() {
   while (!dos::CommitFile(picture.handle, &error)) {
     if (error != dos::kFileExists) {
       // The last bytes reach the disk only here, so a full disk may show itself only now.
-      return Fail(error == dos::kDiskFull ? std::string(dos::ErrorText(error)) : "the file could not be completed");
+      return Fail(std::string(dos::ErrorText(error)));
     }
     bool moved = false;
     while (!moved && picture.suffix < kMostSuffixes) {
@@ -175,7 +175,9 @@ void ClosePicture() {
     // program goes on; a name taken by then sends it to the next free suffix.
     uint16_t error = 0;
     if (!dos::CloseFile(picture.handle, &error)) {
-      Fail(error == dos::kDiskFull ? std::string(dos::ErrorText(error)) : "the file could not be completed");
+      // A write that fell short was taken for a full disk; the close tells what it was.
+      if (picture.failed && error != dos::kDiskFull) picture.reason = std::string(dos::ErrorText(error));
+      Fail(std::string(dos::ErrorText(error)));
     }
     picture.handle = dos::kNoFile;
     // Only a landscape that had its name while drawn leaves anything behind; an unnamed one is gone with its

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "pc/dos/disk_trouble.h"
 #include "pc/dos/host_clock.h"
 #include "pc/machine.h"
 
@@ -15,36 +16,11 @@ namespace pc {
 
 namespace {
 
-// DOS error codes returned in AX with the carry flag set.
-constexpr uint16_t kPathNotFound = 0x03;
-constexpr uint16_t kTooManyOpenFiles = 0x04;
-constexpr uint16_t kAccessDenied = 0x05;
-constexpr uint16_t kInvalidHandle = 0x06;
-constexpr uint16_t kDiskFull = 0x27;
-constexpr uint16_t kFileExists = 0x50;
-
-uint16_t DosErrorOf(int error) {
-  switch (error) {
-    case EEXIST: return kFileExists;
-    case ENOENT:
-    case ENOTDIR: return kPathNotFound;
-    case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
-    case ENOSPC:
-    case EDQUOT: return kDiskFull;
-    default: return kAccessDenied;
-  }
-}
-
-// A file named in the background that could not be kept, as the programs word a save that failed.
-const char* UnsavedReason(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT: return "the disk is full";
-    case EEXIST: return "every suffixed name is taken";
-    default: return "the file could not be completed";
-  }
-}
+constexpr uint16_t kPathNotFound = kDosPathNotFound;
+constexpr uint16_t kTooManyOpenFiles = kDosTooManyOpenFiles;
+constexpr uint16_t kAccessDenied = kDosAccessDenied;
+constexpr uint16_t kInvalidHandle = kDosInvalidHandle;
+constexpr uint16_t kFileExists = kDosFileExists;
 
 void Fail(Registers& r, uint16_t error) {
   r.ax = error;
@@ -98,7 +74,10 @@ void Machine::HearNamedFiles() {
     if (outcome.named != outcome.closedAs) FileChanged(FileChange::kDeleted, outcome.closedAs);
     if (outcome.named.empty()) {
       kept_.Dropped(outcome.closedAs);
-      WriteErrorText("could not save " + outcome.closedAs + ": " + UnsavedReason(outcome.error) + "\n");
+      // As the programs word a save that failed.
+      const std::string reason = outcome.error == EEXIST ? "every suffixed name is taken"
+                                                         : DiskTrouble(outcome.error, config_.currentDirectory);
+      WriteErrorText("could not save " + outcome.closedAs + ": " + reason + "\n");
       SaveFailed(outcome.closedAs);
       continue;
     }
@@ -165,7 +144,7 @@ void Machine::CreateFile(Registers& r, bool mustBeNew) {
   if (handle == kDosHandles) return refuse(kTooManyOpenFiles);
   int error = 0;
   auto file = HostFile::Create(path, mustBeNew ? Naming::kWhenWhole : Naming::kAtOnce, &error);
-  if (!file) return refuse(DosErrorOf(error));
+  if (!file) return refuse(DosErrorOf(error, config_.currentDirectory));
   files_.open[handle] = std::move(file);
   files_.names[handle] = name;
   r.ax = handle;
@@ -195,7 +174,7 @@ void Machine::CloseFile(Registers& r) {
   // Bytes that never reached the disk: the caller must not take the file for complete.
   if (!complete) {
     if (!wasNamed) FileChanged(FileChange::kDeleted, files_.names[r.bx]);  // nothing of it is left
-    Fail(r, DosErrorOf(error));
+    Fail(r, DosErrorOf(error, config_.currentDirectory));
     return SaveFailed(files_.names[r.bx]);
   }
   kept_.Closed(files_.names[r.bx]);
@@ -210,7 +189,7 @@ void Machine::CommitFile(Registers& r) {
   HostFile* file = OpenFile(r.bx);
   if (!file) return Fail(r, kInvalidHandle);
   if (file->CheckName()) return;
-  Fail(r, DosErrorOf(file->nameTaken() ? EEXIST : file->error()));
+  Fail(r, DosErrorOf(file->nameTaken() ? EEXIST : file->error(), config_.currentDirectory));
 }
 
 // Never replaces: 50h when the new name exists. An open file that has no name yet is to get the new one.
@@ -231,7 +210,7 @@ void Machine::RenameFile(Registers& r) {
     return;
   }
   if (renameat2(AT_FDCWD, fromPath.c_str(), AT_FDCWD, toPath.c_str(), RENAME_NOREPLACE) != 0) {
-    return Fail(r, DosErrorOf(errno));
+    return Fail(r, DosErrorOf(errno, config_.currentDirectory));
   }
   FileChanged(FileChange::kDeleted, from);
   FileChanged(FileChange::kCompleted, to);
@@ -262,7 +241,12 @@ void Machine::WriteFile(Registers& r) {
   const auto written = static_cast<uint16_t>(file->Write(memory_.data() + base, count));
   if (files_.bytesFree) *files_.bytesFree -= written;
   if (count < r.cx) file->Fail(ENOSPC);
-  r.ax = written;  // short of CX when the disk is full, as DOS reports it
+  // Short of CX when the disk is full, as DOS reports it; any other refusal is an error of its own.
+  const int error = file->error();
+  if (written < count && error != 0 && error != ENOSPC && error != EDQUOT) {
+    return Fail(r, DosErrorOf(error, config_.currentDirectory));
+  }
+  r.ax = written;
 }
 
 void Machine::DeleteFile(Registers& r) {
@@ -271,7 +255,9 @@ void Machine::DeleteFile(Registers& r) {
   const std::string path = HostPath(name, &valid);
   if (!valid) return Fail(r, kPathNotFound);
   if (config_.diskReadOnly) return Fail(r, kAccessDenied);
-  if (const int error = RemoveFile(name, path); error != 0) return Fail(r, DosErrorOf(error));
+  if (const int error = RemoveFile(name, path); error != 0) {
+    return Fail(r, DosErrorOf(error, config_.currentDirectory));
+  }
   kept_.Deleted(name);
   FileChanged(FileChange::kDeleted, name);
 }

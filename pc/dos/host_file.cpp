@@ -97,6 +97,18 @@ int RemoveAbandonedTemporaries(const std::string& folder) {
   return removed;
 }
 
+int TryCreatingIn(const std::string& folder) {
+  int descriptor = CreateUnnamed(folder);
+  std::string temporary;
+  if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    descriptor = CreateTemporary(folder, &temporary);
+  }
+  if (descriptor < 0) return errno;
+  close(descriptor);
+  if (!temporary.empty()) unlink(temporary.c_str());
+  return 0;
+}
+
 std::unique_ptr<HostFile> HostFile::Create(const std::string& path, Naming naming, int* error,
                                            bool unnamedAllowed) {
   auto refuse = [error](int reason) {

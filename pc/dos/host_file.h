@@ -25,6 +25,10 @@ enum class Naming : uint8_t {
 // locked while its writer lives. Returns how many it removed.
 int RemoveAbandonedTemporaries(const std::string& folder);
 
+// Whether the folder takes a new file, found by creating an unnamed one there and dropping it again: 0, or
+// errno's reason.
+int TryCreatingIn(const std::string& folder);
+
 class HostFile {
  public:
   // A file that is to be named path; empty with errno's reason in *error on failure. unnamedAllowed false

@@ -228,7 +228,7 @@ TEST_F(NamedAfterTheClose, AFileThatCannotBeNamedIsDroppedAndNamedOnStandardErro
   testing::internal::CaptureStderr();
   EXPECT_TRUE(toolkit::dos::CloseFile(handle));
   machine_.WaitForFiles();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "could not save A.BMP: the file could not be completed\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "could not save A.BMP: the folder cannot be found\n");
   EXPECT_EQ(heard_, (std::vector<std::string>{"created A.BMP", "deleted A.BMP"}));
 }
 

@@ -110,8 +110,7 @@ TEST_P(MountedDisks, LeaveNoShortFileAndTheRunGoesOnUnchangedWhenToldToKeepGoing
 // A picture is 921654 bytes, 226 pages of tmpfs. Files are written in 256 KiB pieces and the rest at the close.
 INSTANTIATE_TEST_SUITE_P(
     Cases, MountedDisks,
-    testing::Values(MountedDisk{"ReadOnly", "ro", {}, {"MEGQVHLH.BMP", "MEGAFNVB.BMP"},
-                                "access denied (the folder is not writable)"},
+    testing::Values(MountedDisk{"ReadOnly", "ro", {}, {"MEGQVHLH.BMP", "MEGAFNVB.BMP"}, "the disk is read-only"},
                     MountedDisk{"FullWhileWriting", "size=600k", {}, {"MEGQVHLH.BMP", "MEGAFNVB.BMP"},
                                 "the disk is full"},
                     MountedDisk{"FullAtTheClose", "size=900k", {}, {"MEGQVHLH.BMP", "MEGAFNVB.BMP"},
@@ -119,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MountedDisk{"FullInTheSecondPicture", "size=1200k", {"MEGQVHLH.BMP"}, {"MEGAFNVB.BMP"},
                                 "the disk is full"},
                     MountedDisk{"NoRoomForASecondName", "size=4m,nr_inodes=2", {"MEGQVHLH.BMP"},
-                                {"MEGAFNVB.BMP"}, "the disk is full"}),
+                                {"MEGAFNVB.BMP"}, "the disk has room for no more files (no free inodes)"}),
     [](const auto& info) { return info.param.name; });
 
 // Without --keep-going, the first picture that cannot be saved ends a batch through the program's own ending,
@@ -180,7 +179,7 @@ TEST(MountedScreenshot, IntoAReadOnlyFolderIsRefusedBeforeAnythingRuns) {
 
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "plasmagen: cannot write the screenshot 'shot.bmp': Read-only file system\n");
+  EXPECT_EQ(run.err, "plasmagen: cannot write the screenshot 'shot.bmp': the disk is read-only\n");
   EXPECT_EQ(FolderEntries(keep.path()), std::vector<std::string>{});
 }
 
@@ -195,7 +194,7 @@ TEST(MountedScreenshot, ThatCannotBeCompletedKeepsTheEarlierFile) {
                               "printf earlier > shot.bmp");
 
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "plasmagen: cannot write the screenshot 'shot.bmp': No space left on device\n");
+  EXPECT_EQ(run.err, "plasmagen: cannot write the screenshot 'shot.bmp': the disk is full\n");
   EXPECT_EQ(FolderEntries(keep.path()), std::vector<std::string>{"shot.bmp"});
   const auto earlier = ReadFile(keep.path() / "shot.bmp");
   EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "earlier");
@@ -351,7 +350,7 @@ TEST(MountedPictures, AReadOnlyFolderIsRefusedBeforeAnythingIsDrawn) {
 
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "plasmagen: cannot keep pictures in '.': Read-only file system\n");
+  EXPECT_EQ(run.err, "plasmagen: cannot keep pictures in '.': the disk is read-only\n");
 }
 
 }  // namespace
