@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/faces/headless/headless_face.h"
+#include "shell/environment.h"
 #include "shell/help_text.h"
 #include "shell/quit_signals.h"
 #include "shell/run_program.h"
@@ -91,6 +92,11 @@ int RunCommandLine(const Program& program, int argc, char** argv) {
   if (settings.help) return WriteOut(UsageText(program), "the help", front);
   if (settings.version) {
     return WriteOut(std::string(program.name) + " " + PICTUREGEN_VERSION + "\n", "the version", front);
+  }
+  // A bad value in the environment is a bad setting as well.
+  if (const auto problem = EnvironmentProblem()) {
+    front.Problem(*problem);
+    return EndOfOutput(front, 2);
   }
   return EndOfOutput(front, RunProgram(program, std::move(settings), front));
 }
