@@ -32,7 +32,23 @@ extern "C" void OnOutputClosed(int) {
 void InstallQuitSignals() {
   for (const int signal : kQuitSignals) std::signal(signal, OnQuitSignal);
   std::signal(SIGPIPE, OnOutputClosed);
+  // Blocked by whoever started the process, they would wait unheard; a request already pending is heard now.
+  sigset_t heard;
+  sigemptyset(&heard);
+  for (const int signal : kQuitSignals) sigaddset(&heard, signal);
+  sigaddset(&heard, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &heard, nullptr);
 }
+
+namespace {
+
+// Run by the loader before any initialiser of the executable's own, static objects' constructors included:
+// only the loader's work and the C library's start come before it.
+extern "C" void InstallQuitSignalsFirst(int, char**, char**) { InstallQuitSignals(); }
+[[gnu::section(".preinit_array"), gnu::used]] void (*const kInstallFirst)(int, char**, char**) =
+    InstallQuitSignalsFirst;
+
+}  // namespace
 
 bool OutputClosed() { return outputClosed; }
 

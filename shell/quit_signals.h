@@ -7,7 +7,8 @@
 
 namespace shell {
 
-// Installs the handlers; first of all in main, so that a request before the machine exists is kept for it.
+// Installs the handlers and unblocks their signals; the executable does so before any initialiser of its own,
+// so that a request before the machine exists is kept for it.
 void InstallQuitSignals();
 
 // The machine a request goes to from now on (nullptr: none); a request that came before is handed to it.
