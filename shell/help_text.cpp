@@ -52,9 +52,9 @@ constexpr std::string_view kExitCodes =
     "0 on every normal end, also after Ctrl+C, SIGTERM or SIGHUP, closing the window, a used-up script or a "
     "count reached; 1 when a picture could not be saved, when the screenshot cannot be written at the end, or "
     "when --help or --version cannot write its text; 2 for a bad setting, an option or an environment "
-    "variable (one line on standard error, before anything is drawn), a picture folder that does not exist or cannot be written, or no display for the window; "
-    "141 when standard output or error was closed on the run (a pipe whose reader went), which then ended as on "
-    "Ctrl+C, every picture it kept whole.";
+    "variable (one line on standard error, before anything is drawn), a picture folder that does not exist or "
+    "cannot be written, or no display for the window; 141 when standard output or error was closed on the run (a "
+    "pipe whose reader went), which then ended as on Ctrl+C, every picture it kept whole.";
 
 // The programs take options only.
 constexpr std::string_view kOptionsEnd = "ends the options; nothing may follow it";

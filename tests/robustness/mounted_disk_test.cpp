@@ -161,12 +161,12 @@ TEST_P(StoppedBatches, EndAtTheFirstPictureThatCannotBeSaved) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoppedBatches,
-    testing::Values(StoppedBatch{"ReadOnly", "ro", {}, "MEGQVHLH.BMP", "access denied (the folder is not writable)"},
+    testing::Values(StoppedBatch{"ReadOnly", "ro", {}, "MEGQVHLH.BMP", "the disk is read-only"},
                     StoppedBatch{"FullWhileWriting", "size=600k", {}, "MEGQVHLH.BMP", "the disk is full"},
                     StoppedBatch{"FullInTheSecondPicture", "size=1200k", {"MEGQVHLH.BMP"}, "MEGAFNVB.BMP",
                                  "the disk is full"},
                     StoppedBatch{"NoRoomForASecondName", "size=4m,nr_inodes=2", {"MEGQVHLH.BMP"}, "MEGAFNVB.BMP",
-                                 "the disk is full"}),
+                                 "the disk has room for no more files (no free inodes)"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MountedScreenshot, IntoAReadOnlyFolderIsRefusedBeforeAnythingRuns) {
