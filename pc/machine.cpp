@@ -34,6 +34,8 @@ Machine::Machine(MachineConfig config, std::unique_ptr<Face> face)
 Machine::~Machine() { WaitForFiles(); }
 
 void Machine::Intr(uint8_t number, Registers& r) {
+  const bool deletes = number == 0x21 && (r.ah() == 0x13 || r.ah() == 0x41);
+  if (files_.closed && !deletes) HandOverClosedFile();
   if (namer_.HasOutcomes()) HearNamedFiles();
   if (config_.recordCalls) calls_.push_back({number, r});
   if (config_.onCall) config_.onCall({number, r});

@@ -119,6 +119,9 @@ struct DosFiles {
   std::optional<uint64_t> bytesFree;
   // The bytes written through each open handle, for a disk of a given size.
   std::array<uint64_t, kDosHandles> written{};
+  // A new file closed by the last call, whole, on its way to the namer at the next call.
+  std::unique_ptr<HostFile> closed;
+  std::string closedName;
 };
 
 // Thrown by the terminate service; the program's entry catches it where the process would end.
@@ -193,6 +196,8 @@ class Machine {
   void DeleteFile(Registers& r);
   void RenameFile(Registers& r);
   void CommitFile(Registers& r);
+  int RemoveFile(const std::string& dosName, const std::string& path);
+  void HandOverClosedFile();
   void Unhandled(uint8_t number, const Registers& r);
 
   void SetVideoMode(VideoMode mode);

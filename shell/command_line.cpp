@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "pc/faces/headless/headless_face.h"
+#include "shell/environment.h"
 #include "shell/help_text.h"
 #include "shell/quit_signals.h"
 #include "shell/run_program.h"
@@ -58,6 +60,24 @@ int WriteOut(const std::string& text, const char* what, Front& front) {
   return 1;
 }
 
+// A pipe whose reader has gone shows an error to poll at its writing end.
+bool ReaderGone(int descriptor) {
+  pollfd end{descriptor, POLLOUT, 0};
+  return poll(&end, 1, 0) == 1 && (end.revents & POLLERR) != 0;
+}
+
+// A standard output or error closed on the run ended it as a request to quit does, every picture kept
+// whole: it ends with 128 + SIGPIPE, as a program killed by the closed pipe would, saying so where it still
+// can.
+int EndOfOutput(CommandLineFront& front, int code) {
+  std::fflush(stdout);
+  if (!OutputClosed()) return code;
+  if (ReaderGone(STDOUT_FILENO) && !ReaderGone(STDERR_FILENO)) {
+    front.Problem("standard output was closed; ended as on a request to quit");
+  }
+  return kOutputClosedExitCode;
+}
+
 }  // namespace
 
 int RunCommandLine(const Program& program, int argc, char** argv) {
@@ -73,7 +93,12 @@ int RunCommandLine(const Program& program, int argc, char** argv) {
   if (settings.version) {
     return WriteOut(std::string(program.name) + " " + PICTUREGEN_VERSION + "\n", "the version", front);
   }
-  return RunProgram(program, std::move(settings), front);
+  // A bad value in the environment is a bad setting as well.
+  if (const auto problem = EnvironmentProblem()) {
+    front.Problem(*problem);
+    return EndOfOutput(front, 2);
+  }
+  return EndOfOutput(front, RunProgram(program, std::move(settings), front));
 }
 
 }  // namespace shell

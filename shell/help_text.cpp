@@ -4,6 +4,7 @@
 #include <cctype>
 #include <initializer_list>
 
+#include "shell/environment.h"
 #include "shell/options.h"
 #include "shell/programs.h"
 
@@ -50,26 +51,13 @@ constexpr std::string_view kWhere =
 constexpr std::string_view kExitCodes =
     "0 on every normal end, also after Ctrl+C, SIGTERM or SIGHUP, closing the window, a used-up script or a "
     "count reached; 1 when a picture could not be saved, when the screenshot cannot be written at the end, or "
-    "when --help or --version cannot write its text; 2 for a bad setting (one line on standard error, before "
-    "anything is drawn), a picture folder that does not exist or cannot be written, or no display for the window.";
+    "when --help or --version cannot write its text; 2 for a bad setting, an option or an environment "
+    "variable (one line on standard error, before anything is drawn), a picture folder that does not exist or "
+    "cannot be written, or no display for the window; 141 when standard output or error was closed on the run (a "
+    "pipe whose reader went), which then ended as on Ctrl+C, every picture it kept whole.";
 
 // The programs take options only.
 constexpr std::string_view kOptionsEnd = "ends the options; nothing may follow it";
-
-// The environment a run reads, beside its options.
-struct EnvironmentHelp {
-  std::string_view name;
-  std::string_view text;
-};
-
-constexpr EnvironmentHelp kEnvironment[] = {
-    {"PICTUREGEN_THREADS",
-     "the number of threads that compute a picture's rows, the program's own among them (default: one for each "
-     "processor the program may run on); 1 for none but the program's own"},
-    {"PICTUREGEN_PORTABLE", "1: the portable row kernels, even where the processor has AVX2"},
-    {"DISPLAY, WAYLAND_DISPLAY", "the display the window opens on; without either, only --headless runs"},
-    {"SDL_VIDEODRIVER", "the window's video driver, e.g. KMSDRM on a console without a desktop"},
-};
 
 constexpr std::size_t kHelpWidth = 79;
 
@@ -173,11 +161,11 @@ std::string UsageText(const Program& program) {
   text += section("Batches", {polls, kScript, count, kCount, kFailures});
   text += section("Files", {FileNamePattern(program) + " " + std::string(help->files), kWhere});
   text += "\nEnvironment:\n";
-  for (const EnvironmentHelp& variable : kEnvironment) {
+  for (const EnvironmentVariable& variable : EnvironmentVariables()) {
     const std::string name = "  " + std::string(variable.name);
     // A name too long for the column stands on a line of its own.
-    text += name.size() + 2 <= 24 ? Filled(variable.text, name + std::string(24 - name.size(), ' '), 24)
-                                  : name + "\n" + Filled(variable.text, std::string(24, ' '), 24);
+    text += name.size() + 2 <= 24 ? Filled(variable.help, name + std::string(24 - name.size(), ' '), 24)
+                                  : name + "\n" + Filled(variable.help, std::string(24, ' '), 24);
   }
   text += section("Exit codes", {kExitCodes});
   text += "\nExample:\n  " + name + " " + std::string(help->example) + "\n";
@@ -209,8 +197,8 @@ std::string ManualPage(const Program& program, std::string_view version, std::st
           RoffLine(kFailures);
   page += ".SH FILES\n" + RoffLine(FileNamePattern(program) + " " + std::string(help->files)) + RoffLine(kWhere);
   page += ".SH ENVIRONMENT\n";
-  for (const EnvironmentHelp& variable : kEnvironment) {
-    page += ".TP\n\\fB" + Roff(variable.name) + "\\fR\n" + RoffLine(variable.text);
+  for (const EnvironmentVariable& variable : EnvironmentVariables()) {
+    page += ".TP\n\\fB" + Roff(variable.name) + "\\fR\n" + RoffLine(variable.help);
   }
   page += ".SH EXIT STATUS\n" + RoffLine(kExitCodes);
   page += ".SH EXAMPLE\n.nf\n.RS\n" + RoffLine(name + " " + std::string(help->example)) + ".RE\n.fi\n" +

@@ -5,7 +5,6 @@
 #include "shell/quit_signals.h"
 
 int main(int argc, char** argv) {
-  // Before anything else, so that no quit request can kill the process.
-  shell::InstallQuitSignals();
+  // The quit signals' handlers are in place by now: installed before the executable's initialisers.
   return shell::RunCommandLine(*shell::FindProgram(PICTUREGEN_PROGRAM), argc, argv);
 }

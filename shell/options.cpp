@@ -73,7 +73,8 @@ constexpr Option kOptions[] = {
      [](Settings& s, std::string_view text) -> std::optional<std::string> { s.pictures = std::string(text); return {}; }},
     {"--screenshot", "", "FILE",
      "on a normal end, write the last true-colour screen to FILE as a BMP (a relative FILE is in the current "
-     "folder, not in that of --pictures)",
+     "folder, not in that of --pictures); a FILE named like a picture never replaces one, and takes the first "
+     "free suffix instead",
      "a file name", false,
      [](Settings& s, std::string_view text) -> std::optional<std::string> { s.screenshot = std::string(text); return {}; }},
     {"--granularity", "", "G", "the adapter's window granularity in KiB, 0..65535 (default 64)", "", false,

@@ -1,6 +1,7 @@
 #include "shell/programs.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "landgen/land_tables.h"
 #include "landgen/run_loop.h"
@@ -26,7 +27,7 @@ constexpr Program kPrograms[] = {
       "after every row while drawing, then after a finished or interrupted landscape until a button is down, and "
       "at the end until all buttons are up.",
       "(four capital letters; 640x480, 921654 bytes): every landscape, written row by row while it is drawn, from "
-      "the bottom up. An interrupted landscape's file is deleted again.",
+      "the bottom up, that appears under its name once finished. An interrupted landscape's file is deleted again.",
       "--headless --seed 42 --buttons '0*480,2,0'",
       "draws one landscape, keeps it as PIC2xxxx.BMP and ends: no button for its 480 rows, the right button, then "
       "all buttons up."}},
@@ -99,6 +100,37 @@ std::string CountScript(const Program& program, uint32_t count) {
 
 std::string FileNamePattern(const Program& program) {
   return std::string(program.filePrefix) + std::string(static_cast<std::size_t>(program.fileLetters), 'x') + ".BMP";
+}
+
+bool IsPictureName(std::string_view name) {
+  // In any case: on a stick's file system "picvhusx.bmp" is the picture "PicVHUSX.BMP".
+  std::string upper(name);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  std::string_view fileName = upper;
+  constexpr std::string_view kExtension = ".BMP";
+  if (!fileName.ends_with(kExtension)) return false;
+  fileName.remove_suffix(kExtension.size());
+  // A suffix is "-" and a number from 2 on, without leading zeros.
+  if (const std::size_t dash = fileName.rfind('-'); dash != std::string_view::npos) {
+    const std::string_view digits = fileName.substr(dash + 1);
+    if (digits.empty() || digits[0] == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return false;
+    }
+    fileName = fileName.substr(0, dash);
+  }
+  for (const Program& program : Programs()) {
+    std::string prefix(program.filePrefix);
+    std::transform(prefix.begin(), prefix.end(), prefix.begin(), [](unsigned char c) { return std::toupper(c); });
+    if (!fileName.starts_with(prefix)) continue;
+    const std::string_view letters = fileName.substr(prefix.size());
+    // Each letter is one of 24 random draws from 'A' on.
+    if (letters.size() == static_cast<std::size_t>(program.fileLetters) &&
+        std::all_of(letters.begin(), letters.end(), [](char c) { return c >= 'A' && c <= 'X'; })) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace shell

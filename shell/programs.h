@@ -44,4 +44,8 @@ std::string CountScript(const Program& program, uint32_t count);
 // Its pictures' names as a pattern, e.g. "MEGxxxxx.BMP".
 std::string FileNamePattern(const Program& program);
 
+// Whether a file name is one that any of the programs gives its pictures, with or without a numeric suffix,
+// in any case: "MEGABCDE.BMP", "PicVHUSX-2.BMP", "picvhusx.bmp".
+bool IsPictureName(std::string_view fileName);
+
 }  // namespace shell

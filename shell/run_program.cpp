@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "pc/dos/host_clock.h"
+#include "pc/dos/disk_trouble.h"
+#include "pc/dos/host_file.h"
 #include "pc/run_entry.h"
 #include "pc/text/quoted_text.h"
 #include "shell/run_summary.h"
@@ -20,13 +22,19 @@ namespace {
 
 using pc::Quoted;
 
-// The pictures' folder must take them before anything is drawn; the reason when it cannot.
+std::string FolderOf(const std::string& path) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  return folder.empty() ? "." : folder.string();
+}
+
+// The pictures' folder must take them before anything is drawn; the reason when it cannot. A file is really
+// created there, and dropped: a folder that only looks writable (/proc to root) is found out now.
 std::optional<std::string> PictureFolderProblem(const std::string& folder) {
   std::error_code error;
   const auto status = std::filesystem::status(folder, error);
   if (!std::filesystem::exists(status)) return "no such folder";
   if (!std::filesystem::is_directory(status)) return "not a folder";
-  if (access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  if (const int reason = pc::TryCreatingIn(folder); reason != 0) return pc::FolderRefusal(reason, folder);
   return std::nullopt;
 }
 
@@ -47,6 +55,9 @@ bool CheckPaths(const Settings& settings, Front& front, std::optional<Screenshot
       return false;
     }
   }
+  // What a kill left on a file system without unnamed files goes before anything new is written.
+  pc::RemoveAbandonedTemporaries(settings.pictures.value_or("."));
+  if (*screenshot) pc::RemoveAbandonedTemporaries(FolderOf((*screenshot)->path));
   return true;
 }
 
@@ -87,8 +98,14 @@ void ReportScriptEnd(const pc::Machine& machine, Front& front) {
 // The run's pictures are all safe by now: a screenshot that fails costs only itself, and the exit code.
 bool WriteScreenshotAtEnd(const ScreenshotTarget& target, const std::string& asked, const pc::Machine& machine,
                           Front& front) {
-  std::string error;
-  if (WriteScreenshot(target.path, machine.video().memory.data(), &error)) return true;
+  std::string error, written;
+  if (WriteScreenshot(target.path, machine.video().memory.data(), &written, &error)) {
+    if (written != target.path) {
+      front.Problem("the screenshot " + Quoted(asked) + " would replace a picture; it is " +
+                    Quoted(std::filesystem::path(written).filename().string()) + " instead");
+    }
+    return true;
+  }
   front.Problem("cannot write the screenshot " + Quoted(asked) + ": " + error);
   return false;
 }

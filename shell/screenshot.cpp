@@ -9,8 +9,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "pc/dos/disk_trouble.h"
+#include "pc/dos/file_namer.h"
 #include "pc/dos/host_file.h"
 #include "pc/machine.h"
+#include "shell/programs.h"
 #include "toolkit/picturefile.h"
 
 namespace shell {
@@ -60,24 +63,40 @@ ScreenshotTarget CheckScreenshotPath(const std::string& path) {
   std::error_code error;
   if (!fs::is_directory(folder, error)) {
     target.problem = "no such folder";
-  } else if (access(folder.c_str(), W_OK) != 0) {
-    target.problem = std::strerror(errno);
+  } else if (const int reason = pc::TryCreatingIn(folder.string()); reason != 0) {
+    target.problem = pc::FolderRefusal(reason, folder.string());
   }
   return target;
 }
 
-bool WriteScreenshot(const std::string& target, const uint8_t* frame, std::string* error) {
-  int reason = 0;
-  auto file = HostFile::Create(target, Naming::kWhenWholeReplacing, &reason);
-  if (!file) {
-    *error = std::strerror(reason);
-    return false;
+bool WriteScreenshot(const std::string& target, const uint8_t* frame, std::string* written, std::string* error) {
+  const std::filesystem::path asked(target);
+  // A picture, this run's or an earlier one's, is never lost to a screenshot.
+  const bool keepFile = IsPictureName(asked.filename().string());
+  std::string path = target, name = asked.filename().string();
+  for (;;) {
+    int reason = 0;
+    auto file = HostFile::Create(path, keepFile ? Naming::kWhenWhole : Naming::kWhenWholeReplacing, &reason);
+    if (file) {
+      HostPicture sink(*file);
+      toolkit::WritePicture(sink, frame, pc::kTrueColourWidth, pc::kTrueColourHeight);
+      if (file->Close()) {
+        *written = path;
+        return true;
+      }
+      reason = file->nameTaken() ? EEXIST : file->error() != 0 ? file->error() : EIO;
+    }
+    if (!keepFile || reason != EEXIST) {
+      *error = pc::DiskTrouble(reason, asked.parent_path().empty() ? "." : asked.parent_path().string());
+      return false;
+    }
+    name = pc::NextSuffixedName(name);
+    if (name.empty()) {
+      *error = "every suffixed name is taken";
+      return false;
+    }
+    path = (asked.parent_path() / name).string();
   }
-  HostPicture sink(*file);
-  toolkit::WritePicture(sink, frame, pc::kTrueColourWidth, pc::kTrueColourHeight);
-  if (file->Close()) return true;
-  *error = std::strerror(file->error() != 0 ? file->error() : EIO);
-  return false;
 }
 
 }  // namespace shell

@@ -18,7 +18,9 @@ struct ScreenshotTarget {
 ScreenshotTarget CheckScreenshotPath(const std::string& path);
 
 // Writes video memory bytes 0..921599 as a 640x480 picture to the target, in place of a file there at one
-// stroke; false with the reason when it could not be written whole, and whatever was there stays.
-bool WriteScreenshot(const std::string& target, const uint8_t* frame, std::string* error);
+// stroke; false with the reason when it could not be written whole, and whatever was there stays. A target
+// named like a picture is never put in place of a file: the screenshot then takes the first free numeric
+// suffix, as a picture does. *written is the path it took.
+bool WriteScreenshot(const std::string& target, const uint8_t* frame, std::string* written, std::string* error);
 
 }  // namespace shell

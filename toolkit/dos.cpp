@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pc/dos/disk_trouble.h"
 #include "pc/platform.h"
 
 namespace toolkit::dos {
@@ -39,16 +40,7 @@ int32_t CreateNewFile(std::string_view name, bool* exists, uint16_t* error) {
   return r.carry ? kNoFile : r.ax;
 }
 
-std::string_view ErrorText(uint16_t error) {
-  switch (error) {
-    case 0x03: return "the folder cannot be found";
-    case 0x04: return "too many files are open";
-    case 0x05: return "access denied (the folder is not writable)";
-    case kDiskFull: return "the disk is full";
-    case 0x50: return "the file exists";
-    default: return "DOS refused it";
-  }
-}
+std::string_view ErrorText(uint16_t error) { return pc::DosErrorText(error); }
 
 uint16_t WriteFile(int32_t handle, const uint8_t* data, uint16_t count) {
   if (handle == kNoFile) return 0;

@@ -15,8 +15,8 @@ inline constexpr uint16_t kDiskFull = 0x27;
 inline constexpr uint16_t kFileExists = 0x50;
 
 // Create a file that must not exist yet (function 5Bh); kNoFile with the DOS error code when it exists or
-// DOS refuses. It appears under its name once whole: at CommitFile, or after CloseFile once it is on the
-// disk, under the next free suffix if the name is taken by then.
+// DOS refuses. It appears under its name once whole, after CloseFile once it is on the disk, under the next
+// free suffix if the name is taken by then.
 int32_t CreateNewFile(std::string_view name, bool* exists, uint16_t* error);
 // What a DOS error code means, for a person.
 std::string_view ErrorText(uint16_t error);
@@ -32,8 +32,9 @@ uint16_t WritePixelsAsSingleBytes(int32_t handle, const uint8_t* rgb, uint16_t p
 // file that cannot be put on the disk after the close is reported by DOS on standard error.
 bool CloseFile(int32_t handle, uint16_t* error = nullptr);
 bool DeleteFile(std::string_view name);
-// Function 68h: the bytes written so far go to the disk, and a new file appears under its name; false with
-// kFileExists when the name was taken meanwhile, and the file stays open, to be renamed.
+// Function 68h: the bytes written so far go to the file, and a new file keeps its name from now on, though it
+// appears under it only once whole; false with kFileExists when the name was taken meanwhile, and the file
+// stays open, to be renamed.
 bool CommitFile(int32_t handle, uint16_t* error);
 // Function 56h: never replaces; false with kFileExists when the new name exists.
 bool RenameFile(std::string_view from, std::string_view to, uint16_t* error);

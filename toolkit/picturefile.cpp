@@ -107,15 +107,15 @@ void Fail(std::string reason) {
   picture.reason = std::move(reason);
 }
 
-// Gives the open landscape its name at once, so that it can be watched while it is drawn: when someone took
-// the name since the create, it moves on, still unnamed, to the next free suffix, which the picture must know
-// to delete it by name when it is interrupted.
+// Makes the open landscape's name its own at once, so that the face can show it while it is drawn (it
+// appears on the disk only once whole): when someone took the name since the create, it moves on, still
+// unnamed, to the next free suffix, which the picture must know to delete it by name when it is interrupted.
 void GiveName() {
   uint16_t error = 0;
   while (!dos::CommitFile(picture.handle, &error)) {
     if (error != dos::kFileExists) {
       // The last bytes reach the disk only here, so a full disk may show itself only now.
-      return Fail(error == dos::kDiskFull ? std::string(dos::ErrorText(error)) : "the file could not be completed");
+      return Fail(std::string(dos::ErrorText(error)));
     }
     bool moved = false;
     while (!moved && picture.suffix < kMostSuffixes) {
@@ -175,7 +175,9 @@ void ClosePicture() {
     // program goes on; a name taken by then sends it to the next free suffix.
     uint16_t error = 0;
     if (!dos::CloseFile(picture.handle, &error)) {
-      Fail(error == dos::kDiskFull ? std::string(dos::ErrorText(error)) : "the file could not be completed");
+      // A write that fell short was taken for a full disk; the close tells what it was.
+      if (picture.failed && error != dos::kDiskFull) picture.reason = std::string(dos::ErrorText(error));
+      Fail(std::string(dos::ErrorText(error)));
     }
     picture.handle = dos::kNoFile;
     // Only a landscape that had its name while drawn leaves anything behind; an unnamed one is gone with its

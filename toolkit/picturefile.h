@@ -46,8 +46,9 @@ struct OpenPicture {
   std::string reason;
 };
 
-// When a picture appears under its name: once it is whole (the saves), or from its header on, so that it can
-// be watched while it is drawn (landgen's landscapes, deleted again when interrupted).
+// When a picture's name is its own: once it is whole (the saves), or from its header on, so that it can be
+// watched while it is drawn (landgen's landscapes, deleted again when interrupted). Either appears on the disk
+// only once whole.
 enum class PictureNaming : uint8_t { kWhenWhole, kWhileDrawn };
 
 // Creates the current name + ".BMP" and writes the header. A name already taken on disk is never

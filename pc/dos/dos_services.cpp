@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "pc/dos/disk_space.h"
+#include "pc/dos/disk_trouble.h"
 #include "pc/dos/host_clock.h"
 #include "pc/machine.h"
 
@@ -17,36 +18,11 @@ namespace pc {
 
 namespace {
 
-// DOS error codes returned in AX with the carry flag set.
-constexpr uint16_t kPathNotFound = 0x03;
-constexpr uint16_t kTooManyOpenFiles = 0x04;
-constexpr uint16_t kAccessDenied = 0x05;
-constexpr uint16_t kInvalidHandle = 0x06;
-constexpr uint16_t kDiskFull = 0x27;
-constexpr uint16_t kFileExists = 0x50;
-
-uint16_t DosErrorOf(int error) {
-  switch (error) {
-    case EEXIST: return kFileExists;
-    case ENOENT:
-    case ENOTDIR: return kPathNotFound;
-    case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
-    case ENOSPC:
-    case EDQUOT: return kDiskFull;
-    default: return kAccessDenied;
-  }
-}
-
-// A file named in the background that could not be kept, as the programs word a save that failed.
-const char* UnsavedReason(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT: return "the disk is full";
-    case EEXIST: return "every suffixed name is taken";
-    default: return "the file could not be completed";
-  }
-}
+constexpr uint16_t kPathNotFound = kDosPathNotFound;
+constexpr uint16_t kTooManyOpenFiles = kDosTooManyOpenFiles;
+constexpr uint16_t kAccessDenied = kDosAccessDenied;
+constexpr uint16_t kInvalidHandle = kDosInvalidHandle;
+constexpr uint16_t kFileExists = kDosFileExists;
 
 void Fail(Registers& r, uint16_t error) {
   r.ax = error;
@@ -85,10 +61,12 @@ std::optional<uint16_t> Machine::UnnamedFile(const std::string& dosName) const {
 }
 
 void Machine::SettleNames() {
+  HandOverClosedFile();
   if (namer_.Busy()) WaitForFiles();
 }
 
 void Machine::WaitForFiles() {
+  HandOverClosedFile();
   namer_.Wait();
   HearNamedFiles();
 }
@@ -98,7 +76,10 @@ void Machine::HearNamedFiles() {
     if (outcome.named != outcome.closedAs) FileChanged(FileChange::kDeleted, outcome.closedAs);
     if (outcome.named.empty()) {
       kept_.Dropped(outcome.closedAs);
-      WriteErrorText("could not save " + outcome.closedAs + ": " + UnsavedReason(outcome.error) + "\n");
+      // As the programs word a save that failed.
+      const std::string reason = outcome.error == EEXIST ? "every suffixed name is taken"
+                                                         : DiskTrouble(outcome.error, config_.currentDirectory);
+      WriteErrorText("could not save " + outcome.closedAs + ": " + reason + "\n");
       SaveFailed(outcome.closedAs);
       continue;
     }
@@ -126,13 +107,12 @@ void Machine::DosServices(Registers& r) {
 
 // AL 00h deleted, FFh not found; only the name and extension fields and a drive of 0 are understood.
 void Machine::DeleteFcbFile(Registers& r) {
-  SettleNames();
   uint8_t fcb[37];
   const uint32_t base = (static_cast<uint32_t>(r.ds) << 4) + r.dx;
   for (uint32_t i = 0; i < 37; ++i) fcb[i] = memory_[(base + i) % kConventionalMemoryBytes];
   bool valid = false;
   const std::string path = HostPath(FcbName(fcb), &valid);
-  const bool deleted = valid && fcb[0] == 0 && !config_.diskReadOnly && std::remove(path.c_str()) == 0;
+  const bool deleted = valid && fcb[0] == 0 && !config_.diskReadOnly && RemoveFile(FcbName(fcb), path) == 0;
   r.SetAl(deleted ? 0x00 : 0xFF);
   if (!deleted) return;
   kept_.Deleted(FcbName(fcb));
@@ -167,7 +147,7 @@ void Machine::CreateFile(Registers& r, bool mustBeNew) {
   if (config_.diskCapacityBytes) files_.bytesFree = DiskRoom();
   int error = 0;
   auto file = HostFile::Create(path, mustBeNew ? Naming::kWhenWhole : Naming::kAtOnce, &error);
-  if (!file) return refuse(DosErrorOf(error));
+  if (!file) return refuse(DosErrorOf(error, config_.currentDirectory));
   files_.open[handle] = std::move(file);
   files_.names[handle] = name;
   files_.written[handle] = 0;
@@ -198,7 +178,11 @@ void Machine::CloseFile(Registers& r) {
   if (!file) return Fail(r, kInvalidHandle);
   if (!file->named() && !file->nameTaken() && file->FinishWriting()) {
     kept_.Closed(files_.names[r.bx]);
-    namer_.Add(std::move(files_.open[r.bx]), files_.names[r.bx]);
+    // Handed over at the next call, unless that deletes it (landgen's interrupted landscape): then it is
+    // dropped before it ever appears.
+    HandOverClosedFile();
+    files_.closed = std::move(files_.open[r.bx]);
+    files_.closedName = files_.names[r.bx];
     return;
   }
   const bool wasNamed = file->named();
@@ -208,20 +192,22 @@ void Machine::CloseFile(Registers& r) {
   // Bytes that never reached the disk: the caller must not take the file for complete.
   if (!complete) {
     if (!wasNamed) FileChanged(FileChange::kDeleted, files_.names[r.bx]);  // nothing of it is left
-    Fail(r, DosErrorOf(error));
+    Fail(r, DosErrorOf(error, config_.currentDirectory));
     return SaveFailed(files_.names[r.bx]);
   }
   kept_.Closed(files_.names[r.bx]);
   FileChanged(FileChange::kCompleted, files_.names[r.bx]);
 }
 
-// Every byte written so far goes to the disk, and an unnamed file gets its name: 50h when the name was taken
-// meanwhile, and the file stays open and unnamed, so that it can be renamed and committed again.
+// Every byte written so far goes to the file. A file without its name keeps the name from now on, as far as
+// the program can tell, but appears under it on the disk only once whole, after its close, as every new file
+// does, so that a kill never leaves a short one there: 50h when the name is taken by now, and the file stays
+// open and unnamed, so that it can be renamed and committed again.
 void Machine::CommitFile(Registers& r) {
   HostFile* file = OpenFile(r.bx);
   if (!file) return Fail(r, kInvalidHandle);
-  if (file->GiveName()) return;
-  Fail(r, DosErrorOf(file->nameTaken() ? EEXIST : file->error()));
+  if (file->CheckName()) return;
+  Fail(r, DosErrorOf(file->nameTaken() ? EEXIST : file->error(), config_.currentDirectory));
 }
 
 // Never replaces: 50h when the new name exists. An open file that has no name yet is to get the new one.
@@ -242,7 +228,7 @@ void Machine::RenameFile(Registers& r) {
     return;
   }
   if (renameat2(AT_FDCWD, fromPath.c_str(), AT_FDCWD, toPath.c_str(), RENAME_NOREPLACE) != 0) {
-    return Fail(r, DosErrorOf(errno));
+    return Fail(r, DosErrorOf(errno, config_.currentDirectory));
   }
   FileChanged(FileChange::kDeleted, from);
   FileChanged(FileChange::kCompleted, to);
@@ -274,19 +260,43 @@ void Machine::WriteFile(Registers& r) {
   if (files_.bytesFree) *files_.bytesFree -= written;
   files_.written[r.bx] += written;
   if (count < r.cx) file->Fail(ENOSPC);
-  r.ax = written;  // short of CX when the disk is full, as DOS reports it
+  // Short of CX when the disk is full, as DOS reports it; any other refusal is an error of its own.
+  const int error = file->error();
+  if (written < count && error != 0 && error != ENOSPC && error != EDQUOT) {
+    return Fail(r, DosErrorOf(error, config_.currentDirectory));
+  }
+  r.ax = written;
 }
 
 void Machine::DeleteFile(Registers& r) {
-  SettleNames();
   bool valid = false;
   const std::string name = ReadAsciiz(r.ds, r.dx);
   const std::string path = HostPath(name, &valid);
   if (!valid) return Fail(r, kPathNotFound);
   if (config_.diskReadOnly) return Fail(r, kAccessDenied);
-  if (std::remove(path.c_str()) != 0) return Fail(r, DosErrorOf(errno));
+  if (const int error = RemoveFile(name, path); error != 0) {
+    return Fail(r, DosErrorOf(error, config_.currentDirectory));
+  }
   kept_.Deleted(name);
   FileChanged(FileChange::kDeleted, name);
+}
+
+// The file closed by the call just before, not yet handed to the namer, is the one its DOS name stands for: it
+// is dropped before it ever appears. Any other is removed once the files before it have their names, as DOS
+// would show them. Returns errno's reason, 0 when it is gone.
+int Machine::RemoveFile(const std::string& dosName, const std::string& path) {
+  if (files_.closed && files_.closedName == dosName) {
+    files_.closed.reset();
+    WaitForFiles();  // the files closed before it are heard of first, as they came
+    return 0;
+  }
+  SettleNames();
+  return std::remove(path.c_str()) == 0 ? 0 : errno;
+}
+
+void Machine::HandOverClosedFile() {
+  if (files_.closed) namer_.Add(std::move(files_.closed), std::move(files_.closedName));
+  files_.closedName.clear();
 }
 
 }  // namespace pc

@@ -1,12 +1,15 @@
 #include "pc/dos/host_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace pc {
@@ -20,25 +23,91 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// An unnamed file in the folder: nothing to clean up, whatever happens to the process.
-int CreateUnnamed(const std::string& folder) {
-  return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+// What every temporary name starts with: dot-led, so that a listing of pictures passes over it.
+constexpr std::string_view kTemporaryPrefix = ".pc-";
+
+// Every file being written is locked until it is closed, so that a temporary name whose lock can be had was
+// left by a writer that is gone. A file system that keeps no locks keeps its temporary names.
+void LockWhileWritten(int descriptor) {
+#ifndef __EMSCRIPTEN__
+  while (flock(descriptor, LOCK_EX) != 0 && errno == EINTR) {
+  }
+#else
+  (void)descriptor;
+#endif
 }
 
-// Where the file system has no unnamed files: a short name of its own beside the target, so that the target
-// may be as long as the file system allows. It is dot-led, so that a listing of pictures passes over it.
-int CreateTemporary(const std::string& folder, std::string* temporary) {
-  std::string name = folder + "/.pc-XXXXXX";
-  const int descriptor = mkostemp(name.data(), O_CLOEXEC);
-  if (descriptor < 0) return -1;
-  const mode_t mask = umask(0);  // mkostemp's owner-only mode is not what a created file gets
-  umask(mask);
-  fchmod(descriptor, 0666 & ~mask);
-  *temporary = std::move(name);
+// An unnamed file in the folder: nothing to clean up, whatever happens to the process.
+int CreateUnnamed(const std::string& folder) {
+  const int descriptor = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (descriptor >= 0) LockWhileWritten(descriptor);
   return descriptor;
 }
 
+// Where the file system has no unnamed files: a short name of its own beside the target, so that the target
+// may be as long as the file system allows.
+int CreateTemporary(const std::string& folder, std::string* temporary) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = folder + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
+    const int descriptor = mkostemp(name.data(), O_CLOEXEC);
+    if (descriptor < 0) return -1;
+    LockWhileWritten(descriptor);
+    // Another run that cleaned the folder may have taken it for abandoned before the lock: it is gone then.
+    struct stat status;
+    if (fstat(descriptor, &status) == 0 && status.st_nlink == 0) {
+      close(descriptor);
+      continue;
+    }
+    const mode_t mask = umask(0);  // mkostemp's owner-only mode is not what a created file gets
+    umask(mask);
+    fchmod(descriptor, 0666 & ~mask);
+    *temporary = std::move(name);
+    return descriptor;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 }  // namespace
+
+int RemoveAbandonedTemporaries(const std::string& folder) {
+  int removed = 0;
+#ifndef __EMSCRIPTEN__
+  DIR* listing = opendir(folder.c_str());
+  if (!listing) return 0;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(kTemporaryPrefix)) continue;
+    const std::string path = folder + "/" + std::string(name);
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0) continue;
+    struct stat opened, named;
+    // Only a file whose writer is gone can be locked; the name must still be that file's.
+    if (fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+        lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
+        unlink(path.c_str()) == 0) {
+      ++removed;
+    }
+    close(descriptor);
+  }
+  closedir(listing);
+#else
+  (void)folder;
+#endif
+  return removed;
+}
+
+int TryCreatingIn(const std::string& folder) {
+  int descriptor = CreateUnnamed(folder);
+  std::string temporary;
+  if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    descriptor = CreateTemporary(folder, &temporary);
+  }
+  if (descriptor < 0) return errno;
+  close(descriptor);
+  if (!temporary.empty()) unlink(temporary.c_str());
+  return 0;
+}
 
 std::unique_ptr<HostFile> HostFile::Create(const std::string& path, Naming naming, int* error,
                                            bool unnamedAllowed) {
@@ -140,7 +209,8 @@ int HostFile::Link() {
     if (naming_ == Naming::kWhenWhole) return LinkUnnamed(path_);
     std::string temporary;
     for (int attempt = 0; attempt < 100; ++attempt) {
-      temporary = FolderOf(path_) + "/.pc-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+      temporary = FolderOf(path_) + "/" + std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-" +
+                  std::to_string(attempt);
       const int reason = LinkUnnamed(temporary);
       if (reason == 0) break;
       if (reason != EEXIST) return reason;
@@ -160,8 +230,17 @@ int HostFile::Link() {
   }
   if (errno != EINVAL && errno != ENOSYS) return errno;
   // A file system without the no-replace rename: a second name, which never replaces, then the first goes.
-  if (link(temporary_.c_str(), path_.c_str()) != 0) return errno;
-  unlink(temporary_.c_str());
+  if (link(temporary_.c_str(), path_.c_str()) == 0) {
+    unlink(temporary_.c_str());
+    temporary_.clear();
+    return 0;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+  // Nor second names (exFAT through FUSE): the name is looked at just before the rename, the best such a
+  // file system allows.
+  struct stat existing;
+  if (lstat(path_.c_str(), &existing) == 0) return EEXIST;
+  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) return errno;
   temporary_.clear();
   return 0;
 }
@@ -201,6 +280,15 @@ bool HostFile::GiveName() {
   }
   named_ = true;
   return true;
+}
+
+bool HostFile::CheckName() {
+  nameTaken_ = false;
+  if (!file_ || !Flush()) return false;
+  if (named_) return true;
+  struct stat existing;
+  nameTaken_ = lstat(path_.c_str(), &existing) == 0;
+  return !nameTaken_;
 }
 
 void HostFile::Drop() {

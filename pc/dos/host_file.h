@@ -20,6 +20,15 @@ enum class Naming : uint8_t {
   kWhenWholeReplacing, // at GiveName or Close, in its place at one stroke
 };
 
+// Removes the temporary files that writers now gone left in the folder: on a file system without unnamed
+// files, a kill in the middle of a save leaves the picture's bytes under a short dot-led name (".pc-..."),
+// locked while its writer lives. Returns how many it removed.
+int RemoveAbandonedTemporaries(const std::string& folder);
+
+// Whether the folder takes a new file, found by creating an unnamed one there and dropping it again: 0, or
+// errno's reason.
+int TryCreatingIn(const std::string& folder);
+
 class HostFile {
  public:
   // A file that is to be named path; empty with errno's reason in *error on failure. unnamedAllowed false
@@ -55,6 +64,10 @@ class HostFile {
   // nameTaken() when the name exists by now (the file stays open and unnamed), or with error() when a byte
   // could not be written.
   bool GiveName();
+  // For a file still without its name: writes out what is buffered and makes sure the name is free now,
+  // without giving it, so that the file appears under it only once whole (at GiveName or Close). False with
+  // nameTaken() when the name exists, or with error() when a byte could not be written.
+  bool CheckName();
   // The name an unnamed file is to get instead, not known to be taken.
   void Rename(std::string path) {
     path_ = std::move(path);

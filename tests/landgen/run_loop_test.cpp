@@ -206,7 +206,7 @@ class WatchingFace : public pc::Face {
   size_t poll_ = 0;
 };
 
-TEST(LandRunLoop, LandscapeGrowsFromTheBottomAndIsCompleteOnDiskWhileItWaits) {
+TEST(LandRunLoop, LandscapeGrowsFromTheBottomAndAppearsOnDiskOnlyWhole) {
   testing_support::ScratchFolder scratch;
   // A finished picture, then one interrupted after its first row; the right button ends.
   std::vector<uint16_t> states(480, 0);
@@ -227,12 +227,13 @@ TEST(LandRunLoop, LandscapeGrowsFromTheBottomAndIsCompleteOnDiskWhileItWaits) {
   const std::vector<uint8_t> final = testing_support::ReadFile(scratch.path() / name);
   ASSERT_EQ(final.size(), kPictureBytes);
   ASSERT_EQ(watch.folderAtPress.size(), 3u);
-  // The wait after the finished picture: closed and complete.
-  EXPECT_EQ(watch.folderAtPress[0], (Folder{{name, final}}));
-  // The press after the first row of the next picture, whose file is open under the next name.
-  EXPECT_EQ(watch.folderAtPress[1].count(name), 1u);
-  EXPECT_EQ(watch.folderAtPress[1].size(), 2u);
-  // The wait after it: the interrupted file is gone already.
+  // The wait after the finished picture, and the press after the first row of the next, whose file is open
+  // and unnamed: the finished one is on its way to its name, and no name ever shows a short landscape.
+  for (int press : {0, 1}) {
+    EXPECT_TRUE(watch.folderAtPress[press].empty() || watch.folderAtPress[press] == (Folder{{name, final}}))
+        << "press " << press << " saw " << watch.folderAtPress[press].size() << " files";
+  }
+  // The wait after it: the interrupted file never appeared, and the delete waited for the older one's name.
   EXPECT_EQ(watch.folderAtPress[2], (Folder{{name, final}}));
 }
 

@@ -65,6 +65,29 @@ TEST_P(HostFiles, ANewFileShowsUnderItsNameOnlyOnceWhole) {
   EXPECT_EQ(Text(folder.path() / "A.BMP"), std::string(100'000, 'a'));
 }
 
+// What a writer that is gone left: its lock went with it. A file being written keeps its lock, also once it
+// has a temporary name on its way to one that may be replaced.
+TEST_P(HostFiles, OnlyTemporaryFilesWhoseWriterIsGoneAreRemoved) {
+  WriteText(folder.path() / ".pc-AbCd12", "a kill left this");
+  WriteText(folder.path() / ".pc-4711-0", "and this");
+  WriteText(folder.path() / "A.BMP", "a picture");
+  WriteText(folder.path() / ".hidden", "someone else's");
+  auto writing = Create("B.BMP", pc::Naming::kWhenWhole);
+  ASSERT_TRUE(Put(*writing, "being written"));
+  const auto before = Entries(folder.path());
+
+  EXPECT_EQ(pc::RemoveAbandonedTemporaries(folder.path().string()), 2);
+
+  std::vector<std::string> expected{".hidden", "A.BMP"};
+  for (const auto& name : before) {
+    if (name.starts_with(".pc-") && name != ".pc-AbCd12" && name != ".pc-4711-0") expected.push_back(name);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(folder.path()), expected);
+  EXPECT_TRUE(writing->Close());
+  EXPECT_EQ(Text(folder.path() / "B.BMP"), "being written");
+}
+
 TEST_P(HostFiles, ANameTakenNowRefusesTheCreate) {
   WriteText(folder.path() / "A.BMP", "older");
   int error = 0;
@@ -205,7 +228,7 @@ TEST_F(NamedAfterTheClose, AFileThatCannotBeNamedIsDroppedAndNamedOnStandardErro
   testing::internal::CaptureStderr();
   EXPECT_TRUE(toolkit::dos::CloseFile(handle));
   machine_.WaitForFiles();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "could not save A.BMP: the file could not be completed\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "could not save A.BMP: the folder cannot be found\n");
   EXPECT_EQ(heard_, (std::vector<std::string>{"created A.BMP", "deleted A.BMP"}));
 }
 

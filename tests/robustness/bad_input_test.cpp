@@ -128,6 +128,64 @@ TEST(OptionsEnd, IsTakenAndChangesNothing) {
   EXPECT_EQ(FolderEntries(work.path()), std::vector<std::string>{"MEGQVHLH.BMP"});
 }
 
+struct BadEnvironment {
+  std::string variable;
+  std::string value;
+};
+
+std::ostream& operator<<(std::ostream& out, const BadEnvironment& c) {
+  return out << c.variable << "='" << c.value << "'";
+}
+
+class BadEnvironments : public testing::TestWithParam<BadEnvironment> {};
+
+// Refused as a bad option is, before anything is drawn: never taken silently for the default.
+TEST_P(BadEnvironments, GetOneLineThatNamesThemAndExitCodeTwo) {
+  ScratchFolder work;
+  const BadEnvironment& c = GetParam();
+
+  const auto run = RunToEnd({"/usr/bin/env", c.variable + "=" + c.value, PLASMAGEN_PROGRAM, "--headless", "--buttons",
+                             "0*479,2,3"},
+                            work.path());
+
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(run.err.starts_with("plasmagen: " + c.variable + " takes ")) << run.err;
+  EXPECT_TRUE(run.err.ends_with(", not '" + c.value + "'\n")) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_EQ(FolderEntries(work.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadEnvironments,
+    testing::Values(BadEnvironment{"PICTUREGEN_THREADS", "abc"}, BadEnvironment{"PICTUREGEN_THREADS", "-1"},
+                    BadEnvironment{"PICTUREGEN_THREADS", "0"}, BadEnvironment{"PICTUREGEN_THREADS", "100000"},
+                    BadEnvironment{"PICTUREGEN_THREADS", "257"}, BadEnvironment{"PICTUREGEN_THREADS", ""},
+                    BadEnvironment{"PICTUREGEN_THREADS", "4 "}, BadEnvironment{"PICTUREGEN_PORTABLE", "yes"},
+                    BadEnvironment{"PICTUREGEN_PORTABLE", ""}, BadEnvironment{"PICTUREGEN_PORTABLE", "2"}));
+
+// The settings' own ends are taken, and give the pictures of the default.
+TEST(GoodEnvironment, AtItsEndsDrawsTheSamePictures) {
+  ScratchFolder plain, fewest, most, portable;
+  const std::vector<std::string> run{PLASMAGEN_PROGRAM, "--headless", "--seed", "4", "--buttons", "0*479,2,3"};
+  ASSERT_EQ(RunToEnd(run, plain.path()).exitCode, 0);
+  for (const auto& [setting, folder] : {std::pair<std::string, const ScratchFolder*>{"PICTUREGEN_THREADS=1", &fewest},
+                                        {"PICTUREGEN_THREADS=256", &most},
+                                        {"PICTUREGEN_PORTABLE=0", &portable}}) {
+    std::vector<std::string> argv{"/usr/bin/env", setting};
+    argv.insert(argv.end(), run.begin(), run.end());
+    const auto result = RunToEnd(argv, folder->path());
+    EXPECT_EQ(result.exitCode, 0) << setting << ": " << result.err;
+    const auto names = FolderEntries(folder->path());
+    EXPECT_EQ(names, FolderEntries(plain.path())) << setting;
+    for (const auto& name : names) {
+      EXPECT_EQ(testing_support::ReadFile(folder->path() / name), testing_support::ReadFile(plain.path() / name))
+          << setting;
+    }
+  }
+}
+
 // The start command refuses a name that is none of the programs before it installs, builds or creates anything.
 TEST(StartCommand, RefusesAnUnknownProgramWithOneLine) {
   ScratchFolder work;

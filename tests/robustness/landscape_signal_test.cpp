@@ -35,12 +35,12 @@ TEST(QuitSignalToLandgen, DeletesTheLandscapeInProgressAndKeepsTheFinishedOne) {
   ASSERT_EQ(kept.size(), 1u);
 
   ChildProcess child({LANDGEN_PROGRAM, "--headless", "--seed", "3", "--buttons", KeptThenDiscarded()}, work.path());
-  // Two names on disk: the kept landscape and the one being drawn, which exists only while it is drawn.
+  // The kept landscape is named once it is whole, while the next one is drawn, unnamed until it is whole.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (child.Running() && FolderEntries(work.path()).size() < 2 && std::chrono::steady_clock::now() < end) {
+  while (child.Running() && FolderEntries(work.path()).empty() && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  ASSERT_EQ(FolderEntries(work.path()).size(), 2u) << "no second landscape began";
+  ASSERT_EQ(FolderEntries(work.path()).size(), 1u) << "no landscape was kept";
   child.Signal(SIGINT);
 
   const auto run = child.Wait(std::chrono::seconds(30));

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <sstream>
 
 #include "tests/robustness/child_process.h"
 #include "tests/support/headless_run.h"
@@ -109,8 +110,7 @@ TEST_P(MountedDisks, LeaveNoShortFileAndTheRunGoesOnUnchangedWhenToldToKeepGoing
 // A picture is 921654 bytes, 226 pages of tmpfs. Files are written in 256 KiB pieces and the rest at the close.
 INSTANTIATE_TEST_SUITE_P(
     Cases, MountedDisks,
-    testing::Values(MountedDisk{"ReadOnly", "ro", {}, {"MEGQVHLH.BMP", "MEGAFNVB.BMP"},
-                                "access denied (the folder is not writable)"},
+    testing::Values(MountedDisk{"ReadOnly", "ro", {}, {"MEGQVHLH.BMP", "MEGAFNVB.BMP"}, "the disk is read-only"},
                     MountedDisk{"FullWhileWriting", "size=600k", {}, {"MEGQVHLH.BMP", "MEGAFNVB.BMP"},
                                 "the disk is full"},
                     MountedDisk{"FullAtTheClose", "size=900k", {}, {"MEGQVHLH.BMP", "MEGAFNVB.BMP"},
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MountedDisk{"FullInTheSecondPicture", "size=1200k", {"MEGQVHLH.BMP"}, {"MEGAFNVB.BMP"},
                                 "the disk is full"},
                     MountedDisk{"NoRoomForASecondName", "size=4m,nr_inodes=2", {"MEGQVHLH.BMP"},
-                                {"MEGAFNVB.BMP"}, "the disk is full"}),
+                                {"MEGAFNVB.BMP"}, "the disk has room for no more files (no free inodes)"}),
     [](const auto& info) { return info.param.name; });
 
 // Without --keep-going, the first picture that cannot be saved ends a batch through the program's own ending,
@@ -161,12 +161,12 @@ TEST_P(StoppedBatches, EndAtTheFirstPictureThatCannotBeSaved) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoppedBatches,
-    testing::Values(StoppedBatch{"ReadOnly", "ro", {}, "MEGQVHLH.BMP", "access denied (the folder is not writable)"},
+    testing::Values(StoppedBatch{"ReadOnly", "ro", {}, "MEGQVHLH.BMP", "the disk is read-only"},
                     StoppedBatch{"FullWhileWriting", "size=600k", {}, "MEGQVHLH.BMP", "the disk is full"},
                     StoppedBatch{"FullInTheSecondPicture", "size=1200k", {"MEGQVHLH.BMP"}, "MEGAFNVB.BMP",
                                  "the disk is full"},
                     StoppedBatch{"NoRoomForASecondName", "size=4m,nr_inodes=2", {"MEGQVHLH.BMP"}, "MEGAFNVB.BMP",
-                                 "the disk is full"}),
+                                 "the disk has room for no more files (no free inodes)"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MountedScreenshot, IntoAReadOnlyFolderIsRefusedBeforeAnythingRuns) {
@@ -179,7 +179,7 @@ TEST(MountedScreenshot, IntoAReadOnlyFolderIsRefusedBeforeAnythingRuns) {
 
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "plasmagen: cannot write the screenshot 'shot.bmp': Read-only file system\n");
+  EXPECT_EQ(run.err, "plasmagen: cannot write the screenshot 'shot.bmp': the disk is read-only\n");
   EXPECT_EQ(FolderEntries(keep.path()), std::vector<std::string>{});
 }
 
@@ -194,7 +194,7 @@ TEST(MountedScreenshot, ThatCannotBeCompletedKeepsTheEarlierFile) {
                               "printf earlier > shot.bmp");
 
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "plasmagen: cannot write the screenshot 'shot.bmp': No space left on device\n");
+  EXPECT_EQ(run.err, "plasmagen: cannot write the screenshot 'shot.bmp': the disk is full\n");
   EXPECT_EQ(FolderEntries(keep.path()), std::vector<std::string>{"shot.bmp"});
   const auto earlier = ReadFile(keep.path() / "shot.bmp");
   EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "earlier");
@@ -266,6 +266,79 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 
+// A file system that refuses unnamed files (O_TMPFILE), as USB sticks and many network shares do: a picture
+// is written under a short dot-led temporary name there, which a kill leaves behind. The image is made and
+// mounted over the working folder in the private namespace; after each kill the named pictures are moved
+// out, and the count of temporary names left is printed; the next run removes them, and one run more at the
+// end shows the folder clean.
+constexpr const char* kKillsOnAMount =
+    "img=$(mktemp) && truncate -s 48M \"$img\" && eval \"$1\" || exit 96; cd \"$PWD\" || exit 97; "
+    "program=$2; keep=$3; shift 3; for delay in \"$@\"; do "
+    "\"$program\" --headless --seed 1 --buttons '2*12,3' >/dev/null 2>&1 & pid=$!; sleep \"$delay\"; "
+    "kill -9 $pid; wait $pid; echo \"left $(ls -A | grep -c '^[.]pc-')\"; mkdir \"$keep/$delay\"; "
+    "for f in ./*; do [ -e \"$f\" ] && mv \"$f\" \"$keep/$delay/\"; done; done; "
+    "\"$program\" --headless --seed 1 --buttons 3 >/dev/null; echo \"after $(ls -A | grep -c '^[.]pc-')\"; "
+    "cd /; umount \"$OLDPWD\"; [ -z \"${loop:-}\" ] || losetup -d \"$loop\"; rm -f \"$img\"";
+
+struct FileSystemWithoutUnnamedFiles {
+  std::string name;
+  std::string makeAndMount;  // shell commands that format "$img" and mount it over the current folder
+};
+
+std::ostream& operator<<(std::ostream& out, const FileSystemWithoutUnnamedFiles& c) { return out << c.name; }
+
+class KillsOnAFileSystemWithoutUnnamedFiles : public testing::TestWithParam<FileSystemWithoutUnnamedFiles> {};
+
+TEST_P(KillsOnAFileSystemWithoutUnnamedFiles, LeaveTemporaryFilesOnlyUntilTheNextRun) {
+  if (!PrivateMounts()) GTEST_SKIP() << "no private mount namespace may be made here";
+  const FileSystemWithoutUnnamedFiles& c = GetParam();
+  ScratchFolder plainWork, work, keep;
+  ASSERT_EQ(RunToEnd({PLASMAGEN_PROGRAM, "--headless", "--seed", "1", "--buttons", "2*12,3"}, plainWork.path())
+                .exitCode,
+            0);
+  std::vector<std::string> argv{kUnshare};
+  const auto options = *PrivateMounts();
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.insert(argv.end(), {"sh", "-c", kKillsOnAMount, "sh", c.makeAndMount, PLASMAGEN_PROGRAM, keep.path().string()});
+  for (int kill = 0; kill < 24; ++kill) argv.push_back("0." + std::to_string(1000 + 8 * kill).substr(1));
+
+  const auto run = RunToEnd(argv, work.path());
+
+  if (run.exitCode == 96) GTEST_SKIP() << c.name << " cannot be made or mounted here: " << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // Each kill may leave the files it was writing and naming, never those of the kills before.
+  int left = 0;
+  std::istringstream lines(run.out);
+  std::string word;
+  int count = 0;
+  while (lines >> word >> count) {
+    if (word == "left") {
+      EXPECT_LE(count, 17) << "more than one run's temporary files";
+      left += count;
+    }
+  }
+  EXPECT_EQ(word, "after");
+  EXPECT_EQ(count, 0) << "the last run left temporary files in place";
+  EXPECT_GT(left, 0) << "no kill left a temporary file: does this file system take unnamed files after all?";
+  int pictures = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(keep.path())) {
+    if (!entry.is_regular_file()) continue;
+    ++pictures;
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(ReadFile(entry.path()), ReadFile(plainWork.path() / name)) << entry.path();
+  }
+  EXPECT_GT(pictures, 0) << "no picture was kept before a kill";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KillsOnAFileSystemWithoutUnnamedFiles,
+    testing::Values(
+        FileSystemWithoutUnnamedFiles{"Vfat", "mkfs.vfat \"$img\" >/dev/null && mount -o loop \"$img\" ."},
+        FileSystemWithoutUnnamedFiles{"ExfatThroughFuse",
+                                      "mkfs.exfat \"$img\" >/dev/null && loop=$(losetup -f --show \"$img\") && "
+                                      "{ mount.exfat-fuse \"$loop\" . || { losetup -d \"$loop\"; false; }; }"}),
+    [](const auto& info) { return info.param.name; });
+
 // A pictures folder named on the command line must take the pictures: refused at once where it cannot.
 TEST(MountedPictures, AReadOnlyFolderIsRefusedBeforeAnythingIsDrawn) {
   if (!PrivateMounts()) GTEST_SKIP() << "no private mount namespace may be made here";
@@ -277,7 +350,7 @@ TEST(MountedPictures, AReadOnlyFolderIsRefusedBeforeAnythingIsDrawn) {
 
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "plasmagen: cannot keep pictures in '.': Read-only file system\n");
+  EXPECT_EQ(run.err, "plasmagen: cannot keep pictures in '.': the disk is read-only\n");
 }
 
 }  // namespace

@@ -87,7 +87,25 @@ TEST_P(BadPicturesFolders, GetOneLineAndExitCodeTwoBeforeAnythingIsDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadPicturesFolders,
                          testing::Values(BadFolder{"Missing", "/nonexistent-folder", "no such folder"},
-                                         BadFolder{"AFile", "{file}", "not a folder"}),
+                                         BadFolder{"AFile", "{file}", "not a folder"},
+                                         // Writable to root as far as its modes tell, and taking no file.
+                                         BadFolder{"AFolderThatMakesNoFiles", "/proc", "the folder takes no new files"}),
                          [](const auto& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// A screenshot in a folder that takes no file is found out at the start, not after the batch.
+TEST(ScreenshotFolder, ThatTakesNoFileIsRefusedBeforeAnythingIsDrawn) {
+  ScratchFolder work;
+  const auto run = RunToEnd({PLASMAGEN_PROGRAM, "--headless", "--buttons", "2*5,3", "--screenshot", "/proc/version"},
+                            work.path());
+
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "") << "the start-up ran";
+  EXPECT_EQ(run.err, "plasmagen: cannot write the screenshot '/proc/version': the folder takes no new files\n");
+  EXPECT_EQ(FolderEntries(work.path()), std::vector<std::string>{});
+}
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -198,5 +201,39 @@ INSTANTIATE_TEST_SUITE_P(
         // A new picture at every row.
         QuitMoment{"BetweenPictures", {"--seed", "7", "--buttons", "1*100000000"}, "", "", "", {SIGTERM}}),
     [](const auto& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// A request that is there before the program's first instruction: raised while its signal is blocked, which
+// the exec keeps, pending and blocked. The program unblocks its quit signals once its handlers are in, so
+// the request is heard, at the first poll, and nothing is kept.
+TEST(QuitSignalPendingAtTheExec, IsHeardAndEndsTheRunAtItsFirstPoll) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    ScratchFolder work;
+    const std::string where = work.path().string();
+    const pid_t child = fork();
+    if (child == 0) {
+      sigset_t blocked;
+      sigemptyset(&blocked);
+      sigaddset(&blocked, signal);
+      const int quiet = open("/dev/null", O_WRONLY);
+      if (sigprocmask(SIG_BLOCK, &blocked, nullptr) != 0 || chdir(where.c_str()) != 0 || quiet < 0 ||
+          dup2(quiet, 1) < 0 || kill(getpid(), signal) != 0) {
+        _exit(126);
+      }
+      execl(PLASMAGEN_PROGRAM, PLASMAGEN_PROGRAM, "--headless", "--buttons", "2*20,3", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal << " killed it: " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "signal " << signal;
+    EXPECT_EQ(FolderEntries(work.path()), std::vector<std::string>{}) << "signal " << signal << " was not heard";
+  }
+}
 
 }  // namespace

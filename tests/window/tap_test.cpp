@@ -63,10 +63,10 @@ TEST(WindowTap, DuringLandgensDrawingStartsTheNextLandscapeAtOnce) {
 
   EXPECT_EQ(pc::RunOnMachine(machine, landgen::Main).code, 0);
 
-  ASSERT_EQ(person.events.size(), 6u);
-  const std::string first = person.events[0].substr(8), second = person.events[3].substr(8);
-  EXPECT_EQ(person.events, (std::vector<std::string>{"created " + first, "completed " + first, "deleted " + first,
-                                                      "created " + second, "completed " + second,
+  // An interrupted landscape never appears under its name: it is dropped before the namer gets to it.
+  ASSERT_EQ(person.events.size(), 4u);
+  const std::string first = person.events[0].substr(8), second = person.events[2].substr(8);
+  EXPECT_EQ(person.events, (std::vector<std::string>{"created " + first, "deleted " + first, "created " + second,
                                                       "deleted " + second}));
 }
 

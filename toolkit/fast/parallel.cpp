@@ -33,7 +33,7 @@ int AllowedProcessors() {
 int ThreadsAskedFor() {
   const char* setting = std::getenv("PICTUREGEN_THREADS");
   const int wanted = setting ? std::atoi(setting) : 0;
-  return wanted < 1 ? 0 : std::min(wanted, 256);
+  return wanted < 1 ? 0 : std::min(wanted, kMostThreads);
 }
 
 int ChooseThreadCount() {

@@ -13,6 +13,9 @@ namespace toolkit {
 // only effect nobody waits for, such as having memory's pages ready before it is written.
 void RunAside(std::function<void()> task);
 
+// The most threads PICTUREGEN_THREADS may ask for.
+inline constexpr int kMostThreads = 256;
+
 // How many threads share the work at most: the processors this process may run on, or PICTUREGEN_THREADS when
 // it is set (at least 1). Without the setting a run starts with ThreadsWorthStartingFirst of them, and starts
 // the rest once it has gone on for some 20 ms, past a run of one picture.
