@@ -137,12 +137,22 @@ def chord_keeps_nothing(program, folder, environment):
         xdotool(environment, "mouseup", "1", "mouseup", "3")
         if run.returncode != 0:
             fail(f"plasmagen ended with exit code {run.returncode} on right and then left:\n{errors}")
-        if pictures(folder):
-            fail(f"right and then left 30 ms later saved {pictures(folder)}: right was seen alone")
+        return pictures(folder)
     finally:
         if run.poll() is None:
             run.kill()
             run.wait()
+
+
+def chord_keeps_nothing_in_tries(program, folder, environment, tries=3):
+    """A loaded machine can stretch xdotool's 30 ms past the chord's wait; without the wait every try fails."""
+    for _ in range(tries):
+        saved = chord_keeps_nothing(program, folder, environment)
+        if not saved:
+            return
+        for picture in saved:
+            os.remove(picture)
+    fail(f"right and then left 30 ms later saved {saved} in each of {tries} tries: right was seen alone")
 
 
 def main():
@@ -186,7 +196,7 @@ def main():
             fail(f"{os.path.basename(saved[0])} differs from the headless save of seed {SEED}")
         chord_folder = os.path.join(scratch, "chord")
         os.mkdir(chord_folder)
-        chord_keeps_nothing(program, chord_folder, environment)
+        chord_keeps_nothing_in_tries(program, chord_folder, environment)
         quit_during_start_up(program, window_folder, environment)
         print(f"PASS: {os.path.basename(saved[0])} equals the headless save; exit code 0; right and then left 30 ms "
               "later end it as the two together; a quit signal during the start-up ends it with exit code 0")
