@@ -17,6 +17,8 @@
 #include "pc/face.h"
 #include "pc/dos/file_namer.h"
 #include "pc/dos/kept_files.h"
+#include "pc/dos/picture_output.h"
+#include "pc/dos/png_picture.h"
 #include "pc/fast/hot_calls.h"
 #include "pc/registers.h"
 #include "pc/mouse/script_end.h"
@@ -64,6 +66,8 @@ struct MachineConfig {
   std::string errorPrefix;
   // Host folder that serves as the current directory of the current drive.
   std::string currentDirectory = ".";
+  // The names and format under which the pictures are kept; the programs' own when left as is.
+  PictureOutput pictureOutput;
   // A write-protected disk: every create and delete is refused with access denied.
   bool diskReadOnly = false;
   // The bytes the disk takes in all from now on, deletes giving none back; past them a write falls short
@@ -116,12 +120,23 @@ struct DosFiles {
   OpenFiles open;
   // The name each open handle has, or is to get once whole: for the face and the creates that must not clash.
   std::array<std::string, kDosHandles> names;
+  // For a picture whose name the host chooses: the name the program gave it, and its number in the run.
+  std::array<std::string, kDosHandles> programNames;
+  std::array<uint64_t, kDosHandles> numbers{};
+  std::array<std::string, kDosHandles> bases;  // its host name before any suffix
+  std::array<int, kDosHandles> suffixes{};
   std::optional<uint64_t> bytesFree;
   // The bytes written through each open handle, for a disk of a given size.
   std::array<uint64_t, kDosHandles> written{};
   // A new file closed by the last call, whole, on its way to the namer at the next call.
   std::unique_ptr<HostFile> closed;
   std::string closedName;
+  // When its name is the host's: as for an open handle above. A delete by its program name drops it without
+  // its ever having had a name or a number of its own.
+  std::string closedProgramName;
+  uint64_t closedNumber = 0;
+  std::string closedBase;
+  int closedSuffix = 1;
 };
 
 // Thrown by the terminate service; the program's entry catches it where the process would end.
@@ -228,6 +243,15 @@ class Machine {
   uint64_t DiskRoom();
   // Tells the face, and standard error, what became of the files named since the last time.
   void HearNamedFiles();
+  // A new picture whose name and bytes the host chooses; false with the DOS error in AX when it cannot be.
+  void CreateChosenPicture(Registers& r, const std::string& programName);
+  // The first suffix of the host's name that neither a file nor a picture of this run in the making has;
+  // past the last one the namer finds every name taken, and says so.
+  int FreePictureSuffix(const std::string& base) const;
+  bool PictureNameInUse(const std::string& name) const;
+  // Drops the closed file held back when it is the picture of that program name; whether it was. Any other
+  // is handed over.
+  bool DropClosedPicture(const std::string& programName);
 
   MachineConfig config_;
   std::unique_ptr<Face> face_;
@@ -237,7 +261,8 @@ class Machine {
   ConsoleState console_;
   Heap heap_;
   DosFiles files_;
-  FileNamer namer_{config_.currentDirectory};
+  FileNamer namer_{config_.currentDirectory, PngFromBmp};
+  uint64_t picturesNumbered_ = 0;
   HotCalls hot_;
   std::atomic<bool> quitRequested_ = false;
   bool quitAnswered_ = false;  // a poll has answered the quit buttons

@@ -46,7 +46,11 @@ constexpr std::string_view kFailures =
 
 constexpr std::string_view kWhere =
     "They go to the folder of --pictures, by default the current folder. A file is never overwritten: when a "
-    "name is taken, the picture goes to the first free name with a numeric suffix before .BMP (-2, -3 and so on).";
+    "name is taken, the picture goes to the first free name with a numeric suffix before the extension (-2, -3 "
+    "and so on). With --format png they are .PNG files with the same pixels; with --name they are named from the "
+    "template, e.g. --name 'plasma-{seed}-{n:05}' makes plasma-42-00001.BMP, plasma-42-00002.BMP and so on, and the "
+    "pictures themselves stay the same. Either way a picture gets its name once it is whole, also landgen's "
+    "landscape, which is then not seen while it is drawn.";
 
 constexpr std::string_view kExitCodes =
     "0 on every normal end, also after Ctrl+C, SIGTERM or SIGHUP, closing the window, a used-up script or a "

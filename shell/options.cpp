@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "pc/dos/png_picture.h"
+
 #include "pc/text/number_parse.h"
 #include "pc/text/quoted_text.h"
 
@@ -12,6 +14,10 @@ namespace {
 using pc::Quoted;
 
 constexpr uint32_t kMostRowsPerSecond = 10'000'000;
+// The fields of --name; the host fills in n and name itself.
+constexpr pc::TemplateField kNameFields[] = {{"program", false}, {"seed", true}, pc::kNumberField,
+                                             pc::kProgramNameField};
+constexpr std::string_view kLongestProgramName = "plasmagen";
 
 std::optional<std::string> TakeSeed(Settings& settings, std::string_view text) {
   const auto seed = pc::ParseUnsigned(text, UINT32_MAX);
@@ -52,6 +58,46 @@ std::optional<std::string> TakeRowsPerSecond(Settings& settings, std::string_vie
   return std::nullopt;
 }
 
+std::optional<std::string> TakeFormat(Settings& settings, std::string_view text) {
+  if (text == "bmp") {
+    settings.format = pc::PictureFormat::kBmp;
+  } else if (text == "png") {
+    if (!pc::kPngAvailable) return "--format png is not available here: this build keeps its pictures as BMP";
+    settings.format = pc::PictureFormat::kPng;
+  } else {
+    return "--format takes bmp or png, not " + Quoted(text);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> TakeName(Settings& settings, std::string_view text) {
+  auto parsed = pc::NameTemplate::Parse(text, kNameFields);
+  if (auto* problem = std::get_if<std::string>(&parsed)) return "--name: " + *problem;
+  // The pictures stay in the --pictures folder, one file each, under names that any shell can pass on.
+  if (text.find('/') != std::string_view::npos) {
+    return "--name makes file names, not paths: " + Quoted(text) +
+           " has a '/' (--pictures DIR chooses the folder)";
+  }
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      return "--name " + Quoted(text) + " has a control character, which no file name should have";
+    }
+  }
+  pc::NameTemplate names = std::get<pc::NameTemplate>(std::move(parsed));
+  // The longest name it can make: the widest seed and number, the longest program name, a suffix and the
+  // extension, within the 255 bytes of a file name.
+  const std::string longest = names.Expand([](std::string_view field) -> std::string {
+    if (field == "program" || field == "name") return std::string(kLongestProgramName);
+    return std::string(20, '9');
+  });
+  if (longest.size() + std::string_view("-9999.PNG").size() > 255) {
+    return "--name " + Quoted(text) + " makes names longer than the 255 bytes of a file name";
+  }
+  if (longest.starts_with('.')) return "--name " + Quoted(text) + " makes hidden files (its names start with '.')";
+  settings.names = std::move(names);
+  return std::nullopt;
+}
+
 constexpr Option kOptions[] = {
     {"--headless", "", "", "no window: the screen lives in memory and nothing waits", "", false,
      [](Settings& s, std::string_view) -> std::optional<std::string> { s.headless = true; return {}; }},
@@ -77,6 +123,15 @@ constexpr Option kOptions[] = {
      "free suffix instead",
      "a file name", false,
      [](Settings& s, std::string_view text) -> std::optional<std::string> { s.screenshot = std::string(text); return {}; }},
+    {"--format", "", "FORMAT",
+     "keep the pictures as bmp (the default: the programs' own files) or png (the same pixels, compressed); the "
+     "extension follows the format",
+     "", false, TakeFormat},
+    {"--name", "", "TEMPLATE",
+     "name the pictures from TEMPLATE, made of text and the fields {program}, {seed}, {n} (the picture's number "
+     "in this run, from 1; {n:05} pads it to five digits) and {name} (the program's own name for it); the "
+     "extension follows --format (default: {name})",
+     "", false, TakeName},
     {"--granularity", "", "G", "the adapter's window granularity in KiB, 0..65535 (default 64)", "", false,
      TakeGranularity},
     {"--rows-per-second", "", "N",

@@ -82,6 +82,9 @@ pc::MachineConfig MachineFor(const Program& program, Settings& settings, uint32_
   config.endAtFailedSave = settings.headless && !settings.keepGoing;
   config.errorPrefix = std::string(program.name) + ": ";
   config.currentDirectory = settings.pictures.value_or(".");
+  config.pictureOutput.format = settings.format;
+  config.pictureOutput.names = settings.names;
+  config.pictureOutput.values = {{"program", std::string(program.name)}, {"seed", std::to_string(seed)}};
   front.Configure(config);
   return config;
 }

@@ -8,7 +8,9 @@
 #include <variant>
 #include <vector>
 
+#include "pc/dos/picture_output.h"
 #include "pc/mouse/button_script.h"
+#include "pc/text/name_template.h"
 
 namespace shell {
 
@@ -24,6 +26,9 @@ struct Settings {
   // The host folder that is the emulated PC's current folder, where the pictures go; the current one when
   // not given.
   std::optional<std::string> pictures;
+  // How the pictures are kept: BMP or PNG, under the program's names or those of a template.
+  pc::PictureFormat format = pc::PictureFormat::kBmp;
+  std::optional<pc::NameTemplate> names;
   bool verbose = false;
   // Headless, a picture that cannot be saved does not end the run.
   bool keepGoing = false;

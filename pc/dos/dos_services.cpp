@@ -18,6 +18,7 @@ namespace pc {
 
 namespace {
 
+constexpr uint16_t kFileNotFound = 0x02;
 constexpr uint16_t kPathNotFound = kDosPathNotFound;
 constexpr uint16_t kTooManyOpenFiles = kDosTooManyOpenFiles;
 constexpr uint16_t kAccessDenied = kDosAccessDenied;
@@ -110,6 +111,11 @@ void Machine::DeleteFcbFile(Registers& r) {
   uint8_t fcb[37];
   const uint32_t base = (static_cast<uint32_t>(r.ds) << 4) + r.dx;
   for (uint32_t i = 0; i < 37; ++i) fcb[i] = memory_[(base + i) % kConventionalMemoryBytes];
+  if (config_.pictureOutput.Chosen() && IsPictureName(FcbName(fcb))) {
+    // The program's names are its own here: only a picture of this run that it has just closed is deleted.
+    r.SetAl(fcb[0] == 0 && DropClosedPicture(FcbName(fcb)) ? 0x00 : 0xFF);
+    return;
+  }
   bool valid = false;
   const std::string path = HostPath(FcbName(fcb), &valid);
   const bool deleted = valid && fcb[0] == 0 && !config_.diskReadOnly && RemoveFile(FcbName(fcb), path) == 0;
@@ -138,6 +144,7 @@ void Machine::CreateFile(Registers& r, bool mustBeNew) {
     if (error != kFileExists) SaveFailed(name);
   };
   if (!valid) return refuse(kPathNotFound);
+  if (mustBeNew && config_.pictureOutput.Chosen() && IsPictureName(name)) return CreateChosenPicture(r, name);
   if (config_.diskReadOnly) return refuse(kAccessDenied);
   if (mustBeNew && (UnnamedFile(name) || namer_.Waiting(name))) return refuse(kFileExists);
   if (!mustBeNew) SettleNames();
@@ -151,8 +158,69 @@ void Machine::CreateFile(Registers& r, bool mustBeNew) {
   files_.open[handle] = std::move(file);
   files_.names[handle] = name;
   files_.written[handle] = 0;
+  files_.programNames[handle].clear();
   r.ax = handle;
   FileChanged(FileChange::kCreated, name);
+}
+
+// The program's name only gives {name}: the host's name is the template's, at the first free suffix, and
+// the file is named once whole, as every new file is. A PNG is written from the BMP bytes held in memory.
+void Machine::CreateChosenPicture(Registers& r, const std::string& programName) {
+  const uint64_t number = picturesNumbered_ + 1;
+  const std::string base = HostPictureName(config_.pictureOutput, number, programName);
+  const int suffix = FreePictureSuffix(base);
+  const std::string name = SuffixedName(base, suffix);
+  auto refuse = [&](uint16_t error) {
+    Fail(r, error);
+    SaveFailed(name);
+  };
+  if (config_.diskReadOnly) return refuse(kAccessDenied);
+  uint16_t handle = kFirstFileHandle;
+  while (handle < kDosHandles && files_.open[handle]) ++handle;
+  if (handle == kDosHandles) return refuse(kTooManyOpenFiles);
+  if (config_.diskCapacityBytes) files_.bytesFree = DiskRoom();
+  int error = 0;
+  auto file = HostFile::Create(config_.currentDirectory + "/" + name, Naming::kWhenWhole, &error);
+  if (!file) return refuse(DosErrorOf(error, config_.currentDirectory));
+  if (config_.pictureOutput.format == PictureFormat::kPng) file->HoldInMemory();
+  picturesNumbered_ = number;
+  files_.open[handle] = std::move(file);
+  files_.names[handle] = name;
+  files_.written[handle] = 0;
+  files_.programNames[handle] = programName;
+  files_.numbers[handle] = number;
+  files_.bases[handle] = base;
+  files_.suffixes[handle] = suffix;
+  r.ax = handle;
+  FileChanged(FileChange::kCreated, name);
+}
+
+bool Machine::PictureNameInUse(const std::string& name) const {
+  struct stat existing;
+  return UnnamedFile(name) || namer_.Waiting(name) || (files_.closed && files_.closedName == name) ||
+         lstat((config_.currentDirectory + "/" + name).c_str(), &existing) == 0;
+}
+
+int Machine::FreePictureSuffix(const std::string& base) const {
+  int suffix = 1;
+  while (PictureNameInUse(SuffixedName(base, suffix)) && !SuffixedName(base, suffix + 1).empty()) ++suffix;
+  return suffix;
+}
+
+bool Machine::DropClosedPicture(const std::string& programName) {
+  if (!files_.closed || files_.closedProgramName != programName) {
+    HandOverClosedFile();
+    return false;
+  }
+  files_.closed.reset();  // never named: nothing of it is left
+  const std::string name = std::move(files_.closedName);
+  // Its number goes to the next picture, as its name goes to the next landscape.
+  if (files_.closedNumber == picturesNumbered_) --picturesNumbered_;
+  HandOverClosedFile();  // clears the rest
+  WaitForFiles();  // the files closed before it are heard of first, as they came
+  kept_.Deleted(name);
+  FileChanged(FileChange::kDeleted, name);
+  return true;
 }
 
 uint64_t Machine::DiskRoom() {
@@ -183,6 +251,10 @@ void Machine::CloseFile(Registers& r) {
     HandOverClosedFile();
     files_.closed = std::move(files_.open[r.bx]);
     files_.closedName = files_.names[r.bx];
+    files_.closedProgramName = files_.programNames[r.bx];
+    files_.closedNumber = files_.numbers[r.bx];
+    files_.closedBase = files_.bases[r.bx];
+    files_.closedSuffix = files_.suffixes[r.bx];
     return;
   }
   const bool wasNamed = file->named();
@@ -206,6 +278,8 @@ void Machine::CloseFile(Registers& r) {
 void Machine::CommitFile(Registers& r) {
   HostFile* file = OpenFile(r.bx);
   if (!file) return Fail(r, kInvalidHandle);
+  // A picture whose name the host chooses is no concern of the program's names: it only goes to the file.
+  if (!files_.programNames[r.bx].empty()) return;
   if (file->CheckName()) return;
   Fail(r, DosErrorOf(file->nameTaken() ? EEXIST : file->error(), config_.currentDirectory));
 }
@@ -273,6 +347,10 @@ void Machine::DeleteFile(Registers& r) {
   const std::string name = ReadAsciiz(r.ds, r.dx);
   const std::string path = HostPath(name, &valid);
   if (!valid) return Fail(r, kPathNotFound);
+  if (config_.pictureOutput.Chosen() && IsPictureName(name)) {
+    if (!DropClosedPicture(name)) Fail(r, kFileNotFound);
+    return;
+  }
   if (config_.diskReadOnly) return Fail(r, kAccessDenied);
   if (const int error = RemoveFile(name, path); error != 0) {
     return Fail(r, DosErrorOf(error, config_.currentDirectory));
@@ -295,8 +373,14 @@ int Machine::RemoveFile(const std::string& dosName, const std::string& path) {
 }
 
 void Machine::HandOverClosedFile() {
-  if (files_.closed) namer_.Add(std::move(files_.closed), std::move(files_.closedName));
+  if (files_.closed && !files_.closedProgramName.empty()) {
+    namer_.Add(std::move(files_.closed), std::move(files_.closedBase), files_.closedSuffix);
+  } else if (files_.closed) {
+    namer_.Add(std::move(files_.closed), std::move(files_.closedName));
+  }
   files_.closedName.clear();
+  files_.closedProgramName.clear();
+  files_.closedBase.clear();
 }
 
 }  // namespace pc

@@ -1,5 +1,8 @@
 #include "pc/dos/file_namer.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <system_error>
@@ -11,6 +14,17 @@ namespace {
 constexpr int kMostSuffixes = 9999;
 // A disk slower than the program holds the program up here rather than letting open files pile up.
 constexpr std::size_t kMostWaiting = 16;
+
+// As many converters as the processors the process may run on: a conversion takes far longer than a save.
+std::size_t ConverterCount() {
+#ifdef __EMSCRIPTEN__
+  return 1;
+#else
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof(set), &set) != 0) return 1;
+  return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
+#endif
+}
 }  // namespace
 
 std::string NextSuffixedName(std::string_view name) {
@@ -32,18 +46,41 @@ std::string NextSuffixedName(std::string_view name) {
   return std::string(stem) + "-" + std::to_string(suffix + 1) + std::string(extension);
 }
 
+std::string SuffixedName(std::string_view base, int suffix) {
+  if (suffix > kMostSuffixes) return {};
+  if (suffix <= 1) return std::string(base);
+  const std::size_t dot = base.rfind('.');
+  const std::string_view stem = base.substr(0, dot);
+  const std::string_view extension = dot == std::string_view::npos ? std::string_view() : base.substr(dot);
+  return std::string(stem) + "-" + std::to_string(suffix) + std::string(extension);
+}
+
 FileNamer::~FileNamer() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_one();
+  held_.notify_all();
+  // The converters first: the namer waits for every file they have.
+  for (std::thread& converter : converters_) converter.join();
   if (thread_.joinable()) thread_.join();
 }
 
-void FileNamer::Add(std::unique_ptr<HostFile> file, std::string dosName) {
+void FileNamer::Add(std::unique_ptr<HostFile> file, std::string dosName) { Add(std::move(file), std::move(dosName), 0); }
+
+void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix) {
   std::unique_lock lock(mutex_);
-  jobs_.push_back({std::move(file), std::move(dosName)});
+  const bool held = file->holding();
+  Job job{std::move(file), {}, {}, 1, held ? Stage::kToConvert : Stage::kReady};
+  if (suffix == 0) {
+    job.dosName = std::move(base);
+  } else {
+    job.dosName = SuffixedName(base, suffix);
+    job.base = std::move(base);
+    job.suffix = suffix;
+  }
+  jobs_.push_back(std::move(job));
   if (!thread_.joinable() && !threadless_) {
     try {
       thread_ = std::thread([this] { Work(); });
@@ -51,12 +88,66 @@ void FileNamer::Add(std::unique_ptr<HostFile> file, std::string dosName) {
       threadless_ = true;
     }
   }
+  if (held && !threadless_ && converters_.empty()) StartConverters();
   if (threadless_) {
-    while (!jobs_.empty()) NameOldest(lock);
+    while (!jobs_.empty()) {
+      if (jobs_.front().stage == Stage::kToConvert) {
+        ConvertFile(*jobs_.front().file);
+        jobs_.front().stage = Stage::kReady;
+      }
+      NameOldest(lock);
+    }
     return;
   }
+  if (held) held_.notify_one();
   wake_.notify_one();
-  done_.wait(lock, [this] { return jobs_.size() <= kMostWaiting; });
+  done_.wait(lock, [this] { return jobs_.size() <= MostWaiting(); });
+}
+
+void FileNamer::StartConverters() {
+  const std::size_t count = ConverterCount();
+  for (std::size_t i = 0; i < count; ++i) {
+    try {
+      converters_.emplace_back([this] { Convert(); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  // Without a converter of its own the namer converts each held file itself.
+}
+
+std::size_t FileNamer::MostWaiting() const { return std::max(kMostWaiting, 2 * converters_.size()); }
+
+void FileNamer::Convert() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    auto next = jobs_.end();
+    held_.wait(lock, [&] {
+      next = std::find_if(jobs_.begin(), jobs_.end(), [](const Job& job) { return job.stage == Stage::kToConvert; });
+      return next != jobs_.end() || stopping_;
+    });
+    if (next == jobs_.end()) return;
+    next->stage = Stage::kConverting;
+    // Stays where it is while the lock is let go, as in NameOldest; only the namer removes jobs, and never
+    // one that is not ready.
+    HostFile& file = *next->file;
+    Job& job = *next;
+    lock.unlock();
+    ConvertFile(file);
+    lock.lock();
+    job.stage = Stage::kReady;
+    wake_.notify_one();
+  }
+}
+
+void FileNamer::ConvertFile(HostFile& file) const {
+  const std::vector<uint8_t> held = file.TakeHeld();
+  std::vector<uint8_t> bytes;
+  if (!converter_ || !converter_(held, &bytes)) {
+    file.Fail(EINVAL);
+    return;
+  }
+  if (file.WriteOut(bytes.data(), bytes.size())) file.StartSync();
 }
 
 bool FileNamer::Waiting(std::string_view dosName) const {
@@ -86,8 +177,21 @@ std::vector<FileNamer::Outcome> FileNamer::TakeOutcomes() {
 void FileNamer::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    wake_.wait(lock, [this] { return jobs_.empty() ? stopping_ : jobs_.front().stage != Stage::kConverting; });
     if (jobs_.empty()) return;
+    if (jobs_.front().stage == Stage::kToConvert) {
+      // No converter has taken it: there is none, or all are busy with younger files.
+      if (!converters_.empty()) {
+        wake_.wait(lock, [this] { return jobs_.front().stage != Stage::kToConvert; });
+        continue;
+      }
+      jobs_.front().stage = Stage::kConverting;
+      HostFile& file = *jobs_.front().file;
+      lock.unlock();
+      ConvertFile(file);
+      lock.lock();
+      jobs_.front().stage = Stage::kReady;
+    }
     NameOldest(lock);
   }
 }
@@ -96,7 +200,7 @@ void FileNamer::NameOldest(std::unique_lock<std::mutex>& lock) {
   // Every file that has come sets off for the disk now, so that its bytes travel while older ones are synced.
   std::vector<HostFile*> starting;
   for (Job& job : jobs_) {
-    if (job.started) continue;
+    if (job.started || job.stage != Stage::kReady) continue;
     job.started = true;
     starting.push_back(job.file.get());
   }
@@ -104,7 +208,7 @@ void FileNamer::NameOldest(std::unique_lock<std::mutex>& lock) {
   Job& oldest = jobs_.front();
   lock.unlock();
   for (HostFile* file : starting) file->StartSync();
-  Outcome outcome = Name(*oldest.file, oldest.dosName);
+  Outcome outcome = Name(oldest);
   oldest.file.reset();  // a file that did not get its name is dropped here
   lock.lock();
   jobs_.pop_front();
@@ -113,14 +217,16 @@ void FileNamer::NameOldest(std::unique_lock<std::mutex>& lock) {
   done_.notify_all();
 }
 
-FileNamer::Outcome FileNamer::Name(HostFile& file, const std::string& dosName) const {
-  Outcome outcome{dosName, dosName, 0};
+FileNamer::Outcome FileNamer::Name(const Job& job) const {
+  HostFile& file = *job.file;
+  Outcome outcome{job.dosName, job.dosName, 0};
+  int suffix = job.suffix;
   while (!file.GiveName()) {
     if (!file.nameTaken()) {
       outcome.error = file.error() != 0 ? file.error() : EIO;
       break;
     }
-    outcome.named = NextSuffixedName(outcome.named);
+    outcome.named = job.base.empty() ? NextSuffixedName(outcome.named) : SuffixedName(job.base, ++suffix);
     if (outcome.named.empty()) {
       outcome.error = EEXIST;
       break;

@@ -2,13 +2,16 @@
 // Names the new files that the DOS layer has closed, on a thread of its own and in the order they were
 // closed: each is put on the disk and then linked under its name, never replacing a file, while the program
 // goes on. A name taken by then sends the file to the next free numeric suffix ("A-2.BMP" after "A.BMP").
-// Where the host cannot start a thread, each file is named at once.
+// A file whose bytes are held in memory (HostFile::HoldInMemory) is first given its real bytes by the
+// converter, on threads of their own, as many as there are processors, many files at once; the files are
+// still named in the order they were closed. Where the host cannot start a thread, each file is named at once.
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -21,6 +24,9 @@ namespace pc {
 // The name that follows name when it is taken: "A.BMP" -> "A-2.BMP", "A-2.BMP" -> "A-3.BMP"; empty past
 // the last suffix, 9999.
 std::string NextSuffixedName(std::string_view name);
+// The name with the numeric suffix given: ("A.BMP", 1) -> "A.BMP", ("A-1.BMP", 3) -> "A-1-3.BMP"; empty past
+// the last suffix.
+std::string SuffixedName(std::string_view base, int suffix);
 
 class FileNamer {
  public:
@@ -31,8 +37,12 @@ class FileNamer {
     int error = 0;         // errno of the failure that dropped it; EEXIST when every suffix was taken
   };
 
+  // Turns a file's held bytes into those it is to have; false when they are not what it takes.
+  using Converter = bool (*)(std::span<const uint8_t> held, std::vector<uint8_t>* bytes);
+
   // Names files in the host folder given.
-  explicit FileNamer(std::string folder) : folder_(std::move(folder)) {}
+  explicit FileNamer(std::string folder, Converter converter = nullptr)
+      : folder_(std::move(folder)), converter_(converter) {}
   // Names every file handed over first.
   ~FileNamer();
   FileNamer(const FileNamer&) = delete;
@@ -41,6 +51,8 @@ class FileNamer {
   // Takes a file that has every byte written (HostFile::FinishWriting) and is to get this DOS name; waits
   // while many files are waiting already.
   void Add(std::unique_ptr<HostFile> file, std::string dosName);
+  // The same for a file that is to get base at that suffix, and the suffixes after it when that is taken.
+  void Add(std::unique_ptr<HostFile> file, std::string base, int suffix);
   // Whether a file closed under this DOS name is still waiting for its name.
   bool Waiting(std::string_view dosName) const;
   bool Busy() const;
@@ -52,20 +64,32 @@ class FileNamer {
   bool HasOutcomes() const { return hasOutcomes_.load(std::memory_order_acquire); }
 
  private:
+  // A held file goes from waiting to converting to ready; any other is ready as it comes.
+  enum class Stage : uint8_t { kToConvert, kConverting, kReady };
   struct Job {
     std::unique_ptr<HostFile> file;
-    std::string dosName;
+    std::string dosName;  // the name it was closed under
+    std::string base;     // empty for a DOS name, whose suffix is its own
+    int suffix = 1;
+    Stage stage = Stage::kReady;
     bool started = false;  // its bytes are on their way to the disk
   };
 
   void Work();
+  void Convert();
+  // Gives a held file its real bytes; a file that cannot have them fails, to be dropped.
+  void ConvertFile(HostFile& file) const;
+  void StartConverters();
+  std::size_t MostWaiting() const;
   // Names the oldest file; called with the lock held, which it lets go meanwhile.
   void NameOldest(std::unique_lock<std::mutex>& lock);
-  Outcome Name(HostFile& file, const std::string& dosName) const;
+  Outcome Name(const Job& job) const;
 
   const std::string folder_;
+  const Converter converter_;
   mutable std::mutex mutex_;
-  std::condition_variable wake_;  // a file came, or the namer is to stop
+  std::condition_variable wake_;  // a file came or is ready, or the namer is to stop
+  std::condition_variable held_;  // a held file came, or the converters are to stop
   std::condition_variable done_;  // a file was named or dropped
   std::deque<Job> jobs_;          // oldest first; the oldest stays here while it is named
   std::vector<Outcome> outcomes_;
@@ -77,6 +101,7 @@ class FileNamer {
   bool threadless_ = false;
 #endif
   std::thread thread_;
+  std::vector<std::thread> converters_;
 };
 
 }  // namespace pc

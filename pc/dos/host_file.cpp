@@ -170,6 +170,10 @@ std::size_t HostFile::Write(const uint8_t* data, std::size_t count) {
   if (!file_ || !buffer_ || error_ != 0 || count == 0) return 0;
   synced_ = false;
   if (Buffered() + count > kBufferBytes && !Flush()) return 0;
+  if (count >= kBufferBytes && holding_) {
+    held_.insert(held_.end(), data, data + count);
+    return count;
+  }
   if (count >= kBufferBytes) {
     const std::size_t written = std::fwrite(data, 1, count, file_);
     if (written != count) Fail(errno);
@@ -185,7 +189,19 @@ bool HostFile::Flush() {
   next_ = buffer_.get();
   if (buffered == 0) return error_ == 0;
   synced_ = false;
+  if (holding_ && error_ == 0) {
+    held_.insert(held_.end(), buffer_.get(), buffer_.get() + buffered);
+    return true;
+  }
   if (error_ == 0 && std::fwrite(buffer_.get(), 1, buffered, file_) != buffered) Fail(errno);
+  return error_ == 0;
+}
+
+bool HostFile::WriteOut(const uint8_t* data, std::size_t count) {
+  if (!file_ || error_ != 0) return false;
+  synced_ = false;
+  holding_ = false;
+  if (std::fwrite(data, 1, count, file_) != count) Fail(errno);
   return error_ == 0;
 }
 

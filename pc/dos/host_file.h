@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pc/fast/pixel_copy.h"
 
@@ -84,6 +85,16 @@ class HostFile {
   // A byte the disk did not take: every later write and the close fail with this errno.
   void Fail(int error);
 
+  // From now on the bytes written are kept in memory instead of the file, for the host to turn into the
+  // file's real bytes (the picture as a PNG) before it is named.
+  void HoldInMemory() { holding_ = true; }
+  bool holding() const { return holding_; }
+  // The bytes kept since HoldInMemory, once FinishWriting has let the buffer go; none are kept after.
+  std::vector<uint8_t> TakeHeld() { return std::move(held_); }
+  // Writes bytes straight to the file, after FinishWriting: the file's real bytes; false with error() when
+  // the disk did not take them all.
+  bool WriteOut(const uint8_t* data, std::size_t count);
+
   const std::string& path() const { return path_; }
   bool named() const { return named_; }
   bool nameTaken() const { return nameTaken_; }
@@ -110,6 +121,8 @@ class HostFile {
   uint8_t* next_;   // where the next byte goes
   uint8_t* limit_;  // the end of the buffer; its start once nothing more may be taken
   int error_ = 0;
+  bool holding_ = false;
+  std::vector<uint8_t> held_;
 };
 
 }  // namespace pc

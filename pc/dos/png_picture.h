@@ -1,0 +1,21 @@
+#pragma once
+// A picture's BMP bytes (24 bits, uncompressed, as the programs write them) as a PNG with the same pixels.
+// Built only where the PNG library is: not in the page.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace pc {
+
+#ifdef PICTUREGEN_PNG
+inline constexpr bool kPngAvailable = true;
+#else
+inline constexpr bool kPngAvailable = false;
+#endif
+
+// False, with png untouched, for bytes that are no whole 24-bit uncompressed BMP, or where the library
+// refuses.
+bool PngFromBmp(std::span<const uint8_t> bmp, std::vector<uint8_t>* png);
+
+}  // namespace pc
