@@ -3,6 +3,7 @@
 #include <set>
 
 #include "pc/dos/png_picture.h"
+#include "shell/screenshot.h"
 
 #include "pc/text/number_parse.h"
 #include "pc/text/quoted_text.h"
@@ -98,6 +99,14 @@ std::optional<std::string> TakeName(Settings& settings, std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<std::string> TakeScreenshot(Settings& settings, std::string_view text) {
+  if (!pc::kPngAvailable && NamesPng(text)) {
+    return "--screenshot " + Quoted(text) + ": this build writes BMP only (a name that does not end in .png)";
+  }
+  settings.screenshot = std::string(text);
+  return std::nullopt;
+}
+
 constexpr Option kOptions[] = {
     {"--headless", "", "", "no window: the screen lives in memory and nothing waits", "", false,
      [](Settings& s, std::string_view) -> std::optional<std::string> { s.headless = true; return {}; }},
@@ -118,11 +127,10 @@ constexpr Option kOptions[] = {
      "a folder name", false,
      [](Settings& s, std::string_view text) -> std::optional<std::string> { s.pictures = std::string(text); return {}; }},
     {"--screenshot", "", "FILE",
-     "on a normal end, write the last true-colour screen to FILE as a BMP (a relative FILE is in the current "
-     "folder, not in that of --pictures); a FILE named like a picture never replaces one, and takes the first "
-     "free suffix instead",
-     "a file name", false,
-     [](Settings& s, std::string_view text) -> std::optional<std::string> { s.screenshot = std::string(text); return {}; }},
+     "on a normal end, write the last true-colour screen to FILE, as a PNG when FILE ends in .png, else as a BMP "
+     "(a relative FILE is in the current folder, not in that of --pictures); a FILE named like a picture never "
+     "replaces one, and takes the first free suffix instead",
+     "a file name", false, TakeScreenshot},
     {"--format", "", "FORMAT",
      "keep the pictures as bmp (the default: the programs' own files) or png (the same pixels, compressed); the "
      "extension follows the format",

@@ -102,7 +102,7 @@ void ReportScriptEnd(const pc::Machine& machine, Front& front) {
 bool WriteScreenshotAtEnd(const ScreenshotTarget& target, const std::string& asked, const pc::Machine& machine,
                           Front& front) {
   std::string error, written;
-  if (WriteScreenshot(target.path, machine.video().memory.data(), &written, &error)) {
+  if (WriteScreenshot(target, machine.video().memory.data(), &written, &error)) {
     if (written != target.path) {
       front.Problem("the screenshot " + Quoted(asked) + " would replace a picture; it is " +
                     Quoted(std::filesystem::path(written).filename().string()) + " instead");

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "pc/dos/disk_trouble.h"
 #include "pc/dos/file_namer.h"
 #include "pc/dos/host_file.h"
+#include "pc/dos/png_picture.h"
 #include "pc/machine.h"
 #include "shell/programs.h"
 #include "toolkit/picturefile.h"
@@ -32,11 +34,42 @@ class HostPicture final : public toolkit::PictureSink {
   HostFile& file_;
 };
 
+class HeldPicture final : public toolkit::PictureSink {
+ public:
+  bool Write(const uint8_t* bytes, uint16_t count) override {
+    bytes_.insert(bytes_.end(), bytes, bytes + count);
+    return true;
+  }
+  const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+// The screen through the picture writer: its BMP bytes, or a PNG with the same pixels.
+void WriteFrame(HostFile& file, const uint8_t* frame, bool png) {
+  if (!png) {
+    HostPicture sink(file);
+    toolkit::WritePicture(sink, frame, pc::kTrueColourWidth, pc::kTrueColourHeight);
+    return;
+  }
+  HeldPicture bmp;
+  toolkit::WritePicture(bmp, frame, pc::kTrueColourWidth, pc::kTrueColourHeight);
+  std::vector<uint8_t> bytes;
+  if (!pc::PngFromBmp(bmp.bytes(), &bytes)) file.Fail(EINVAL);
+  file.Write(bytes.data(), bytes.size());
+}
+
+// A picture's name, also as a PNG picture's: MEGABCDE.PNG is kept as MEGABCDE.BMP is.
+bool NamesAPicture(const std::string& name) {
+  return IsPictureName(name) || (NamesPng(name) && IsPictureName(name.substr(0, name.size() - 4) + ".BMP"));
+}
+
 }  // namespace
 
 ScreenshotTarget CheckScreenshotPath(const std::string& path) {
   namespace fs = std::filesystem;
-  ScreenshotTarget target{path, ""};
+  ScreenshotTarget target{path, "", NamesPng(path)};
   struct stat status;
   if (lstat(path.c_str(), &status) == 0) {
     if (S_ISLNK(status.st_mode)) {
@@ -69,17 +102,17 @@ ScreenshotTarget CheckScreenshotPath(const std::string& path) {
   return target;
 }
 
-bool WriteScreenshot(const std::string& target, const uint8_t* frame, std::string* written, std::string* error) {
-  const std::filesystem::path asked(target);
+bool WriteScreenshot(const ScreenshotTarget& target, const uint8_t* frame, std::string* written,
+                     std::string* error) {
+  const std::filesystem::path asked(target.path);
   // A picture, this run's or an earlier one's, is never lost to a screenshot.
-  const bool keepFile = IsPictureName(asked.filename().string());
-  std::string path = target, name = asked.filename().string();
+  const bool keepFile = NamesAPicture(asked.filename().string());
+  std::string path = target.path, name = asked.filename().string();
   for (;;) {
     int reason = 0;
     auto file = HostFile::Create(path, keepFile ? Naming::kWhenWhole : Naming::kWhenWholeReplacing, &reason);
     if (file) {
-      HostPicture sink(*file);
-      toolkit::WritePicture(sink, frame, pc::kTrueColourWidth, pc::kTrueColourHeight);
+      WriteFrame(*file, frame, target.png);
       if (file->Close()) {
         *written = path;
         return true;
