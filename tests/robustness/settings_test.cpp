@@ -10,6 +10,9 @@
 
 namespace {
 
+// With the widest number and a suffix, one byte past a file name's 255.
+const std::string kLongTemplate = std::string(227, 'x') + "{n}";
+
 struct BadSettings {
   std::vector<std::string_view> arguments;
   std::string_view reason;  // a part of the one line that must say what is wrong
@@ -58,7 +61,29 @@ INSTANTIATE_TEST_SUITE_P(
                     BadSettings{{"--buttons", " 1"}, "button state ' 1'"},
                     BadSettings{{"--buttons", "1*2*3"}, "repeat count '2*3'"},
                     BadSettings{{"--screenshot", "-h"}, "--screenshot needs a file name, not the option '-h'"},
-                    BadSettings{{"--screenshot", "a.bmp", "--screenshot", "b.bmp"}, "given more than once"}));
+                    BadSettings{{"--screenshot", "a.bmp", "--screenshot", "b.bmp"}, "given more than once"},
+                    BadSettings{{"--format", "gif"}, "--format takes bmp or png, not 'gif'"},
+                    BadSettings{{"--format", "PNG"}, "not 'PNG'"},
+                    BadSettings{{"--name", ""}, "--name needs a value"},
+                    BadSettings{{"--name", "{seed"}, "a '{' without its '}' in '{seed'"},
+                    BadSettings{{"--name", "a{n{n}}"}, "a '{' without its '}'"},
+                    BadSettings{{"--name", "n}-x"}, "a '}' without its '{' in 'n}-x'"},
+                    BadSettings{{"--name", "{size}"}, "no field '{size}'"},
+                    BadSettings{{"--name", "{}"}, "no field '{}'"},
+                    BadSettings{{"--name", "{N}"}, "no field '{N}'"},
+                    BadSettings{{"--name", "{n:5}"}, "the padding ':5'"},
+                    BadSettings{{"--name", "{n:}"}, "the padding ':'"},
+                    BadSettings{{"--name", "{n:0}"}, "the padding ':0'"},
+                    BadSettings{{"--name", "{n:021}"}, "the padding ':021'"},
+                    BadSettings{{"--name", "{program:08}"}, "{program} is no number"},
+                    BadSettings{{"--name", "shard/{n}"}, "has a '/'"},
+                    BadSettings{{"--name", "../{n}"}, "has a '/'"},
+                    BadSettings{{"--name", "/tmp/{n}"}, "has a '/'"},
+                    BadSettings{{"--name", ".{n}"}, "hidden files"},
+                    BadSettings{{"--name", "a\tb"}, "'a\\x09b'"},
+                    BadSettings{{"--name", "a\x01" "b{n}"}, "control character"},
+                    BadSettings{{"--name", std::string_view(kLongTemplate)}, "longer than the 255 bytes"},
+                    BadSettings{{"--name", "{n}", "--name", "{seed}"}, "--name is given more than once"}));
 
 TEST(AcceptedSettings, TakeBothValueFormsAndTheExtremes) {
   const auto parsed = shell::ParseSettings({"--headless", "--seed=4294967295", "--granularity", "65535",
@@ -72,6 +97,10 @@ TEST(AcceptedSettings, TakeBothValueFormsAndTheExtremes) {
   EXPECT_TRUE(settings.buttons);
   EXPECT_EQ(settings.pictures, "-pics");
   EXPECT_TRUE(settings.verbose);
+  const auto pictures = shell::ParseSettings({"--format", "png", "--name", "{program}-{seed:010}-{n:05}-{{{name}}}"});
+  ASSERT_TRUE(std::holds_alternative<shell::Settings>(pictures)) << std::get<std::string>(pictures);
+  EXPECT_EQ(std::get<shell::Settings>(pictures).format, pc::PictureFormat::kPng);
+  ASSERT_TRUE(std::get<shell::Settings>(pictures).names);
   // The adapter may report a granularity of 0; the programs keep their bank step then.
   const auto zero = shell::ParseSettings({"--granularity", "0"});
   ASSERT_TRUE(std::holds_alternative<shell::Settings>(zero));
