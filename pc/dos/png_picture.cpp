@@ -14,6 +14,8 @@ bool PngFromBmp(std::span<const uint8_t>, std::vector<uint8_t>*) { return false;
 #else
 namespace {
 
+constexpr uint64_t kSmallPicturePixels = 128 * 128;
+
 uint32_t Little32(std::span<const uint8_t> bytes, std::size_t offset) {
   return static_cast<uint32_t>(bytes[offset]) | static_cast<uint32_t>(bytes[offset + 1]) << 8 |
          static_cast<uint32_t>(bytes[offset + 2]) << 16 | static_cast<uint32_t>(bytes[offset + 3]) << 24;
@@ -65,13 +67,19 @@ bool Encode(const Bmp& bmp, std::vector<uint8_t>* out) {
   png_set_write_fn(writer, out, Append, NoFlush);
   png_set_IHDR(writer, info, bmp.width, bmp.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Measured on the programs' pictures: within 1.1 times the size of a thorough encoder's file, in a third
-  // to a half of its time. The sub and Paeth filters, chosen row by row, suit both smooth waves and flat
-  // colours, and the run-length strategy finds the repeats that the filters leave at a fraction of a full
-  // search's cost (it makes the level irrelevant).
-  png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_PAETH);
-  png_set_compression_strategy(writer, Z_RLE);
-  png_set_compression_level(writer, 1);
+  if (static_cast<uint64_t>(bmp.width) * bmp.height <= kSmallPicturePixels) {
+    // A tile: a thorough search costs next to nothing.
+    png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+    png_set_compression_level(writer, 9);
+  } else {
+    // Measured on the programs' pictures: within 1.1 times the size of ImageMagick's file, in a fraction of
+    // its time. The sub and Paeth filters, chosen row by row, suit both smooth waves and flat colours, and
+    // the run-length strategy finds the repeats that the filters leave at a fraction of a full search's cost
+    // (it makes the level irrelevant).
+    png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_PAETH);
+    png_set_compression_strategy(writer, Z_RLE);
+    png_set_compression_level(writer, 1);
+  }
   png_write_info(writer, info);
   png_set_bgr(writer);  // the BMP's rows are blue, green, red
   for (uint32_t y = 0; y < bmp.height; ++y) {
