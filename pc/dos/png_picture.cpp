@@ -55,8 +55,41 @@ void Append(png_structp writer, png_bytep data, png_size_t count) {
 
 void NoFlush(png_structp) {}
 
-// Kept free of objects with destructors, as the library leaves it by longjmp on an error.
-bool Encode(const Bmp& bmp, std::vector<uint8_t>* out) {
+// A picture of at most 256 colours as a palette and an index a pixel, top-down, as a PNG holds it in its
+// smallest form: a tile often has so few.
+struct Indexed {
+  std::vector<png_color> palette;
+  std::vector<uint8_t> indices;
+};
+
+// False as soon as a 257th colour comes, which in a picture of many comes within its first rows.
+bool IndexColours(const Bmp& bmp, Indexed* indexed) {
+  constexpr uint32_t kSlots = 1024;  // a power of two, well above 256, so that probes stay short
+  std::vector<uint32_t> colours(kSlots, 0);  // colour + 1; 0 for an empty slot
+  std::vector<uint8_t> indexOf(kSlots, 0);
+  indexed->indices.resize(static_cast<std::size_t>(bmp.width) * bmp.height);
+  uint8_t* index = indexed->indices.data();
+  for (uint32_t y = 0; y < bmp.height; ++y) {
+    const uint8_t* pixel = bmp.pixels + (bmp.bottomUp ? bmp.height - 1 - y : y) * bmp.stride;
+    for (uint32_t x = 0; x < bmp.width; ++x, pixel += 3) {
+      const uint32_t colour = (pixel[0] | pixel[1] << 8 | pixel[2] << 16) + 1;
+      uint32_t slot = (colour * 2654435761u) >> 22;  // the top 10 bits
+      while (colours[slot] != 0 && colours[slot] != colour) slot = (slot + 1) & (kSlots - 1);
+      if (colours[slot] == 0) {
+        if (indexed->palette.size() == 256) return false;
+        colours[slot] = colour;
+        indexOf[slot] = static_cast<uint8_t>(indexed->palette.size());
+        indexed->palette.push_back({pixel[2], pixel[1], pixel[0]});
+      }
+      *index++ = indexOf[slot];
+    }
+  }
+  return true;
+}
+
+// Kept free of objects with destructors, as the library leaves it by longjmp on an error. With indexed, the
+// palette form of the same pixels.
+bool Encode(const Bmp& bmp, const Indexed* indexed, std::vector<uint8_t>* out) {
   png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!writer) return false;
   png_infop info = png_create_info_struct(writer);
@@ -65,9 +98,14 @@ bool Encode(const Bmp& bmp, std::vector<uint8_t>* out) {
     return false;
   }
   png_set_write_fn(writer, out, Append, NoFlush);
-  png_set_IHDR(writer, info, bmp.width, bmp.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (static_cast<uint64_t>(bmp.width) * bmp.height <= kSmallPicturePixels) {
+  png_set_IHDR(writer, info, bmp.width, bmp.height, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (indexed) {
+    png_set_PLTE(writer, info, indexed->palette.data(), static_cast<int>(indexed->palette.size()));
+    // Indices are no measures that a filter could predict.
+    png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(writer, 9);
+  } else if (static_cast<uint64_t>(bmp.width) * bmp.height <= kSmallPicturePixels) {
     // A tile: a thorough search costs next to nothing.
     png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
     png_set_compression_level(writer, 9);
@@ -81,6 +119,14 @@ bool Encode(const Bmp& bmp, std::vector<uint8_t>* out) {
     png_set_compression_level(writer, 1);
   }
   png_write_info(writer, info);
+  if (indexed) {
+    for (uint32_t y = 0; y < bmp.height; ++y) {
+      png_write_row(writer, const_cast<png_bytep>(indexed->indices.data() + static_cast<std::size_t>(y) * bmp.width));
+    }
+    png_write_end(writer, info);
+    png_destroy_write_struct(&writer, &info);
+    return true;
+  }
   png_set_bgr(writer);  // the BMP's rows are blue, green, red
   for (uint32_t y = 0; y < bmp.height; ++y) {
     const uint32_t fileRow = bmp.bottomUp ? bmp.height - 1 - y : y;
@@ -99,7 +145,9 @@ bool PngFromBmp(std::span<const uint8_t> bytes, std::vector<uint8_t>* png) {
   if (!ReadBmp(bytes, &bmp)) return false;
   std::vector<uint8_t> out;
   out.reserve(bytes.size() / 2);
-  if (!Encode(bmp, &out)) return false;
+  Indexed indexed;
+  const bool few = IndexColours(bmp, &indexed);
+  if (!Encode(bmp, few ? &indexed : nullptr, &out)) return false;
   *png = std::move(out);
   return true;
 }
