@@ -177,6 +177,25 @@ INSTANTIATE_TEST_SUITE_P(
                  {"MEGQVHLH.PNG", "MEGAFNVB.PNG", "MEGGNOIN.PNG"}}),
     [](const auto& info) { return info.param.name; });
 
+// A name taken while the picture is on its way to it (after the program closed it, before it is named) sends
+// it to the suffix after that name, never over the file that took it.
+TEST(NameTakenMeanwhile, SendsThePictureToTheSuffixAfterIt) {
+  ScratchFolder folder;
+  pc::MachineConfig config = ConfigFor("plasmagen", 1, {"--format", "png", "--name", "p-{n}"});
+  int closes = 0;
+  config.onCall = [&](const pc::IntrCall& call) {
+    if (call.number == 0x21 && call.in.ah() == 0x3E && ++closes == 1) {
+      std::ofstream(folder.path() / "p-1.PNG") << "someone else's";
+    }
+  };
+  const RunResult plain = RunHeadless(plasmagen::Main, ConfigFor("plasmagen", 1, {}), "2*2,3");
+  const RunResult run = RunHeadless(plasmagen::Main, config, "2*2,3", folder.path());
+  ASSERT_EQ(NamesOf(run), (std::vector<std::string>{"p-1-2.PNG", "p-1.PNG", "p-2.PNG"}));
+  EXPECT_EQ(std::string(run.files.at("p-1.PNG").begin(), run.files.at("p-1.PNG").end()), "someone else's");
+  ExpectSamePixels(plain.files.at("MEGQVHLH.BMP"), run.files.at("p-1-2.PNG"), "p-1-2.PNG");
+  ExpectSamePixels(plain.files.at("MEGAFNVB.BMP"), run.files.at("p-2.PNG"), "p-2.PNG");
+}
+
 // An interrupted landscape is never named nor numbered; the next one takes its number, as it takes its name.
 TEST(NamedLandscapes, AnInterruptedOneLeavesNothingAndNoGap) {
   const std::string buttons = "0*100,1,1,0*480,1,0*200,1,1,0*480,2,0";
