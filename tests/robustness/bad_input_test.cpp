@@ -85,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--keep-going=yes"}, "--keep-going takes no value"},
         // "--" ends the options, and the programs take nothing else.
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--", "--seed", "1"}, "unexpected argument '--seed'"},
-        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--", "--"}, "unexpected argument '--'"}));
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--", "--"}, "unexpected argument '--'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--format", "jpeg"}, "bmp or png, not 'jpeg'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--name", "../{n}"}, "has a '/'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--name", "{n}{seed"}, "without its '}'"}));
 
 // --help and --version have nothing to do but write: where that fails, they say so in one line, exit code 1.
 struct UnwritableOutput {
