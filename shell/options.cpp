@@ -1,8 +1,10 @@
 #include "shell/options.h"
 
+#include <algorithm>
 #include <set>
 
 #include "pc/dos/png_picture.h"
+#include "shell/programs.h"
 #include "shell/screenshot.h"
 
 #include "pc/text/number_parse.h"
@@ -18,7 +20,7 @@ constexpr uint32_t kMostRowsPerSecond = 10'000'000;
 // The fields of --name; the host fills in n and name itself.
 constexpr pc::TemplateField kNameFields[] = {{"program", false}, {"seed", true}, pc::kNumberField,
                                              pc::kProgramNameField};
-constexpr std::string_view kLongestProgramName = "plasmagen";
+
 
 std::optional<std::string> TakeSeed(Settings& settings, std::string_view text) {
   const auto seed = pc::ParseUnsigned(text, UINT32_MAX);
@@ -87,9 +89,13 @@ std::optional<std::string> TakeName(Settings& settings, std::string_view text) {
   pc::NameTemplate names = std::get<pc::NameTemplate>(std::move(parsed));
   // The longest name it can make: the widest seed and number, the longest program name, a suffix and the
   // extension, within the 255 bytes of a file name.
-  const std::string longest = names.Expand([](std::string_view field) -> std::string {
-    if (field == "program" || field == "name") return std::string(kLongestProgramName);
-    return std::string(20, '9');
+  std::size_t program = 0, name = 0;
+  for (const Program& each : Programs()) {
+    program = std::max(program, each.name.size());
+    name = std::max(name, each.filePrefix.size() + static_cast<std::size_t>(each.fileLetters));
+  }
+  const std::string longest = names.Expand([&](std::string_view field) {
+    return std::string(field == "program" ? program : field == "name" ? name : 20, 'x');
   });
   if (longest.size() + std::string_view("-9999.PNG").size() > 255) {
     return "--name " + Quoted(text) + " makes names longer than the 255 bytes of a file name";
