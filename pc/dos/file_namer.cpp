@@ -67,7 +67,9 @@ FileNamer::~FileNamer() {
   if (thread_.joinable()) thread_.join();
 }
 
-void FileNamer::Add(std::unique_ptr<HostFile> file, std::string dosName) { Add(std::move(file), std::move(dosName), 0); }
+void FileNamer::Add(std::unique_ptr<HostFile> file, std::string dosName) {
+  Add(std::move(file), std::move(dosName), 0);
+}
 
 void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix) {
   std::unique_lock lock(mutex_);

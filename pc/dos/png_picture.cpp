@@ -121,7 +121,8 @@ bool Encode(const Bmp& bmp, const Indexed* indexed, std::vector<uint8_t>* out) {
   png_write_info(writer, info);
   if (indexed) {
     for (uint32_t y = 0; y < bmp.height; ++y) {
-      png_write_row(writer, const_cast<png_bytep>(indexed->indices.data() + static_cast<std::size_t>(y) * bmp.width));
+      const uint8_t* row = indexed->indices.data() + static_cast<std::size_t>(y) * bmp.width;
+      png_write_row(writer, const_cast<png_bytep>(row));
     }
     png_write_end(writer, info);
     png_destroy_write_struct(&writer, &info);

@@ -97,7 +97,8 @@ TEST(AcceptedSettings, TakeBothValueFormsAndTheExtremes) {
   EXPECT_TRUE(settings.buttons);
   EXPECT_EQ(settings.pictures, "-pics");
   EXPECT_TRUE(settings.verbose);
-  const auto pictures = shell::ParseSettings({"--format", "png", "--name", "{program}-{seed:010}-{n:05}-{{{name}}}"});
+  const auto pictures =
+      shell::ParseSettings({"--format", "png", "--name", "{program}-{seed:010}-{n:05}-{{{name}}}"});
   ASSERT_TRUE(std::holds_alternative<shell::Settings>(pictures)) << std::get<std::string>(pictures);
   EXPECT_EQ(std::get<shell::Settings>(pictures).format, pc::PictureFormat::kPng);
   ASSERT_TRUE(std::get<shell::Settings>(pictures).names);
