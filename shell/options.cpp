@@ -1,10 +1,8 @@
 #include "shell/options.h"
 
-#include <algorithm>
 #include <set>
 
 #include "pc/dos/png_picture.h"
-#include "shell/programs.h"
 #include "shell/screenshot.h"
 
 #include "pc/text/number_parse.h"
@@ -87,20 +85,9 @@ std::optional<std::string> TakeName(Settings& settings, std::string_view text) {
     }
   }
   pc::NameTemplate names = std::get<pc::NameTemplate>(std::move(parsed));
-  // The longest name it can make: the widest seed and number, the longest program name, a suffix and the
-  // extension, within the 255 bytes of a file name.
-  std::size_t program = 0, name = 0;
-  for (const Program& each : Programs()) {
-    program = std::max(program, each.name.size());
-    name = std::max(name, each.filePrefix.size() + static_cast<std::size_t>(each.fileLetters));
+  if (names.Expand([](std::string_view) { return std::string("x"); }).starts_with('.')) {
+    return "--name " + Quoted(text) + " makes hidden files (its names start with '.')";
   }
-  const std::string longest = names.Expand([&](std::string_view field) {
-    return std::string(field == "program" ? program : field == "name" ? name : 20, 'x');
-  });
-  if (longest.size() + std::string_view("-9999.PNG").size() > 255) {
-    return "--name " + Quoted(text) + " makes names longer than the 255 bytes of a file name";
-  }
-  if (longest.starts_with('.')) return "--name " + Quoted(text) + " makes hidden files (its names start with '.')";
   settings.names = std::move(names);
   return std::nullopt;
 }

@@ -38,10 +38,29 @@ std::optional<std::string> PictureFolderProblem(const std::string& folder) {
   return std::nullopt;
 }
 
+// The longest name the template can make for this program's pictures: the widest seed and number, a suffix
+// and the extension, within the 255 bytes of a file name.
+std::optional<std::string> NameProblem(const Program& program, const pc::NameTemplate& names) {
+  const std::string longest = names.Expand([&](std::string_view field) {
+    if (field == "program") return std::string(program.name);
+    if (field == "name") return std::string(program.filePrefix.size() + program.fileLetters, 'x');
+    return std::string(20, '9');
+  });
+  if (longest.size() + std::string_view("-9999.PNG").size() <= 255) return std::nullopt;
+  return "--name " + Quoted(names.text()) + " makes names longer than the 255 bytes of a file name";
+}
+
 // A folder asked for by name must take the pictures, and the screenshot's path must be fit, before anything is
 // drawn, so that a bad one costs nothing. The current folder is checked by each save as it comes, which
 // reports a refusal and goes on, as on a disk that is read-only or full.
-bool CheckPaths(const Settings& settings, Front& front, std::optional<ScreenshotTarget>* screenshot) {
+bool CheckPaths(const Program& program, const Settings& settings, Front& front,
+                std::optional<ScreenshotTarget>* screenshot) {
+  if (settings.names) {
+    if (const auto problem = NameProblem(program, *settings.names)) {
+      front.Problem(*problem);
+      return false;
+    }
+  }
   if (settings.pictures) {
     if (const auto problem = PictureFolderProblem(*settings.pictures)) {
       front.Problem("cannot keep pictures in " + Quoted(*settings.pictures) + ": " + *problem);
@@ -117,7 +136,7 @@ bool WriteScreenshotAtEnd(const ScreenshotTarget& target, const std::string& ask
 
 int RunProgram(const Program& program, Settings settings, Front& front) {
   std::optional<ScreenshotTarget> screenshot;
-  if (!CheckPaths(settings, front, &screenshot)) return 2;
+  if (!CheckPaths(program, settings, front, &screenshot)) return 2;
   const uint32_t seed = ChooseSeed(settings);
   std::string reason;
   std::unique_ptr<pc::Face> face = front.MakeFace(program, settings, seed, &reason);

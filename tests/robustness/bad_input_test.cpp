@@ -88,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--", "--"}, "unexpected argument '--'"},
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--format", "jpeg"}, "bmp or png, not 'jpeg'"},
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--name", "../{n}"}, "has a '/'"},
-        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--name", "{n}{seed"}, "without its '}'"}));
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--name", "{n}{seed"}, "without its '}'"},
+        // With the widest number, a suffix and the extension, one byte past a file name's 255.
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--name", std::string(227, 'x') + "{n}"},
+                       "longer than the 255 bytes of a file name"}));
 
 // --help and --version have nothing to do but write: where that fails, they say so in one line, exit code 1.
 struct UnwritableOutput {

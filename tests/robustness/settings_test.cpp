@@ -10,9 +10,6 @@
 
 namespace {
 
-// With the widest number and a suffix, one byte past a file name's 255.
-const std::string kLongTemplate = std::string(227, 'x') + "{n}";
-
 struct BadSettings {
   std::vector<std::string_view> arguments;
   std::string_view reason;  // a part of the one line that must say what is wrong
@@ -82,7 +79,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BadSettings{{"--name", ".{n}"}, "hidden files"},
                     BadSettings{{"--name", "a\tb"}, "'a\\x09b'"},
                     BadSettings{{"--name", "a\x01" "b{n}"}, "control character"},
-                    BadSettings{{"--name", std::string_view(kLongTemplate)}, "longer than the 255 bytes"},
                     BadSettings{{"--name", "{n}", "--name", "{seed}"}, "--name is given more than once"}));
 
 TEST(AcceptedSettings, TakeBothValueFormsAndTheExtremes) {
