@@ -14,6 +14,8 @@ namespace {
 constexpr int kMostSuffixes = 9999;
 // A disk slower than the program holds the program up here rather than letting open files pile up.
 constexpr std::size_t kMostWaiting = 16;
+// Held files wait in memory: no more than this many bytes of them, but one at least, however large.
+constexpr std::size_t kMostHeldBytes = 64 << 20;
 
 // As many converters as the processors the process may run on: a conversion takes far longer than a save.
 std::size_t ConverterCount() {
@@ -75,6 +77,8 @@ void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix
   std::unique_lock lock(mutex_);
   const bool held = file->holding();
   Job job{std::move(file), {}, {}, 1, held ? Stage::kToConvert : Stage::kReady};
+  job.heldBytes = job.file->heldBytes();
+  heldBytes_ += job.heldBytes;
   if (suffix == 0) {
     job.dosName = std::move(base);
   } else {
@@ -103,7 +107,9 @@ void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix
   }
   if (held) held_.notify_one();
   wake_.notify_one();
-  done_.wait(lock, [this] { return jobs_.size() <= MostWaiting(); });
+  done_.wait(lock, [this] {
+    return jobs_.size() <= MostWaiting() && (heldBytes_ <= kMostHeldBytes || jobs_.size() == 1);
+  });
 }
 
 void FileNamer::StartConverters() {
@@ -213,6 +219,7 @@ void FileNamer::NameOldest(std::unique_lock<std::mutex>& lock) {
   Outcome outcome = Name(oldest);
   oldest.file.reset();  // a file that did not get its name is dropped here
   lock.lock();
+  heldBytes_ -= jobs_.front().heldBytes;
   jobs_.pop_front();
   outcomes_.push_back(std::move(outcome));
   hasOutcomes_.store(true, std::memory_order_release);

@@ -73,6 +73,7 @@ class FileNamer {
     int suffix = 1;
     Stage stage = Stage::kReady;
     bool started = false;  // its bytes are on their way to the disk
+    std::size_t heldBytes = 0;
   };
 
   void Work();
@@ -94,6 +95,7 @@ class FileNamer {
   std::deque<Job> jobs_;          // oldest first; the oldest stays here while it is named
   std::vector<Outcome> outcomes_;
   std::atomic<bool> hasOutcomes_ = false;
+  std::size_t heldBytes_ = 0;  // of the held files waiting, until each is named
   bool stopping_ = false;
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   bool threadless_ = true;  // a page built without threads, which could not even catch the refusal

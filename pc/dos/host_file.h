@@ -91,6 +91,7 @@ class HostFile {
   bool holding() const { return holding_; }
   // The bytes kept since HoldInMemory, once FinishWriting has let the buffer go; none are kept after.
   std::vector<uint8_t> TakeHeld() { return std::move(held_); }
+  std::size_t heldBytes() const { return held_.size(); }
   // Writes bytes straight to the file, after FinishWriting: the file's real bytes; false with error() when
   // the disk did not take them all.
   bool WriteOut(const uint8_t* data, std::size_t count);
