@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <charconv>
 #include <system_error>
@@ -16,6 +17,8 @@ constexpr int kMostSuffixes = 9999;
 constexpr std::size_t kMostWaiting = 16;
 // Held files wait in memory: no more than this many bytes of them, but one at least, however large.
 constexpr std::size_t kMostHeldBytes = 64 << 20;
+// Some three times what a converter with a processor to itself takes for a 640x480 picture.
+constexpr auto kConverterPatience = std::chrono::milliseconds(50);
 
 // As many converters as the processors the process may run on: a conversion takes far longer than a save.
 std::size_t ConverterCount() {
@@ -76,8 +79,13 @@ void FileNamer::Add(std::unique_ptr<HostFile> file, std::string dosName) {
 void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix) {
   std::unique_lock lock(mutex_);
   const bool held = file->holding();
-  Job job{std::move(file), {}, {}, 1, held ? Stage::kToConvert : Stage::kReady};
-  job.heldBytes = job.file->heldBytes();
+  Job job{std::move(file), {}, {}, 1};
+  if (held) {
+    job.conversion = std::make_shared<Conversion>();
+    job.conversion->held = job.file->TakeHeld();
+    job.conversion->file = job.file.get();
+    job.heldBytes = job.conversion->held.size();
+  }
   heldBytes_ += job.heldBytes;
   if (suffix == 0) {
     job.dosName = std::move(base);
@@ -97,19 +105,22 @@ void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix
   if (held && !threadless_ && converters_.empty()) StartConverters();
   if (threadless_) {
     while (!jobs_.empty()) {
-      if (jobs_.front().stage == Stage::kToConvert) {
-        ConvertFile(*jobs_.front().file);
-        jobs_.front().stage = Stage::kReady;
-      }
+      if (!jobs_.front().Ready()) ConvertFile(lock, jobs_.front().conversion);
       NameOldest(lock);
     }
     return;
   }
   if (held) held_.notify_one();
   wake_.notify_one();
-  done_.wait(lock, [this] {
-    return jobs_.size() <= MostWaiting() && (heldBytes_ <= kMostHeldBytes || jobs_.size() == 1);
-  });
+  // A caller held up here converts meanwhile, at its own priority, also a file a converter is at, so that the
+  // files move on even where the converters get no processor time (see Convert).
+  while (jobs_.size() > MostWaiting() || (heldBytes_ > kMostHeldBytes && jobs_.size() > 1)) {
+    if (auto conversion = OldestHeld(true)) {
+      ConvertFile(lock, std::move(conversion));
+    } else {
+      done_.wait(lock);
+    }
+  }
 }
 
 void FileNamer::StartConverters() {
@@ -127,35 +138,46 @@ void FileNamer::StartConverters() {
 std::size_t FileNamer::MostWaiting() const { return std::max(kMostWaiting, 2 * converters_.size()); }
 
 void FileNamer::Convert() {
+#ifdef SCHED_IDLE
+  // Only on processors that nothing else wants: the workers that compute the rows each keep to a processor of
+  // their own, and a converter that took it from one for a time slice would hold up the drawing, and with it
+  // the files to convert. Where the machine is too busy to leave a converter any time, the caller held up in
+  // Add and the namer convert the files themselves.
+  const sched_param lowest{};
+  sched_setscheduler(0, SCHED_IDLE, &lowest);
+#endif
   std::unique_lock lock(mutex_);
   for (;;) {
-    auto next = jobs_.end();
-    held_.wait(lock, [&] {
-      next = std::find_if(jobs_.begin(), jobs_.end(), [](const Job& job) { return job.stage == Stage::kToConvert; });
-      return next != jobs_.end() || stopping_;
-    });
-    if (next == jobs_.end()) return;
-    next->stage = Stage::kConverting;
-    // Stays where it is while the lock is let go, as in NameOldest; only the namer removes jobs, and never
-    // one that is not ready.
-    HostFile& file = *next->file;
-    Job& job = *next;
-    lock.unlock();
-    ConvertFile(file);
-    lock.lock();
-    job.stage = Stage::kReady;
-    wake_.notify_one();
+    std::shared_ptr<Conversion> conversion;
+    held_.wait(lock, [&] { return (conversion = OldestHeld(false)) || stopping_; });
+    if (!conversion) return;
+    ConvertFile(lock, std::move(conversion));
   }
 }
 
-void FileNamer::ConvertFile(HostFile& file) const {
-  const std::vector<uint8_t> held = file.TakeHeld();
-  std::vector<uint8_t> bytes;
-  if (!converter_ || !converter_(held, &bytes)) {
-    file.Fail(EINVAL);
-    return;
+std::shared_ptr<FileNamer::Conversion> FileNamer::OldestHeld(bool anyone) const {
+  for (const Job& job : jobs_) {
+    if (job.conversion && !job.conversion->done && (anyone || !job.conversion->taken)) return job.conversion;
   }
-  if (file.WriteOut(bytes.data(), bytes.size())) file.StartSync();
+  return nullptr;
+}
+
+void FileNamer::ConvertFile(std::unique_lock<std::mutex>& lock, std::shared_ptr<Conversion> conversion) {
+  conversion->taken = true;
+  lock.unlock();
+  std::vector<uint8_t> bytes;
+  const bool converted = converter_ && converter_(conversion->held, &bytes);
+  lock.lock();
+  if (conversion->done) return;  // another was quicker
+  // The file stays until its conversion is done: the namer names only files that are ready.
+  if (!converted) {
+    conversion->file->Fail(EINVAL);
+  } else {
+    conversion->file->WriteOut(bytes.data(), bytes.size());
+  }
+  conversion->done = true;
+  conversion->file = nullptr;
+  wake_.notify_one();
 }
 
 bool FileNamer::Waiting(std::string_view dosName) const {
@@ -185,20 +207,16 @@ std::vector<FileNamer::Outcome> FileNamer::TakeOutcomes() {
 void FileNamer::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return jobs_.empty() ? stopping_ : jobs_.front().stage != Stage::kConverting; });
+    wake_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
     if (jobs_.empty()) return;
-    if (jobs_.front().stage == Stage::kToConvert) {
-      // No converter has taken it: there is none, or all are busy with younger files.
+    if (!jobs_.front().Ready()) {
+      // The converters get the time a conversion takes; then the namer converts the file itself too, as on a
+      // busy machine they may get no processor time at all.
       if (!converters_.empty()) {
-        wake_.wait(lock, [this] { return jobs_.front().stage != Stage::kToConvert; });
-        continue;
+        wake_.wait_for(lock, kConverterPatience, [this] { return jobs_.front().Ready(); });
       }
-      jobs_.front().stage = Stage::kConverting;
-      HostFile& file = *jobs_.front().file;
-      lock.unlock();
-      ConvertFile(file);
-      lock.lock();
-      jobs_.front().stage = Stage::kReady;
+      if (!jobs_.front().Ready()) ConvertFile(lock, jobs_.front().conversion);
+      continue;
     }
     NameOldest(lock);
   }
@@ -208,7 +226,7 @@ void FileNamer::NameOldest(std::unique_lock<std::mutex>& lock) {
   // Every file that has come sets off for the disk now, so that its bytes travel while older ones are synced.
   std::vector<HostFile*> starting;
   for (Job& job : jobs_) {
-    if (job.started || job.stage != Stage::kReady) continue;
+    if (job.started || !job.Ready()) continue;
     job.started = true;
     starting.push_back(job.file.get());
   }

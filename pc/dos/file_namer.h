@@ -64,22 +64,33 @@ class FileNamer {
   bool HasOutcomes() const { return hasOutcomes_.load(std::memory_order_acquire); }
 
  private:
-  // A held file goes from waiting to converting to ready; any other is ready as it comes.
-  enum class Stage : uint8_t { kToConvert, kConverting, kReady };
+  // A held file's bytes on their way to their real form. More than one thread may convert them at once (see
+  // Convert); the first to finish writes the file, which stays until then.
+  struct Conversion {
+    std::vector<uint8_t> held;
+    HostFile* file = nullptr;
+    bool taken = false;  // a converter is at it
+    bool done = false;
+  };
   struct Job {
     std::unique_ptr<HostFile> file;
     std::string dosName;  // the name it was closed under
     std::string base;     // empty for a DOS name, whose suffix is its own
     int suffix = 1;
-    Stage stage = Stage::kReady;
+    std::shared_ptr<Conversion> conversion;  // for a held file
     bool started = false;  // its bytes are on their way to the disk
     std::size_t heldBytes = 0;
+    bool Ready() const { return !conversion || conversion->done; }
   };
 
   void Work();
+  // A converter's thread.
   void Convert();
-  // Gives a held file its real bytes; a file that cannot have them fails, to be dropped.
-  void ConvertFile(HostFile& file) const;
+  // The oldest job whose file is still to be converted, by no one yet unless anyone is allowed; null for none.
+  std::shared_ptr<Conversion> OldestHeld(bool anyone) const;
+  // Converts the file, letting the lock go meanwhile; a file that cannot have its real bytes fails, to be
+  // dropped.
+  void ConvertFile(std::unique_lock<std::mutex>& lock, std::shared_ptr<Conversion> conversion);
   void StartConverters();
   std::size_t MostWaiting() const;
   // Names the oldest file; called with the lock held, which it lets go meanwhile.
