@@ -226,13 +226,29 @@ TEST(PngScreenshot, HoldsTheBmpScreenshotsPixels) {
   for (const std::string name : {"shot.bmp", "shot.png", "SHOT.PnG", "shot.png.bmp"}) {
     const auto target = shell::CheckScreenshotPath((folder.path() / name).string());
     ASSERT_TRUE(target.problem.empty()) << target.problem;
-    ASSERT_TRUE(shell::WriteScreenshot(target, frame.data(), &error)) << error;
+    std::string written;
+    ASSERT_TRUE(shell::WriteScreenshot(target, frame.data(), &written, &error)) << error;
+    EXPECT_EQ(written, target.path);
   }
   const auto bmp = testing_support::ReadFile(folder.path() / "shot.bmp");
   ASSERT_EQ(bmp.size(), 921654u);
   EXPECT_EQ(testing_support::ReadFile(folder.path() / "shot.png.bmp"), bmp);
   ExpectSamePixels(bmp, testing_support::ReadFile(folder.path() / "shot.png"), "shot.png");
   ExpectSamePixels(bmp, testing_support::ReadFile(folder.path() / "SHOT.PnG"), "SHOT.PnG");
+}
+
+// A screenshot named like a PNG picture never replaces one, as one named like a BMP picture does not.
+TEST(PngScreenshot, NamedLikeAPictureTakesTheFirstFreeSuffix) {
+  ScratchFolder folder;
+  std::ofstream(folder.path() / "MEGABCDE.PNG") << "a picture";
+  const std::vector<uint8_t> frame(pc::kTrueColourFrameBytes, 0x5A);
+  const auto target = shell::CheckScreenshotPath((folder.path() / "MEGABCDE.PNG").string());
+  std::string written, error;
+  ASSERT_TRUE(shell::WriteScreenshot(target, frame.data(), &written, &error)) << error;
+  EXPECT_EQ(written, (folder.path() / "MEGABCDE-2.PNG").string());
+  const auto kept = testing_support::ReadFile(folder.path() / "MEGABCDE.PNG");
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "a picture");
+  EXPECT_EQ(testing_support::ReadFile(written).at(1), 'P');
 }
 
 }  // namespace
