@@ -111,7 +111,7 @@ void Machine::DeleteFcbFile(Registers& r) {
   uint8_t fcb[37];
   const uint32_t base = (static_cast<uint32_t>(r.ds) << 4) + r.dx;
   for (uint32_t i = 0; i < 37; ++i) fcb[i] = memory_[(base + i) % kConventionalMemoryBytes];
-  if (config_.pictureOutput.Chosen() && IsPictureName(FcbName(fcb))) {
+  if (config_.pictureOutput.Chosen() && IsBmpFileName(FcbName(fcb))) {
     // The program's names are its own here: only a picture of this run that it has just closed is deleted.
     r.SetAl(fcb[0] == 0 && DropClosedPicture(FcbName(fcb)) ? 0x00 : 0xFF);
     return;
@@ -144,7 +144,7 @@ void Machine::CreateFile(Registers& r, bool mustBeNew) {
     if (error != kFileExists) SaveFailed(name);
   };
   if (!valid) return refuse(kPathNotFound);
-  if (mustBeNew && config_.pictureOutput.Chosen() && IsPictureName(name)) return CreateChosenPicture(r, name);
+  if (mustBeNew && config_.pictureOutput.Chosen() && IsBmpFileName(name)) return CreateChosenPicture(r, name);
   if (config_.diskReadOnly) return refuse(kAccessDenied);
   if (mustBeNew && (UnnamedFile(name) || namer_.Waiting(name))) return refuse(kFileExists);
   if (!mustBeNew) SettleNames();
@@ -347,7 +347,7 @@ void Machine::DeleteFile(Registers& r) {
   const std::string name = ReadAsciiz(r.ds, r.dx);
   const std::string path = HostPath(name, &valid);
   if (!valid) return Fail(r, kPathNotFound);
-  if (config_.pictureOutput.Chosen() && IsPictureName(name)) {
+  if (config_.pictureOutput.Chosen() && IsBmpFileName(name)) {
     if (!DropClosedPicture(name)) Fail(r, kFileNotFound);
     return;
   }

@@ -18,7 +18,7 @@ bool EndsWithAnyCase(std::string_view text, std::string_view ending) {
 
 std::string_view PictureExtension(PictureFormat format) { return format == PictureFormat::kPng ? ".PNG" : ".BMP"; }
 
-bool IsPictureName(std::string_view dosName) {
+bool IsBmpFileName(std::string_view dosName) {
   return dosName.size() > kBmpExtension.size() && EndsWithAnyCase(dosName, kBmpExtension);
 }
 

@@ -34,7 +34,7 @@ inline constexpr TemplateField kProgramNameField{"name", false};
 std::string_view PictureExtension(PictureFormat format);
 
 // Whether a DOS file name is a picture's, one that the output rules apply to: "*.BMP" in any case.
-bool IsPictureName(std::string_view dosName);
+bool IsBmpFileName(std::string_view dosName);
 
 // The host's name for picture number n, which the program created as dosName: before any suffix.
 std::string HostPictureName(const PictureOutput& output, uint64_t number, std::string_view dosName);
