@@ -138,7 +138,7 @@ void FileNamer::StartConverters() {
 std::size_t FileNamer::MostWaiting() const { return std::max(kMostWaiting, 2 * converters_.size()); }
 
 void FileNamer::Convert() {
-#ifdef SCHED_IDLE
+#if defined(SCHED_IDLE) && !defined(__EMSCRIPTEN__)
   // Only on processors that nothing else wants: the workers that compute the rows each keep to a processor of
   // their own, and a converter that took it from one for a time slice would hold up the drawing, and with it
   // the files to convert. Where the machine is too busy to leave a converter any time, the caller held up in
