@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "landgen/ridge_table.h"
+#include "toolkit/fine_grid.h"
 
 namespace landgen {
 
@@ -105,17 +106,12 @@ FineColour FinePixelColour(const FineLandBank& fine, int32_t x, int32_t y, int32
 }  // namespace
 
 int32_t FineLandDepth(int32_t scale, int32_t y) {
-  const int32_t row = y / scale, within = y % scale;
   const bool water = y >= scale * kWaterLine;
-  const int32_t from = PlaneDepth(row, water), to = PlaneDepth(row + 1, water);
-  return scale * from + (to - from) * within;
+  return toolkit::BetweenGridPoints(scale, y, [&](int32_t row) { return PlaneDepth(row, water); });
 }
 
 int32_t FineLandLateral(int32_t scale, int32_t depth, int32_t x) {
-  const int32_t column = x / scale, within = x % scale;
-  auto lateral = [&](int32_t c) { return (depth * (c - 320)) / (256 * scale); };
-  const int32_t from = lateral(column), to = lateral(column + 1);
-  return scale * from + (to - from) * within;
+  return toolkit::BetweenGridPoints(scale, x, [&](int32_t c) { return (depth * (c - 320)) / (256 * scale); });
 }
 
 int32_t FineOctaveField(const FineLandBank& fine, int32_t u, int32_t v) {

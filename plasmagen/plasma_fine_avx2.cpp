@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "toolkit/fast/avx2_divide.h"
-#include "toolkit/avx2_fine_waves.h"
+#include "toolkit/fast/avx2_fine_waves.h"
 #include "toolkit/fast/avx2_lanes.h"
 #include "toolkit/fast/avx2_waves.h"
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "toolkit/fine_grid.h"
+
 namespace scenegen {
 
 namespace {
@@ -58,19 +60,14 @@ FineSceneBank MakeFineSceneBank(const toolkit::SceneParamBank& bank, int32_t sca
 }
 
 int32_t FineDepth(int32_t scale, int32_t y) {
-  const int32_t row = y / scale, within = y % scale;
   const bool sky = y < scale * kHorizonRow;
-  const int32_t from = PlaneDepth(row, sky), to = PlaneDepth(row + 1, sky);
-  return scale * from + (to - from) * within;
+  return toolkit::BetweenGridPoints(scale, y, [&](int32_t row) { return PlaneDepth(row, sky); });
 }
 
 int32_t FineLateral(int32_t scale, int32_t depth, int32_t x) {
   // The design's lateral of the columns either side, from the fine depth: at the design's rows, where the
   // depth is K times the design's, exactly the design's truncated quotient.
-  const int32_t column = x / scale, within = x % scale;
-  auto lateral = [&](int32_t c) { return (depth * (c - 320)) / (256 * scale); };
-  const int32_t from = lateral(column), to = lateral(column + 1);
-  return scale * from + (to - from) * within;
+  return toolkit::BetweenGridPoints(scale, x, [&](int32_t c) { return (depth * (c - 320)) / (256 * scale); });
 }
 
 int32_t FinePlaneTexture(const FineSceneBank& fine, int32_t lateral, int32_t depth) {

@@ -1,4 +1,4 @@
-#include "toolkit/avx2_fine_waves.h"
+#include "toolkit/fast/avx2_fine_waves.h"
 
 #include <gtest/gtest.h>
 
