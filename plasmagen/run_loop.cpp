@@ -1,15 +1,19 @@
 #include "plasmagen/run_loop.h"
 
+#include <memory>
 #include <optional>
 
+#include "plasmagen/plasma_fine.h"
 #include "plasmagen/plasma_picture.h"
 #include "plasmagen/plasma_synthesis.h"
 #include "toolkit/buttons.h"
 #include "toolkit/display.h"
+#include "toolkit/fine_output.h"
 #include "toolkit/program_frame.h"
 #include "toolkit/fast/rows_for_run.h"
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"
+#include "toolkit/toolkit_state.h"
 
 namespace plasmagen {
 
@@ -18,12 +22,22 @@ namespace {
 // The rows computed ahead, made anew with every run; stopped before the state they read is.
 std::optional<PlasmaPicture> picture;
 
+// The kept picture finer, from the bank it was drawn from: the save runs before NewParams.
+void WriteFinePicture() {
+  const int32_t scale = toolkit::FineScale();
+  const auto plan = std::make_unique<FinePlasmaPlan>();
+  PrepareFinePlasmaPlan(*plan, scale);
+  toolkit::WriteFinePicture(FinePlasmaWidth(scale), FinePlasmaHeight(scale),
+                            [&plan](int32_t y, uint8_t* rgb) { FinePlasmaRow(*plan, y, rgb); });
+}
+
 }  // namespace
 
 int Main() {
   const toolkit::RowsForRun endRows(picture);
   program = ProgramState{};
   toolkit::ResetToolkit();
+  if (toolkit::FineScale() > 0) toolkit::toolkitState.pictureKept = WriteFinePicture;
   if (!toolkit::StartFrame()) return 0;
   // Made, and the workers started, only now, not while the start-up runs: in a window its fade waits for half a
   // second of display frames, and workers that sat idle through that were measured to draw every later picture

@@ -13,8 +13,10 @@
 #include "pc/dos/host_file.h"
 #include "pc/run_entry.h"
 #include "pc/text/quoted_text.h"
+#include "shell/fine_pictures.h"
 #include "shell/run_summary.h"
 #include "shell/screenshot.h"
+#include "toolkit/fine_output.h"
 
 namespace shell {
 
@@ -132,6 +134,30 @@ bool WriteScreenshotAtEnd(const ScreenshotTarget& target, const std::string& ask
   return false;
 }
 
+// The program's fine pictures for the run, written into the pictures' folder; each that fails is told and
+// counted, as a picture that could not be saved is. Gone with the run.
+class FinePictures {
+ public:
+  FinePictures(const Settings& settings, Front& front) {
+    if (settings.scale <= 1) return;
+    toolkit::fineOutput.scale = settings.scale;
+    toolkit::fineOutput.write = [this, &front, folder = settings.pictures.value_or("."), scale = settings.scale](
+                                    std::string_view keptName, int32_t width, int32_t height,
+                                    const toolkit::FineRowFunction& row) {
+      std::string error;
+      if (WriteFinePng(folder, keptName, scale, width, height, row, &error).empty()) {
+        front.Problem("could not save " + FinePictureName(keptName, scale) + ": " + error);
+        ++failed_;
+      }
+    };
+  }
+  ~FinePictures() { toolkit::fineOutput = toolkit::FineOutput{}; }
+  int failed() const { return failed_; }
+
+ private:
+  int failed_ = 0;
+};
+
 }  // namespace
 
 int RunProgram(const Program& program, Settings settings, Front& front) {
@@ -144,6 +170,7 @@ int RunProgram(const Program& program, Settings settings, Front& front) {
     front.Problem(reason);
     return 2;
   }
+  const FinePictures finePictures(settings, front);
   pc::Machine machine(MachineFor(program, settings, seed, front), std::move(face));
   front.Started(machine, seed);
   const auto started = std::chrono::steady_clock::now();
@@ -156,7 +183,7 @@ int RunProgram(const Program& program, Settings settings, Front& front) {
     code = 1;
   }
   // Every picture kept is safe by now; the ones that are not were each named on a line of their own.
-  if (machine.failedSaves() > 0 && code == 0) code = 1;
+  if ((machine.failedSaves() > 0 || finePictures.failed() > 0) && code == 0) code = 1;
   if (settings.headless) {
     const RunSummary summary{machine.keptFiles(), machine.failedSaves(), settings.count, took.count(),
                              machine.endedByFailedSave()};

@@ -22,6 +22,9 @@ struct ToolkitState {
   // The program's current picture name, without its extension, and the picture file being written.
   std::string pictureName;
   OpenPicture picture;
+  // Called by ClosePicture for a picture written whole: the program's writer of its fine picture, when one is
+  // to be written.
+  void (*pictureKept)() = nullptr;
 };
 
 extern ToolkitState toolkitState;
