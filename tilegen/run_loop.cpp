@@ -1,11 +1,16 @@
 #include "tilegen/run_loop.h"
 
+#include <memory>
+
+#include "tilegen/tile_fine.h"
 #include "tilegen/tile_synthesis.h"
 #include "tilegen/views.h"
 #include "toolkit/buttons.h"
+#include "toolkit/fine_output.h"
 #include "toolkit/program_frame.h"
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"
+#include "toolkit/toolkit_state.h"
 
 namespace tilegen {
 
@@ -17,11 +22,21 @@ void WaitForAButton() {
   } while (toolkit::ButtonState == 0);
 }
 
+// The kept tile finer, alone, from the bank it was made from: the save runs before NewParams.
+void WriteFineTile() {
+  const int32_t scale = toolkit::FineScale();
+  const auto plan = std::make_unique<FineTilePlan>();
+  PrepareFineTilePlan(*plan, scale);
+  toolkit::WriteFinePicture(FineTileSize(scale), FineTileSize(scale),
+                            [&plan](int32_t r, uint8_t* rgb) { FineTileRow(*plan, r, rgb); });
+}
+
 }  // namespace
 
 int Main() {
   program = ProgramState{};
   toolkit::ResetToolkit();
+  if (toolkit::FineScale() > 0) toolkit::toolkitState.pictureKept = WriteFineTile;
   if (!toolkit::StartFrame()) return 0;
   toolkit::NewParams(program.paramBank);
   toolkit::BuildWaveTables(program.waveTable);
