@@ -1,17 +1,21 @@
 #include "landgen/run_loop.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
+#include "landgen/land_fine.h"
 #include "landgen/land_picture.h"
 #include "landgen/land_tables.h"
 #include "landgen/ridge_table.h"
 #include "toolkit/buttons.h"
 #include "toolkit/display.h"
+#include "toolkit/fine_output.h"
 #include "toolkit/program_frame.h"
 #include "toolkit/fast/rows_for_run.h"
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"
+#include "toolkit/toolkit_state.h"
 
 namespace landgen {
 
@@ -52,12 +56,29 @@ void WaitForButton() {
   while (toolkit::ButtonState == 0);
 }
 
+// A finished landscape finer, from the bank it was drawn from; an interrupted one, closed too before it is
+// deleted, has none. Its rows are drawn right to left, as the landscape's are: profile position p is fine
+// column 640 K - 1 - p, so the design's pixel (x, y) is fine pixel (K x + K - 1, K y).
+void WriteFineLandscape() {
+  if (program.colourState.row != -1) return;
+  const int32_t scale = toolkit::FineScale();
+  const FineLandBank bank = MakeFineLandBank(program.paramBank, scale);
+  const int32_t width = FineLandWidth(scale);
+  toolkit::WriteFinePicture(width, FineLandHeight(scale), [&bank, width](int32_t y, uint8_t* rgb) {
+    FineLandRow(bank, y, rgb);
+    for (int32_t left = 0, right = width - 1; left < right; ++left, --right) {
+      std::swap_ranges(rgb + 3 * left, rgb + 3 * left + 3, rgb + 3 * right);
+    }
+  });
+}
+
 }  // namespace
 
 int Main() {
   const toolkit::RowsForRun endRows(picture);
   program = ProgramState{};
   toolkit::ResetToolkit();
+  if (toolkit::FineScale() > 0) toolkit::toolkitState.pictureKept = WriteFineLandscape;
   if (!toolkit::StartFrame()) return 0;
   picture.emplace();  // only now, as plasmagen's: the workers start with it
   toolkit::BuildWaveTables(program.waveTable);
