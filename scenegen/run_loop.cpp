@@ -2,17 +2,20 @@
 
 #include <optional>
 
+#include "scenegen/scene_fine.h"
 #include "scenegen/scene_synthesis.h"
 #include "scenegen/horizon_profile.h"
 #include "scenegen/scene_picture.h"
 #include "scenegen/scene_tables.h"
 #include "toolkit/buttons.h"
 #include "toolkit/display.h"
+#include "toolkit/fine_output.h"
 #include "toolkit/program_frame.h"
 #include "toolkit/fast/rows_for_run.h"
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"
 #include "toolkit/random.h"
+#include "toolkit/toolkit_state.h"
 
 namespace scenegen {
 
@@ -21,8 +24,13 @@ namespace {
 // The rows computed ahead, made anew with every run; stopped before the state they read is.
 std::optional<ScenePicture> picture;
 
+// For the fine picture: the bank the picture's outline was built from, and the save's pass as it is set up.
+toolkit::SceneParamBank outlineBank;
+std::optional<FineScenePass> savedPass;
+
 void StartPicture() {
   BuildHorizonProfile();
+  outlineBank = program.paramBank;
   picture->Begin(program.horizonProfile);
   program.scene.GroundBase.red = toolkit::Random(255);
   program.scene.GroundBase.green = toolkit::Random(255);
@@ -37,12 +45,21 @@ void DrawRow() {
   toolkit::StorePixels(program.cursor, picture->Row(program.row, +1), kPictureWidth);
 }
 
+// The saved picture finer, as its pass recorded its rows.
+void WriteFineScene() {
+  const FineScenePass& pass = *savedPass;
+  toolkit::WriteFinePicture(FineSceneWidth(pass.scale()), FineSceneHeight(pass.scale()),
+                            [&pass](int32_t y, uint8_t* rgb) { pass.Row(y, rgb); });
+}
+
 }  // namespace
 
 int Main() {
   const toolkit::RowsForRun endRows(picture);
   program = ProgramState{};
   toolkit::ResetToolkit();
+  savedPass.reset();
+  if (toolkit::FineScale() > 0) toolkit::toolkitState.pictureKept = WriteFineScene;
   if (!toolkit::StartFrame()) return 0;
   picture.emplace();  // only now, as plasmagen's: the workers start with it
   toolkit::BuildWaveTables(program.waveTable);
@@ -72,14 +89,17 @@ void RunLoop() {
 void SavePicture() {
   toolkit::MakePictureName(kPicturePrefix, kPictureLetters);
   toolkit::CreatePicture(kPictureWidth, kPictureHeight);
+  if (toolkit::FineScale() > 0) savedPass.emplace(toolkit::FineScale(), outlineBank, program.scene.GroundBase);
   // Runs to its end even when nothing can be written, so that it draws the same random numbers: its own
   // row 320 draws a new set, which textures the saved sky.
   // Ground rows that the screen pass computed from the same inputs are written as they are.
   for (program.row = kPictureHeight - 1; program.row >= 0; --program.row) {
     BeginSceneRow(program.row);
+    if (savedPass) savedPass->RecordRow(program.row);
     toolkit::WritePicturePixels(picture->Row(program.row, -1), kPictureWidth);
   }
   toolkit::ClosePicture();
+  savedPass.reset();
 }
 
 }  // namespace scenegen
