@@ -56,15 +56,15 @@ void WaitForButton() {
   while (toolkit::ButtonState == 0);
 }
 
-// A finished landscape finer, from the bank it was drawn from; an interrupted one, closed too before it is
-// deleted, has none. Its rows are drawn right to left, as the landscape's are: profile position p is fine
+// A landscape finer, from the bank it was drawn from: one kept when finished (an interrupted one, closed too
+// before it is deleted, has none), or the one on the screen, whole or not. Its rows are drawn right to left, as the landscape's are: profile position p is fine
 // column 640 K - 1 - p, so the design's pixel (x, y) is fine pixel (K x + K - 1, K y).
-void WriteFineLandscape() {
-  if (program.colourState.row != -1) return;
-  const int32_t scale = toolkit::FineScale();
+void WriteFineLandscape(toolkit::FineTarget target) {
+  if (target == toolkit::FineTarget::kKept && program.colourState.row != -1) return;
+  const int32_t scale = toolkit::FineScale(target);
   const FineLandBank bank = MakeFineLandBank(program.paramBank, scale);
   const int32_t width = FineLandWidth(scale);
-  toolkit::WriteFinePicture(width, FineLandHeight(scale), [&bank, width](int32_t y, uint8_t* rgb) {
+  toolkit::WriteFinePicture(target, width, FineLandHeight(scale), [&bank, width](int32_t y, uint8_t* rgb) {
     FineLandRow(bank, y, rgb);
     for (int32_t left = 0, right = width - 1; left < right; ++left, --right) {
       std::swap_ranges(rgb + 3 * left, rgb + 3 * left + 3, rgb + 3 * right);
@@ -78,7 +78,8 @@ int Main() {
   const toolkit::RowsForRun endRows(picture);
   program = ProgramState{};
   toolkit::ResetToolkit();
-  if (toolkit::FineScale() > 0) toolkit::toolkitState.pictureKept = WriteFineLandscape;
+  toolkit::SetFineWriters([] { WriteFineLandscape(toolkit::FineTarget::kKept); },
+                          [] { WriteFineLandscape(toolkit::FineTarget::kScreen); });
   if (!toolkit::StartFrame()) return 0;
   picture.emplace();  // only now, as plasmagen's: the workers start with it
   toolkit::BuildWaveTables(program.waveTable);
@@ -92,6 +93,7 @@ void RunLoop() {
     toolkit::CreatePicture(kPictureWidth, kPictureHeight, toolkit::PictureNaming::kWhileDrawn);
     toolkit::NewParams(program.paramBank);
     ComputeRidges();
+    ++toolkit::toolkitState.picturesShown;
     picture->Begin();
     DrawPicture();
     picture->End();

@@ -172,6 +172,10 @@ class Machine {
   // having seen them, is back in text mode. Safe to call from a signal handler.
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
+  // A person asked for the picture on the screen to be written again, finer (the window's S key); taken, once,
+  // by the program's next look. The program's own run does not change for it.
+  void AskScreenPicture() { screenPictureAsked_ = true; }
+  bool TakeScreenPictureRequest() { return screenPictureAsked_.exchange(false); }
   // Why a used-up button script ended the run, if it did.
   ScriptEnd scriptEnd() const { return scriptEnd_; }
   // The files kept so far, and those the program meant to save that could not be.
@@ -265,6 +269,7 @@ class Machine {
   uint64_t picturesNumbered_ = 0;
   HotCalls hot_;
   std::atomic<bool> quitRequested_ = false;
+  std::atomic<bool> screenPictureAsked_ = false;
   bool quitAnswered_ = false;  // a poll has answered the quit buttons
   bool textModeSinceQuit_ = false;
   ScriptEndWatch scriptWatch_;

@@ -24,13 +24,17 @@ namespace {
 // The rows computed ahead, made anew with every run; stopped before the state they read is.
 std::optional<ScenePicture> picture;
 
-// For the fine picture: the bank the picture's outline was built from, and the save's pass as it is set up.
+// For the fine pictures: the bank the picture's outline was built from, and the passes as they are set up:
+// the save's, and the screen's while the window may ask for it.
 toolkit::SceneParamBank outlineBank;
-std::optional<FineScenePass> savedPass;
+std::optional<FineScenePass> savedPass, screenPass;
+// Asked for the screen's picture: written once the picture on the screen is whole.
+bool screenAsked = false;
 
 void StartPicture() {
   BuildHorizonProfile();
   outlineBank = program.paramBank;
+  ++toolkit::toolkitState.picturesShown;
   picture->Begin(program.horizonProfile);
   program.scene.GroundBase.red = toolkit::Random(255);
   program.scene.GroundBase.green = toolkit::Random(255);
@@ -38,17 +42,20 @@ void StartPicture() {
   // The screen is not cleared: an abandoned picture leaves the older one's lower rows.
   toolkit::StartCursor(program.cursor, 0);
   program.row = 0;
+  if (toolkit::FineScale(toolkit::FineTarget::kScreen) > 0) {
+    screenPass.emplace(toolkit::FineScale(toolkit::FineTarget::kScreen), outlineBank, program.scene.GroundBase);
+  }
 }
 
 void DrawRow() {
   BeginSceneRow(program.row);
+  if (screenPass) screenPass->RecordRow(program.row);
   toolkit::StorePixels(program.cursor, picture->Row(program.row, +1), kPictureWidth);
 }
 
-// The saved picture finer, as its pass recorded its rows.
-void WriteFineScene() {
-  const FineScenePass& pass = *savedPass;
-  toolkit::WriteFinePicture(FineSceneWidth(pass.scale()), FineSceneHeight(pass.scale()),
+// A picture finer, as its pass recorded its rows.
+void WriteFineScene(toolkit::FineTarget target, const FineScenePass& pass) {
+  toolkit::WriteFinePicture(target, FineSceneWidth(pass.scale()), FineSceneHeight(pass.scale()),
                             [&pass](int32_t y, uint8_t* rgb) { pass.Row(y, rgb); });
 }
 
@@ -59,7 +66,10 @@ int Main() {
   program = ProgramState{};
   toolkit::ResetToolkit();
   savedPass.reset();
-  if (toolkit::FineScale() > 0) toolkit::toolkitState.pictureKept = WriteFineScene;
+  screenPass.reset();
+  screenAsked = false;
+  toolkit::SetFineWriters([] { WriteFineScene(toolkit::FineTarget::kKept, *savedPass); },
+                          [] { screenAsked = true; });
   if (!toolkit::StartFrame()) return 0;
   picture.emplace();  // only now, as plasmagen's: the workers start with it
   toolkit::BuildWaveTables(program.waveTable);
@@ -78,6 +88,10 @@ void RunLoop() {
       toolkit::PollButtons();
       ++program.row;
       if (program.row == kPictureHeight || ButtonState != 0) break;
+    }
+    if (screenAsked && program.row == kPictureHeight) {
+      WriteFineScene(toolkit::FineTarget::kScreen, *screenPass);
+      screenAsked = false;
     }
     if (toolkit::StepAfterPicture(program.paramBank, SavePicture)) {
       toolkit::EndInTextMode();

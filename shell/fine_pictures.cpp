@@ -19,10 +19,15 @@ std::string FinePictureName(std::string_view keptName, int32_t scale) {
   return std::string(stem) + "@" + std::to_string(scale) + "x.png";
 }
 
-std::string WriteFinePng(const std::string& folder, std::string_view keptName, int32_t scale, int32_t width,
-                         int32_t height, const toolkit::FineRowFunction& row, std::string* error) {
+std::string ScreenPictureName(std::string_view program, uint32_t seed, int32_t number, int32_t scale) {
+  return std::string(program) + "-" + std::to_string(seed) + "-" + std::to_string(number) + "@" +
+         std::to_string(scale) + "x.png";
+}
+
+std::string WriteFinePng(const std::string& folder, const std::string& fileName, int32_t width, int32_t height,
+                         const toolkit::FineRowFunction& row, std::string* error) {
 #ifdef PICTUREGEN_PNG
-  std::string name = FinePictureName(keptName, scale);
+  std::string name = fileName;
   for (;;) {
     const std::string path = (std::filesystem::path(folder) / name).string();
     int reason = 0;
@@ -48,7 +53,7 @@ std::string WriteFinePng(const std::string& folder, std::string_view keptName, i
     }
   }
 #else
-  (void)folder, (void)keptName, (void)scale, (void)width, (void)height, (void)row;
+  (void)folder, (void)fileName, (void)width, (void)height, (void)row;
   *error = "this build has no PNG support";
   return {};
 #endif

@@ -1,5 +1,5 @@
 #pragma once
-// The kept pictures K times finer, as PNG beside them: "MEGABCDE.BMP" at 4 gives "MEGABCDE@4x.png". A fine
+// The pictures K times finer, as PNG beside the kept ones: "MEGABCDE.BMP" at 4 gives "MEGABCDE@4x.png". A fine
 // picture is named only once whole and never replaces a file; a name taken gets the first free suffix
 // ("MEGABCDE@4x-2.png"). The kept picture's name is the one it was closed under, before the namer gives it.
 
@@ -13,10 +13,13 @@ namespace shell {
 
 // The fine picture's file name for a kept picture's DOS name at a scale.
 std::string FinePictureName(std::string_view keptName, int32_t scale);
+// For the picture on the screen, which has no name of its own: "plasmagen-7-3@4x.png" for the third picture
+// of plasmagen's run with seed 7.
+std::string ScreenPictureName(std::string_view program, uint32_t seed, int32_t number, int32_t scale);
 
 // Writes width x height rows, computed on every core a band at a time and encoded as they come, into a new PNG
-// file named after keptName in folder. The path written, or empty with the reason in *error.
-std::string WriteFinePng(const std::string& folder, std::string_view keptName, int32_t scale, int32_t width,
-                         int32_t height, const toolkit::FineRowFunction& row, std::string* error);
+// file called name in folder. The path written, or empty with the reason in *error.
+std::string WriteFinePng(const std::string& folder, const std::string& name, int32_t width, int32_t height,
+                         const toolkit::FineRowFunction& row, std::string* error);
 
 }  // namespace shell

@@ -134,27 +134,52 @@ bool WriteScreenshotAtEnd(const ScreenshotTarget& target, const std::string& ask
   return false;
 }
 
-// The program's fine pictures for the run, written into the pictures' folder; each that fails is told and
-// counted, as a picture that could not be saved is. Gone with the run.
+// The scale of the picture on the screen that the window's key writes, without --scale.
+constexpr int32_t kDefaultScreenScale = 4;
+
+// The program's fine pictures for the run, written into the pictures' folder: the kept ones' with --scale,
+// and in the window the screen's on its key. Each kept one that fails is told and counted, as a picture that
+// could not be saved is; the screen's, asked for aside from the run, is told only. Gone with the run.
 class FinePictures {
  public:
-  FinePictures(const Settings& settings, Front& front) {
-    if (settings.scale <= 1) return;
-    toolkit::fineOutput.scale = settings.scale;
-    toolkit::fineOutput.write = [this, &front, folder = settings.pictures.value_or("."), scale = settings.scale](
-                                    std::string_view keptName, int32_t width, int32_t height,
-                                    const toolkit::FineRowFunction& row) {
-      std::string error;
-      if (WriteFinePng(folder, keptName, scale, width, height, row, &error).empty()) {
-        front.Problem("could not save " + FinePictureName(keptName, scale) + ": " + error);
-        ++failed_;
-      }
+  FinePictures(const Program& program, const Settings& settings, uint32_t seed, Front& front)
+      : front_(front), folder_(settings.pictures.value_or(".")) {
+    toolkit::fineOutput.keptScale = settings.scale;
+    toolkit::fineOutput.kept = [this, scale = settings.scale](std::string_view keptName, int32_t width,
+                                                               int32_t height, const toolkit::FineRowFunction& row) {
+      if (!Write(FinePictureName(keptName, scale), width, height, row, false)) ++failed_;
     };
+#ifdef PICTUREGEN_PNG
+    if (settings.headless) return;
+    const int32_t screenScale = settings.scale > 1 ? settings.scale : kDefaultScreenScale;
+    toolkit::fineOutput.screenScale = screenScale;
+    toolkit::fineOutput.screen = [this, name = std::string(program.name), seed, screenScale](
+                                     int32_t number, int32_t width, int32_t height,
+                                     const toolkit::FineRowFunction& row) {
+      Write(ScreenPictureName(name, seed, number, screenScale), width, height, row, true);
+    };
+#else
+    (void)program, (void)seed;
+#endif
   }
   ~FinePictures() { toolkit::fineOutput = toolkit::FineOutput{}; }
   int failed() const { return failed_; }
 
  private:
+  bool Write(const std::string& name, int32_t width, int32_t height, const toolkit::FineRowFunction& row,
+             bool tell) {
+    std::string error;
+    const std::string written = WriteFinePng(folder_, name, width, height, row, &error);
+    if (written.empty()) {
+      front_.Problem("could not save " + name + ": " + error);
+      return false;
+    }
+    if (tell) front_.Note("the picture on the screen is in " + Quoted(written));
+    return true;
+  }
+
+  Front& front_;
+  const std::string folder_;
   int failed_ = 0;
 };
 
@@ -170,7 +195,7 @@ int RunProgram(const Program& program, Settings settings, Front& front) {
     front.Problem(reason);
     return 2;
   }
-  const FinePictures finePictures(settings, front);
+  const FinePictures finePictures(program, settings, seed, front);
   pc::Machine machine(MachineFor(program, settings, seed, front), std::move(face));
   front.Started(machine, seed);
   const auto started = std::chrono::steady_clock::now();

@@ -22,12 +22,13 @@ void WaitForAButton() {
   } while (toolkit::ButtonState == 0);
 }
 
-// The kept tile finer, alone, from the bank it was made from: the save runs before NewParams.
-void WriteFineTile() {
-  const int32_t scale = toolkit::FineScale();
+// The tile finer, alone, from the bank it was made from: the save runs, and the views are shown, before
+// NewParams.
+void WriteFineTile(toolkit::FineTarget target) {
+  const int32_t scale = toolkit::FineScale(target);
   const auto plan = std::make_unique<FineTilePlan>();
   PrepareFineTilePlan(*plan, scale);
-  toolkit::WriteFinePicture(FineTileSize(scale), FineTileSize(scale),
+  toolkit::WriteFinePicture(target, FineTileSize(scale), FineTileSize(scale),
                             [&plan](int32_t r, uint8_t* rgb) { FineTileRow(*plan, r, rgb); });
 }
 
@@ -36,7 +37,8 @@ void WriteFineTile() {
 int Main() {
   program = ProgramState{};
   toolkit::ResetToolkit();
-  if (toolkit::FineScale() > 0) toolkit::toolkitState.pictureKept = WriteFineTile;
+  toolkit::SetFineWriters([] { WriteFineTile(toolkit::FineTarget::kKept); },
+                          [] { WriteFineTile(toolkit::FineTarget::kScreen); });
   if (!toolkit::StartFrame()) return 0;
   toolkit::NewParams(program.paramBank);
   toolkit::BuildWaveTables(program.waveTable);
@@ -48,6 +50,7 @@ void RunLoop() {
   using toolkit::ButtonState;
   for (;;) {
     SynthesiseTile();
+    ++toolkit::toolkitState.picturesShown;
     DrawFloorView();
     DrawTiledView();
     // No wait for a release: a button still held from the last tile counts at once.

@@ -6,11 +6,20 @@ namespace toolkit {
 
 FineOutput fineOutput;
 
-int32_t FineScale() { return fineOutput.scale > 1 && fineOutput.write ? fineOutput.scale : 0; }
+int32_t FineScale(FineTarget target) {
+  if (target == FineTarget::kKept) return fineOutput.keptScale > 1 && fineOutput.kept ? fineOutput.keptScale : 0;
+  return fineOutput.screenScale > 1 && fineOutput.screen ? fineOutput.screenScale : 0;
+}
 
-void WriteFinePicture(int32_t width, int32_t height, const FineRowFunction& row) {
-  if (FineScale() == 0 || toolkitState.picture.fileName.empty()) return;
-  fineOutput.write(toolkitState.picture.fileName, width, height, row);
+void WriteFinePicture(FineTarget target, int32_t width, int32_t height, const FineRowFunction& row) {
+  if (FineScale(target) == 0) return;
+  if (target == FineTarget::kScreen) return fineOutput.screen(toolkitState.picturesShown, width, height, row);
+  if (!toolkitState.picture.fileName.empty()) fineOutput.kept(toolkitState.picture.fileName, width, height, row);
+}
+
+void SetFineWriters(void (*keptWriter)(), void (*screenWriter)()) {
+  if (FineScale(FineTarget::kKept) > 0) toolkitState.pictureKept = keptWriter;
+  if (FineScale(FineTarget::kScreen) > 0) toolkitState.screenPictureAsked = screenWriter;
 }
 
 }  // namespace toolkit
