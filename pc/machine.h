@@ -137,6 +137,8 @@ struct DosFiles {
   uint64_t closedNumber = 0;
   std::string closedBase;
   int closedSuffix = 1;
+  // The host name of the file the last close closed, whole or not, before the namer names it.
+  std::string lastClosed;
 };
 
 // Thrown by the terminate service; the program's entry catches it where the process would end.
@@ -176,6 +178,10 @@ class Machine {
   // by the program's next look. The program's own run does not change for it.
   void AskScreenPicture() { screenPictureAsked_ = true; }
   bool TakeScreenPictureRequest() { return screenPictureAsked_.exchange(false); }
+  // The host's name for the file the program closed last, as the machine chose it ("MEGABCDE.BMP", or with
+  // the host's own names "plasma-42-00001.PNG"): what a file made beside it is named after. A name taken by
+  // the time it is named on the disk may still send it to a suffix.
+  const std::string& LastClosedName() const { return files_.lastClosed; }
   // Why a used-up button script ended the run, if it did.
   ScriptEnd scriptEnd() const { return scriptEnd_; }
   // The files kept so far, and those the program meant to save that could not be.

@@ -152,8 +152,9 @@ constexpr Option kOptions[] = {
      TakeRowsPerSecond},
     {"--scale", "", "K",
      "also write every picture kept K times finer (1..16; 1 writes nothing more) as a PNG beside it, named after "
-     "it: MEGABCDE.BMP at 4 gives MEGABCDE@4x.png (tilegen: the tile alone, 64 K texels square); what the "
-     "program does, its pictures and their names stay the same",
+     "it as kept (MEGABCDE.BMP at 4 gives MEGABCDE@4x.png; with --name, after its name); tilegen the tile alone, "
+     "64 K texels square. What the program does, its pictures and their names stay the same. In the window, S "
+     "writes the picture on the screen at this scale, or 4",
      "", false, TakeScale},
     {"--verbose", "", "",
      "headless: one line on standard error for every picture saved or deleted, and a summary at the end", "",

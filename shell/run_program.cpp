@@ -147,7 +147,11 @@ class FinePictures {
     toolkit::fineOutput.keptScale = settings.scale;
     toolkit::fineOutput.kept = [this, scale = settings.scale](std::string_view keptName, int32_t width,
                                                                int32_t height, const toolkit::FineRowFunction& row) {
-      if (!Write(FinePictureName(keptName, scale), width, height, row, false)) ++failed_;
+      // Named as the host named the kept picture, which is the program's name unless --name chose another.
+      const std::string& hostName = machine_ ? machine_->LastClosedName() : std::string();
+      if (!Write(FinePictureName(hostName.empty() ? keptName : hostName, scale), width, height, row, false)) {
+        ++failed_;
+      }
     };
 #ifdef PICTUREGEN_PNG
     if (settings.headless) return;
@@ -163,6 +167,8 @@ class FinePictures {
 #endif
   }
   ~FinePictures() { toolkit::fineOutput = toolkit::FineOutput{}; }
+  // The machine whose pictures they are, once it is built.
+  void Attach(const pc::Machine& machine) { machine_ = &machine; }
   int failed() const { return failed_; }
 
  private:
@@ -179,6 +185,7 @@ class FinePictures {
   }
 
   Front& front_;
+  const pc::Machine* machine_ = nullptr;
   const std::string folder_;
   int failed_ = 0;
 };
@@ -195,8 +202,9 @@ int RunProgram(const Program& program, Settings settings, Front& front) {
     front.Problem(reason);
     return 2;
   }
-  const FinePictures finePictures(program, settings, seed, front);
+  FinePictures finePictures(program, settings, seed, front);
   pc::Machine machine(MachineFor(program, settings, seed, front), std::move(face));
+  finePictures.Attach(machine);
   front.Started(machine, seed);
   const auto started = std::chrono::steady_clock::now();
   const pc::RunEnd end = pc::RunOnMachine(machine, program.entry);

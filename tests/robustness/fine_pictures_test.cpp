@@ -180,3 +180,47 @@ TEST(Scale, AnInterruptedLandscapeLeavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+struct NamedCase {
+  std::string name;
+  std::string program;
+  std::vector<std::string> settings;  // --count and the host's names
+  std::vector<std::string> kept;      // as the host names them
+};
+
+std::ostream& operator<<(std::ostream& out, const NamedCase& c) { return out << c.name; }
+
+class NamedScales : public testing::TestWithParam<NamedCase> {};
+
+// A fine picture is named after the kept picture's name as the host chose it.
+TEST_P(NamedScales, FollowTheKeptPicturesNames) {
+  const NamedCase& c = GetParam();
+  Outcome plain, fine;
+  RunIn(plain, c.program, c.settings);
+  std::vector<std::string> settings = c.settings;
+  settings.insert(settings.end(), {"--scale", "2"});
+  RunIn(fine, c.program, settings);
+  ASSERT_EQ(fine.run.exitCode, 0) << fine.run.err;
+  ASSERT_EQ(plain.files, c.kept);
+  std::vector<std::string> expected = c.kept;
+  for (const std::string& name : c.kept) expected.push_back(name.substr(0, name.rfind('.')) + "@2x.png");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(fine.files, expected);
+  for (const std::string& name : c.kept) {
+    EXPECT_TRUE(ReadFile(fine.folder.path() / name) == ReadFile(plain.folder.path() / name)) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamedScales,
+    testing::Values(NamedCase{"PlasmagenPng",
+                              PLASMAGEN_PROGRAM,
+                              {"--count", "2", "--format", "png", "--name", "plasma-{seed}-{n:03}"},
+                              {"plasma-11-001.PNG", "plasma-11-002.PNG"}},
+                    NamedCase{"Landgen", LANDGEN_PROGRAM, {"--count", "2", "--name", "land-{n}"},
+                              {"land-1.BMP", "land-2.BMP"}}),
+    [](const testing::TestParamInfo<NamedCase>& info) { return info.param.name; });
+
+}  // namespace
