@@ -21,14 +21,16 @@ void WriteBytes(png_structp png, png_bytep bytes, png_size_t count) {
 
 void Flush(png_structp) {}
 
-void Silently(png_structp, png_const_charp) {}
+// The writer's own line says what failed; the library's words would only come before it.
+[[noreturn]] void FailSilently(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void WarnSilently(png_structp, png_const_charp) {}
 
 }  // namespace
 
 PngRows::PngRows(int32_t width, int32_t height, Sink sink) : library_(std::make_unique<Library>()),
                                                             sink_(std::move(sink)) {
   Library& library = *library_;
-  library.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, Silently);
+  library.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, FailSilently, WarnSilently);
   if (library.png) library.info = png_create_info_struct(library.png);
   if (!library.info) {
     failed_ = true;
