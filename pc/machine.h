@@ -182,6 +182,9 @@ class Machine {
   // the host's own names "plasma-42-00001.PNG"): what a file made beside it is named after. A name taken by
   // the time it is named on the disk may still send it to a suffix.
   const std::string& LastClosedName() const { return files_.lastClosed; }
+  // One line of the host's on standard error, as the machine's own lines go: after the program's name, and
+  // making way for a face's line of its own there.
+  void WriteHostLine(std::string_view line) { WriteErrorText(std::string(line) + "\n"); }
   // Why a used-up button script ended the run, if it did.
   ScriptEnd scriptEnd() const { return scriptEnd_; }
   // The files kept so far, and those the program meant to save that could not be.

@@ -145,11 +145,12 @@ class FinePictures {
   FinePictures(const Program& program, const Settings& settings, uint32_t seed, Front& front)
       : front_(front), folder_(settings.pictures.value_or(".")) {
     toolkit::fineOutput.keptScale = settings.scale;
-    toolkit::fineOutput.kept = [this, scale = settings.scale](std::string_view keptName, int32_t width,
+    toolkit::fineOutput.kept = [this, scale = settings.scale, verbose = settings.verbose](std::string_view keptName, int32_t width,
                                                                int32_t height, const toolkit::FineRowFunction& row) {
       // Named as the host named the kept picture, which is the program's name unless --name chose another.
       const std::string& hostName = machine_ ? machine_->LastClosedName() : std::string();
-      if (!Write(FinePictureName(hostName.empty() ? keptName : hostName, scale), width, height, row, false)) {
+      const std::string name = FinePictureName(hostName.empty() ? keptName : hostName, scale);
+      if (!Write(name, width, height, row, verbose ? "saved " : "")) {
         ++failed_;
       }
     };
@@ -160,7 +161,8 @@ class FinePictures {
     toolkit::fineOutput.screen = [this, name = std::string(program.name), seed, screenScale](
                                      int32_t number, int32_t width, int32_t height,
                                      const toolkit::FineRowFunction& row) {
-      Write(ScreenPictureName(name, seed, number, screenScale), width, height, row, true);
+      Write(ScreenPictureName(name, seed, number, screenScale), width, height, row,
+            "the picture on the screen is in ");
     };
 #else
     (void)program, (void)seed;
@@ -168,24 +170,31 @@ class FinePictures {
   }
   ~FinePictures() { toolkit::fineOutput = toolkit::FineOutput{}; }
   // The machine whose pictures they are, once it is built.
-  void Attach(const pc::Machine& machine) { machine_ = &machine; }
+  void Attach(pc::Machine& machine) { machine_ = &machine; }
   int failed() const { return failed_; }
 
  private:
+  // Tells where it went after told, unless that is empty.
   bool Write(const std::string& name, int32_t width, int32_t height, const toolkit::FineRowFunction& row,
-             bool tell) {
+             std::string_view told) {
     std::string error;
     const std::string written = WriteFinePng(folder_, name, width, height, row, &error);
     if (written.empty()) {
-      front_.Problem("could not save " + name + ": " + error);
+      Tell("could not save " + name + ": " + error);
       return false;
     }
-    if (tell) front_.Note("the picture on the screen is in " + Quoted(written));
+    if (!told.empty()) Tell(std::string(told) + std::filesystem::path(written).filename().string());
     return true;
   }
 
+  // Through the machine once there is one, so that the line takes its turn with the face's and the program's.
+  void Tell(const std::string& line) {
+    if (machine_) return machine_->WriteHostLine(line);
+    front_.Note(line);
+  }
+
   Front& front_;
-  const pc::Machine* machine_ = nullptr;
+  pc::Machine* machine_ = nullptr;
   const std::string folder_;
   int failed_ = 0;
 };

@@ -224,3 +224,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NamedCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// --verbose tells each fine picture saved, as it tells each picture.
+TEST(Scale, VerboseTellsEachFinePicture) {
+  Outcome run;
+  RunIn(run, TILEGEN_PROGRAM, {"--count", "1", "--scale", "3", "--verbose"});
+  ASSERT_EQ(run.run.exitCode, 0) << run.run.err;
+  ASSERT_EQ(run.files.size(), 2u);
+  EXPECT_NE(run.run.err.find("tilegen: saved " + run.files[1] + "\n"), std::string::npos) << run.run.err;
+  EXPECT_NE(run.run.err.find("tilegen: saved " + run.files[0] + "\n"), std::string::npos) << run.run.err;
+}
+
+}  // namespace
