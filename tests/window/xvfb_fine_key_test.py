@@ -2,9 +2,10 @@
 """The window's S key under Xvfb: it writes the picture on the screen 4 times finer, as a PNG named from the
 program, the seed and the picture's number, beside the program's files, and changes nothing the program does:
 plasmagen's picture kept after it is the very file that the headless run keeps for the same seed. scenegen's
-picture is written once it is whole on the screen, and --scale sets the key's scale.
+picture is written once it is whole on the screen, landgen's and tilegen's (the tile alone) at once, and
+--scale sets the key's scale.
 
-usage: xvfb_fine_key_test.py PATH/TO/plasmagen PATH/TO/scenegen
+usage: xvfb_fine_key_test.py PATH/TO/plasmagen PATH/TO/scenegen PATH/TO/landgen PATH/TO/tilegen
 """
 import glob
 import os
@@ -77,20 +78,23 @@ def plasmagen_key_then_save(program, folder, headless_folder, environment):
             run.wait()
 
 
-def scenegen_key_at_scale(program, folder, environment):
-    run = subprocess.Popen([program, "--seed", SEED, "--rows-per-second", "0", "--scale", "2"], cwd=folder,
+def key_at_scale(program, folder, environment, scale, size):
+    """At full speed, with --scale: S writes one picture of the screen at that scale."""
+    name = os.path.basename(program)
+    run = subprocess.Popen([program, "--seed", SEED, "--rows-per-second", "0", "--scale", str(scale)], cwd=folder,
                            env=environment, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     try:
         window = xdotool(environment, "search", "--sync", "--onlyvisible", "--name",
-                         "^scenegen .* seed " + SEED + "$").split()[0]
+                         f"^{name} .* seed {SEED}$").split()[0]
         xdotool(environment, "key", "--window", window, "s")
-        wait_for("fine picture of the screen",
-                 lambda: glob.glob(os.path.join(folder, f"scenegen-{SEED}-*@2x.png")), 30)
+        wait_for(f"{name}'s fine picture of the screen",
+                 lambda: glob.glob(os.path.join(folder, f"{name}-{SEED}-*@{scale}x.png")), 30)
         xdotool(environment, "key", "--window", window, "q")
-        end_run(run, "scenegen")
-        written = glob.glob(os.path.join(folder, "*"))
-        if len(written) != 1 or png_size(written[0]) != (1280, 960):
-            fail(f"scenegen left {written}, not one whole 1280 x 960 PNG")
+        end_run(run, name)
+        # landgen keeps the landscape it had finished when the key quit it, and its fine picture beside it.
+        written = glob.glob(os.path.join(folder, f"{name}-*"))
+        if len(written) != 1 or png_size(written[0]) != size:
+            fail(f"{name} left {written}, not one whole {size[0]} x {size[1]} PNG")
     finally:
         if run.poll() is None:
             run.kill()
@@ -98,13 +102,14 @@ def scenegen_key_at_scale(program, folder, environment):
 
 
 def main():
-    plasmagen, scenegen = (os.path.abspath(path) for path in sys.argv[1:3])
+    plasmagen, scenegen, landgen, tilegen = (os.path.abspath(path) for path in sys.argv[1:5])
     for tool in ("Xvfb", "xdotool"):
         if shutil.which(tool) is None:
             print(f"SKIP: {tool} is not installed (Debian: xvfb, xdotool)")
             return SKIP
     scratch = tempfile.mkdtemp(prefix="fine_key_test_")
-    folders = {name: os.path.join(scratch, name) for name in ("plasmagen", "headless", "scenegen")}
+    folders = {name: os.path.join(scratch, name)
+               for name in ("plasmagen", "headless", "scenegen", "landgen", "tilegen")}
     for folder in folders.values():
         os.mkdir(folder)
     xvfb, display = start_xvfb()
@@ -112,7 +117,9 @@ def main():
     environment["DISPLAY"] = display
     try:
         plasmagen_key_then_save(plasmagen, folders["plasmagen"], folders["headless"], environment)
-        scenegen_key_at_scale(scenegen, folders["scenegen"], environment)
+        key_at_scale(scenegen, folders["scenegen"], environment, 2, (1280, 960))
+        key_at_scale(landgen, folders["landgen"], environment, 3, (1920, 1440))
+        key_at_scale(tilegen, folders["tilegen"], environment, 5, (320, 320))
         print("PASS: S writes the screen's picture finer under its own name; the program's picture and run are "
               "those of the headless run")
         return 0
