@@ -57,8 +57,9 @@ void WaitForButton() {
 }
 
 // A landscape finer, from the bank it was drawn from: one kept when finished (an interrupted one, closed too
-// before it is deleted, has none), or the one on the screen, whole or not. Its rows are drawn right to left, as the landscape's are: profile position p is fine
-// column 640 K - 1 - p, so the design's pixel (x, y) is fine pixel (K x + K - 1, K y).
+// before it is deleted, has none), or the one on the screen, whole or not. Its rows run right to left, as the
+// landscape's do: profile position p is fine column 640 K - 1 - p, so the picture's pixel (x, y) is fine pixel
+// (K x + K - 1, K y).
 void WriteFineLandscape(toolkit::FineTarget target) {
   if (target == toolkit::FineTarget::kKept && program.colourState.row != -1) return;
   const int32_t scale = toolkit::FineScale(target);

@@ -59,4 +59,55 @@ std::string WriteFinePng(const std::string& folder, const std::string& fileName,
 #endif
 }
 
+namespace {
+
+// The scale of the picture on the screen that the window's key writes, without --scale.
+constexpr int32_t kDefaultScreenScale = 4;
+
+}  // namespace
+
+FinePictures::FinePictures(const Program& program, const Settings& settings, uint32_t seed, Front& front)
+    : front_(front), folder_(settings.pictures.value_or(".")) {
+  toolkit::fineOutput.keptScale = settings.scale;
+  toolkit::fineOutput.kept = [this, scale = settings.scale, verbose = settings.verbose](
+                                 std::string_view keptName, int32_t width, int32_t height,
+                                 const toolkit::FineRowFunction& row) {
+    // Named as the host named the kept picture, which is the program's name unless --name chose another.
+    const std::string hostName = machine_ ? machine_->LastClosedName() : std::string();
+    const std::string name = FinePictureName(hostName.empty() ? keptName : hostName, scale);
+    if (!Write(name, width, height, row, verbose ? "saved " : "")) ++failed_;
+  };
+#ifdef PICTUREGEN_PNG
+  if (settings.headless) return;
+  const int32_t screenScale = settings.scale > 1 ? settings.scale : kDefaultScreenScale;
+  toolkit::fineOutput.screenScale = screenScale;
+  toolkit::fineOutput.screen = [this, name = std::string(program.name), seed, screenScale](
+                                   int32_t number, int32_t width, int32_t height,
+                                   const toolkit::FineRowFunction& row) {
+    Write(ScreenPictureName(name, seed, number, screenScale), width, height, row, "the picture on the screen is in ");
+  };
+#else
+  (void)program, (void)seed;
+#endif
+}
+
+FinePictures::~FinePictures() { toolkit::fineOutput = toolkit::FineOutput{}; }
+
+bool FinePictures::Write(const std::string& name, int32_t width, int32_t height, const toolkit::FineRowFunction& row,
+                         std::string_view told) {
+  std::string error;
+  const std::string written = WriteFinePng(folder_, name, width, height, row, &error);
+  if (written.empty()) {
+    Tell("could not save " + name + ": " + error);
+    return false;
+  }
+  if (!told.empty()) Tell(std::string(told) + std::filesystem::path(written).filename().string());
+  return true;
+}
+
+void FinePictures::Tell(const std::string& line) {
+  if (machine_) return machine_->WriteHostLine(line);
+  front_.Note(line);
+}
+
 }  // namespace shell

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "pc/machine.h"
+#include "shell/programs.h"
+#include "shell/run_program.h"
+#include "shell/settings.h"
 #include "toolkit/fine_output.h"
 
 namespace shell {
@@ -21,5 +25,33 @@ std::string ScreenPictureName(std::string_view program, uint32_t seed, int32_t n
 // file called name in folder. The path written, or empty with the reason in *error.
 std::string WriteFinePng(const std::string& folder, const std::string& name, int32_t width, int32_t height,
                          const toolkit::FineRowFunction& row, std::string* error);
+
+// The program's fine pictures for a run, written into the pictures' folder: the kept ones' with --scale, and
+// in the window the screen's on its key. Each kept one that fails is told and counted, as a picture that could
+// not be saved is; the screen's, asked for aside from the run, is told only. Set up for the run's length.
+class FinePictures {
+ public:
+  FinePictures(const Program& program, const Settings& settings, uint32_t seed, Front& front);
+  ~FinePictures();
+  FinePictures(const FinePictures&) = delete;
+  FinePictures& operator=(const FinePictures&) = delete;
+
+  // The machine whose pictures they are, once it is built: it tells the kept pictures' names and takes the
+  // lines.
+  void Attach(pc::Machine& machine) { machine_ = &machine; }
+  int failed() const { return failed_; }
+
+ private:
+  // Says where it went after told, unless that is empty.
+  bool Write(const std::string& name, int32_t width, int32_t height, const toolkit::FineRowFunction& row,
+             std::string_view told);
+  // Through the machine once there is one, so that the line takes its turn with the face's and the program's.
+  void Tell(const std::string& line);
+
+  Front& front_;
+  pc::Machine* machine_ = nullptr;
+  const std::string folder_;
+  int failed_ = 0;
+};
 
 }  // namespace shell

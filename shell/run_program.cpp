@@ -16,7 +16,6 @@
 #include "shell/fine_pictures.h"
 #include "shell/run_summary.h"
 #include "shell/screenshot.h"
-#include "toolkit/fine_output.h"
 
 namespace shell {
 
@@ -133,71 +132,6 @@ bool WriteScreenshotAtEnd(const ScreenshotTarget& target, const std::string& ask
   front.Problem("cannot write the screenshot " + Quoted(asked) + ": " + error);
   return false;
 }
-
-// The scale of the picture on the screen that the window's key writes, without --scale.
-constexpr int32_t kDefaultScreenScale = 4;
-
-// The program's fine pictures for the run, written into the pictures' folder: the kept ones' with --scale,
-// and in the window the screen's on its key. Each kept one that fails is told and counted, as a picture that
-// could not be saved is; the screen's, asked for aside from the run, is told only. Gone with the run.
-class FinePictures {
- public:
-  FinePictures(const Program& program, const Settings& settings, uint32_t seed, Front& front)
-      : front_(front), folder_(settings.pictures.value_or(".")) {
-    toolkit::fineOutput.keptScale = settings.scale;
-    toolkit::fineOutput.kept = [this, scale = settings.scale, verbose = settings.verbose](std::string_view keptName, int32_t width,
-                                                               int32_t height, const toolkit::FineRowFunction& row) {
-      // Named as the host named the kept picture, which is the program's name unless --name chose another.
-      const std::string& hostName = machine_ ? machine_->LastClosedName() : std::string();
-      const std::string name = FinePictureName(hostName.empty() ? keptName : hostName, scale);
-      if (!Write(name, width, height, row, verbose ? "saved " : "")) {
-        ++failed_;
-      }
-    };
-#ifdef PICTUREGEN_PNG
-    if (settings.headless) return;
-    const int32_t screenScale = settings.scale > 1 ? settings.scale : kDefaultScreenScale;
-    toolkit::fineOutput.screenScale = screenScale;
-    toolkit::fineOutput.screen = [this, name = std::string(program.name), seed, screenScale](
-                                     int32_t number, int32_t width, int32_t height,
-                                     const toolkit::FineRowFunction& row) {
-      Write(ScreenPictureName(name, seed, number, screenScale), width, height, row,
-            "the picture on the screen is in ");
-    };
-#else
-    (void)program, (void)seed;
-#endif
-  }
-  ~FinePictures() { toolkit::fineOutput = toolkit::FineOutput{}; }
-  // The machine whose pictures they are, once it is built.
-  void Attach(pc::Machine& machine) { machine_ = &machine; }
-  int failed() const { return failed_; }
-
- private:
-  // Tells where it went after told, unless that is empty.
-  bool Write(const std::string& name, int32_t width, int32_t height, const toolkit::FineRowFunction& row,
-             std::string_view told) {
-    std::string error;
-    const std::string written = WriteFinePng(folder_, name, width, height, row, &error);
-    if (written.empty()) {
-      Tell("could not save " + name + ": " + error);
-      return false;
-    }
-    if (!told.empty()) Tell(std::string(told) + std::filesystem::path(written).filename().string());
-    return true;
-  }
-
-  // Through the machine once there is one, so that the line takes its turn with the face's and the program's.
-  void Tell(const std::string& line) {
-    if (machine_) return machine_->WriteHostLine(line);
-    front_.Note(line);
-  }
-
-  Front& front_;
-  pc::Machine* machine_ = nullptr;
-  const std::string folder_;
-  int failed_ = 0;
-};
 
 }  // namespace
 

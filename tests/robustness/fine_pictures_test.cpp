@@ -116,7 +116,8 @@ TEST_P(Scales, KeepTheSamePicturesAndAddEachFinerBesideIt) {
     int64_t differing = 0;
     for (int32_t y = 0; y < kept.height; ++y) {
       for (int32_t x = 0; x < kept.width; ++x) {
-        differing += std::memcmp(kept.At(x, y), finer.At(c.scale * x + (c.rightColumn ? c.scale - 1 : 0), c.scale * y), 3) != 0;
+        const int32_t fineX = c.scale * x + (c.rightColumn ? c.scale - 1 : 0);
+        differing += std::memcmp(kept.At(x, y), finer.At(fineX, c.scale * y), 3) != 0;
       }
     }
     EXPECT_EQ(differing, 0) << name << ": pixels off the kept picture's";
