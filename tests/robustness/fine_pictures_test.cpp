@@ -143,7 +143,7 @@ TEST(Scale, OneWritesNothingMore) {
 }
 
 TEST(Scale, AnyOtherValueIsRefusedInOneLine) {
-  for (const std::string& bad : {"0", "17", "-2", "x", "2.5"}) {
+  for (const std::string bad : {"0", "17", "-2", "x", "2.5"}) {
     Outcome run;
     RunIn(run, TILEGEN_PROGRAM, {"--count", "1", "--scale=" + bad});
     EXPECT_EQ(run.run.exitCode, 2) << bad;
