@@ -1,17 +1,21 @@
 #include "landgen/run_loop.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
+#include "landgen/land_fine.h"
 #include "landgen/land_picture.h"
 #include "landgen/land_tables.h"
 #include "landgen/ridge_table.h"
 #include "toolkit/buttons.h"
 #include "toolkit/display.h"
+#include "toolkit/fine_output.h"
 #include "toolkit/program_frame.h"
 #include "toolkit/fast/rows_for_run.h"
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"
+#include "toolkit/toolkit_state.h"
 
 namespace landgen {
 
@@ -52,12 +56,31 @@ void WaitForButton() {
   while (toolkit::ButtonState == 0);
 }
 
+// A landscape finer, from the bank it was drawn from: one kept when finished (an interrupted one, closed too
+// before it is deleted, has none), or the one on the screen, whole or not. Its rows run right to left, as the
+// landscape's do: profile position p is fine column 640 K - 1 - p, so the picture's pixel (x, y) is fine pixel
+// (K x + K - 1, K y).
+void WriteFineLandscape(toolkit::FineTarget target) {
+  if (target == toolkit::FineTarget::kKept && program.colourState.row != -1) return;
+  const int32_t scale = toolkit::FineScale(target);
+  const FineLandBank bank = MakeFineLandBank(program.paramBank, scale);
+  const int32_t width = FineLandWidth(scale);
+  toolkit::WriteFinePicture(target, width, FineLandHeight(scale), [&bank, width](int32_t y, uint8_t* rgb) {
+    FineLandRow(bank, y, rgb);
+    for (int32_t left = 0, right = width - 1; left < right; ++left, --right) {
+      std::swap_ranges(rgb + 3 * left, rgb + 3 * left + 3, rgb + 3 * right);
+    }
+  });
+}
+
 }  // namespace
 
 int Main() {
   const toolkit::RowsForRun endRows(picture);
   program = ProgramState{};
   toolkit::ResetToolkit();
+  toolkit::SetFineWriters([] { WriteFineLandscape(toolkit::FineTarget::kKept); },
+                          [] { WriteFineLandscape(toolkit::FineTarget::kScreen); });
   if (!toolkit::StartFrame()) return 0;
   picture.emplace();  // only now, as plasmagen's: the workers start with it
   toolkit::BuildWaveTables(program.waveTable);
@@ -71,6 +94,7 @@ void RunLoop() {
     toolkit::CreatePicture(kPictureWidth, kPictureHeight, toolkit::PictureNaming::kWhileDrawn);
     toolkit::NewParams(program.paramBank);
     ComputeRidges();
+    ++toolkit::toolkitState.picturesShown;
     picture->Begin();
     DrawPicture();
     picture->End();

@@ -160,5 +160,6 @@ void CopyToMemory(FarPointer destination, const void* source, std::size_t count)
 
 int32_t MaxAvail() { return current->MaxAvail(); }
 FarPointer GetMem(uint16_t bytes) { return current->GetMem(bytes); }
+bool TakeScreenPictureRequest() { return current->TakeScreenPictureRequest(); }
 
 }  // namespace pc

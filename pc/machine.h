@@ -137,6 +137,8 @@ struct DosFiles {
   uint64_t closedNumber = 0;
   std::string closedBase;
   int closedSuffix = 1;
+  // The host name of the file the last close closed, whole or not, before the namer names it.
+  std::string lastClosed;
 };
 
 // Thrown by the terminate service; the program's entry catches it where the process would end.
@@ -172,6 +174,17 @@ class Machine {
   // having seen them, is back in text mode. Safe to call from a signal handler.
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
+  // A person asked for the picture on the screen to be written again, finer (the window's S key); taken, once,
+  // by the program's next look. The program's own run does not change for it.
+  void AskScreenPicture() { screenPictureAsked_ = true; }
+  bool TakeScreenPictureRequest() { return screenPictureAsked_.exchange(false); }
+  // The host's name for the file the program closed last, as the machine chose it ("MEGABCDE.BMP", or with
+  // the host's own names "plasma-42-00001.PNG"): what a file made beside it is named after. A name taken by
+  // the time it is named on the disk may still send it to a suffix.
+  const std::string& LastClosedName() const { return files_.lastClosed; }
+  // One line of the host's on standard error, as the machine's own lines go: after the program's name, and
+  // making way for a face's line of its own there.
+  void WriteHostLine(std::string_view line) { WriteErrorText(std::string(line) + "\n"); }
   // Why a used-up button script ended the run, if it did.
   ScriptEnd scriptEnd() const { return scriptEnd_; }
   // The files kept so far, and those the program meant to save that could not be.
@@ -265,6 +278,7 @@ class Machine {
   uint64_t picturesNumbered_ = 0;
   HotCalls hot_;
   std::atomic<bool> quitRequested_ = false;
+  std::atomic<bool> screenPictureAsked_ = false;
   bool quitAnswered_ = false;  // a poll has answered the quit buttons
   bool textModeSinceQuit_ = false;
   ScriptEndWatch scriptWatch_;

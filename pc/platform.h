@@ -26,6 +26,9 @@ inline constexpr FarPointer ScratchBuffer() { return {0x1000, 0}; }
 
 // The run time's heap: the largest block that can still be reserved, and a reservation.
 int32_t MaxAvail();
+
+// Whether a person asked for the picture on the screen since the last call (see Machine::AskScreenPicture).
+bool TakeScreenPictureRequest();
 FarPointer GetMem(uint16_t bytes);
 
 }  // namespace pc

@@ -1,15 +1,19 @@
 #include "plasmagen/run_loop.h"
 
+#include <memory>
 #include <optional>
 
+#include "plasmagen/plasma_fine.h"
 #include "plasmagen/plasma_picture.h"
 #include "plasmagen/plasma_synthesis.h"
 #include "toolkit/buttons.h"
 #include "toolkit/display.h"
+#include "toolkit/fine_output.h"
 #include "toolkit/program_frame.h"
 #include "toolkit/fast/rows_for_run.h"
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"
+#include "toolkit/toolkit_state.h"
 
 namespace plasmagen {
 
@@ -18,12 +22,24 @@ namespace {
 // The rows computed ahead, made anew with every run; stopped before the state they read is.
 std::optional<PlasmaPicture> picture;
 
+// The picture of the current bank finer: the kept one, as the save runs before NewParams, or the one being
+// drawn.
+void WriteFinePicture(toolkit::FineTarget target) {
+  const int32_t scale = toolkit::FineScale(target);
+  const auto plan = std::make_unique<FinePlasmaPlan>();
+  PrepareFinePlasmaPlan(*plan, scale);
+  toolkit::WriteFinePicture(target, FinePlasmaWidth(scale), FinePlasmaHeight(scale),
+                            [&plan](int32_t y, uint8_t* rgb) { FinePlasmaRow(*plan, y, rgb); });
+}
+
 }  // namespace
 
 int Main() {
   const toolkit::RowsForRun endRows(picture);
   program = ProgramState{};
   toolkit::ResetToolkit();
+  toolkit::SetFineWriters([] { WriteFinePicture(toolkit::FineTarget::kKept); },
+                          [] { WriteFinePicture(toolkit::FineTarget::kScreen); });
   if (!toolkit::StartFrame()) return 0;
   // Made, and the workers started, only now, not while the start-up runs: in a window its fade waits for half a
   // second of display frames, and workers that sat idle through that were measured to draw every later picture
@@ -41,6 +57,7 @@ void RunLoop() {
     toolkit::StartCursor(program.cursor, 0);
     program.row = 0;
     picture->Begin();
+    ++toolkit::toolkitState.picturesShown;
     for (;;) {
       // Polled before the row, acted on after it.
       toolkit::PollButtons();

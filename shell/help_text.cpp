@@ -20,7 +20,9 @@ constexpr std::string_view kAbout =
 constexpr std::string_view kKeys =
     "In the window, keys stand in for the buttons while held: L or 1 left, R or 2 right, M or 3 middle. Q, Escape "
     "or closing the window end the program as its end buttons do; F11 or Alt+Enter switches to fullscreen and "
-    "back. The title shows the seed in use and the last picture saved or deleted.";
+    "back. S writes the picture on the screen finer (--scale K, or 4) as a PNG beside the pictures, named from "
+    "the program, the seed and the picture's number, changing nothing the program does. The title shows the seed "
+    "in use and the last picture saved or deleted.";
 
 constexpr std::string_view kScript =
     "A button script answers the polls in turn: comma-separated STATE or STATE*COUNT, with 1 left, 2 right and 4 "

@@ -6,6 +6,7 @@
 #include "shell/screenshot.h"
 
 #include "pc/text/number_parse.h"
+#include "toolkit/fine_wavetable.h"
 #include "pc/text/quoted_text.h"
 
 namespace shell {
@@ -100,6 +101,17 @@ std::optional<std::string> TakeScreenshot(Settings& settings, std::string_view t
   return std::nullopt;
 }
 
+std::optional<std::string> TakeScale(Settings& settings, std::string_view text) {
+  const auto scale = pc::ParseUnsigned(text, toolkit::kMaxFineScale);
+  if (!scale || *scale < toolkit::kMinFineScale) {
+    return "--scale takes a whole number from " + std::to_string(toolkit::kMinFineScale) + " to " +
+           std::to_string(toolkit::kMaxFineScale) + ", not " + Quoted(text);
+  }
+  if (*scale > 1 && !pc::kPngAvailable) return "--scale writes PNG files, which this build cannot make";
+  settings.scale = static_cast<int32_t>(*scale);
+  return std::nullopt;
+}
+
 constexpr Option kOptions[] = {
     {"--headless", "", "", "no window: the screen lives in memory and nothing waits", "", false,
      [](Settings& s, std::string_view) -> std::optional<std::string> { s.headless = true; return {}; }},
@@ -138,6 +150,12 @@ constexpr Option kOptions[] = {
     {"--rows-per-second", "", "N",
      "drawing pace in the window (default 160, a picture in three seconds; 0: full speed)", "", true,
      TakeRowsPerSecond},
+    {"--scale", "", "K",
+     "also write every picture kept K times finer (1..16; 1 writes nothing more) as a PNG beside it, named after "
+     "it as kept (MEGABCDE.BMP at 4 gives MEGABCDE@4x.png; with --name, after its name); tilegen the tile alone, "
+     "64 K texels square. What the program does, its pictures and their names stay the same. In the window, S "
+     "writes the picture on the screen at this scale, or 4",
+     "", false, TakeScale},
     {"--verbose", "", "",
      "headless: one line on standard error for every picture saved or deleted, and a summary at the end", "",
      false,

@@ -13,6 +13,7 @@
 #include "pc/dos/host_file.h"
 #include "pc/run_entry.h"
 #include "pc/text/quoted_text.h"
+#include "shell/fine_pictures.h"
 #include "shell/run_summary.h"
 #include "shell/screenshot.h"
 
@@ -144,7 +145,9 @@ int RunProgram(const Program& program, Settings settings, Front& front) {
     front.Problem(reason);
     return 2;
   }
+  FinePictures finePictures(program, settings, seed, front);
   pc::Machine machine(MachineFor(program, settings, seed, front), std::move(face));
+  finePictures.Attach(machine);
   front.Started(machine, seed);
   const auto started = std::chrono::steady_clock::now();
   const pc::RunEnd end = pc::RunOnMachine(machine, program.entry);
@@ -156,7 +159,7 @@ int RunProgram(const Program& program, Settings settings, Front& front) {
     code = 1;
   }
   // Every picture kept is safe by now; the ones that are not were each named on a line of their own.
-  if (machine.failedSaves() > 0 && code == 0) code = 1;
+  if ((machine.failedSaves() > 0 || finePictures.failed() > 0) && code == 0) code = 1;
   if (settings.headless) {
     const RunSummary summary{machine.keptFiles(), machine.failedSaves(), settings.count, took.count(),
                              machine.endedByFailedSave()};

@@ -34,6 +34,8 @@ struct Settings {
   bool keepGoing = false;
   uint16_t granularityKiB = 64;
   uint32_t rowsPerSecond = kDefaultRowsPerSecond;
+  // Every picture kept is also written this many times finer, as PNG beside it; 1 writes nothing more.
+  int32_t scale = 1;
   bool help = false;
   bool version = false;
 };

@@ -1,11 +1,16 @@
 #include "tilegen/run_loop.h"
 
+#include <memory>
+
+#include "tilegen/tile_fine.h"
 #include "tilegen/tile_synthesis.h"
 #include "tilegen/views.h"
 #include "toolkit/buttons.h"
+#include "toolkit/fine_output.h"
 #include "toolkit/program_frame.h"
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"
+#include "toolkit/toolkit_state.h"
 
 namespace tilegen {
 
@@ -17,11 +22,23 @@ void WaitForAButton() {
   } while (toolkit::ButtonState == 0);
 }
 
+// The tile finer, alone, from the bank it was made from: the save runs, and the views are shown, before
+// NewParams.
+void WriteFineTile(toolkit::FineTarget target) {
+  const int32_t scale = toolkit::FineScale(target);
+  const auto plan = std::make_unique<FineTilePlan>();
+  PrepareFineTilePlan(*plan, scale);
+  toolkit::WriteFinePicture(target, FineTileSize(scale), FineTileSize(scale),
+                            [&plan](int32_t r, uint8_t* rgb) { FineTileRow(*plan, r, rgb); });
+}
+
 }  // namespace
 
 int Main() {
   program = ProgramState{};
   toolkit::ResetToolkit();
+  toolkit::SetFineWriters([] { WriteFineTile(toolkit::FineTarget::kKept); },
+                          [] { WriteFineTile(toolkit::FineTarget::kScreen); });
   if (!toolkit::StartFrame()) return 0;
   toolkit::NewParams(program.paramBank);
   toolkit::BuildWaveTables(program.waveTable);
@@ -33,6 +50,7 @@ void RunLoop() {
   using toolkit::ButtonState;
   for (;;) {
     SynthesiseTile();
+    ++toolkit::toolkitState.picturesShown;
     DrawFloorView();
     DrawTiledView();
     // No wait for a release: a button still held from the last tile counts at once.

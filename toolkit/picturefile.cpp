@@ -184,6 +184,7 @@ void ClosePicture() {
     // handle, and its name may be someone else's file by now.
     if (picture.failed && picture.named) dos::DeleteFile(picture.fileName);
   }
+  if (!picture.failed && !picture.fileName.empty() && toolkitState.pictureKept) toolkitState.pictureKept();
   if (picture.failed) {
     Complain("could not save " + picture.fileName + ": " + picture.reason);
     picture.fileName.clear();

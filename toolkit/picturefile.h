@@ -63,7 +63,8 @@ void WritePicturePixel(uint8_t blue, uint8_t green, uint8_t red);
 void WritePicturePixels(const uint8_t* rgb, uint16_t pixels);
 // Closes the file; a picture named once whole gets its name once it is on the disk, without the program
 // waiting for it. A picture that could not be written completely is named on standard error with the reason,
-// and no short file is ever left behind under its name.
+// and no short file is ever left behind under its name. A picture closed whole is then handed to
+// toolkitState.pictureKept, when set.
 void ClosePicture();
 // Deletes the file this picture created, once it is closed.
 void DeleteUnfinishedPicture();

@@ -6,6 +6,7 @@
 #include "toolkit/dos.h"
 #include "toolkit/picturefile.h"
 #include "toolkit/random.h"
+#include "toolkit/toolkit_state.h"
 
 namespace toolkit {
 
@@ -35,6 +36,8 @@ void PollButtons() {
   r.ax = 0x0003;
   pc::Intr(0x33, r);
   ButtonState = r.bx;
+  // Asked between two polls, answered before the program sees the buttons; nothing it reads changes.
+  if (pc::TakeScreenPictureRequest() && toolkitState.screenPictureAsked) toolkitState.screenPictureAsked();
 }
 
 void SeedRandomFromClock() {

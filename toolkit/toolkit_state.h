@@ -22,6 +22,13 @@ struct ToolkitState {
   // The program's current picture name, without its extension, and the picture file being written.
   std::string pictureName;
   OpenPicture picture;
+  // Called by ClosePicture for a picture written whole: the program's writer of its fine picture, when one is
+  // to be written.
+  void (*pictureKept)() = nullptr;
+  // Called by PollButtons when a person asked for the picture on the screen finer; and that picture's number
+  // in the run, from 1, which each program counts as it starts a picture.
+  void (*screenPictureAsked)() = nullptr;
+  int32_t picturesShown = 0;
 };
 
 extern ToolkitState toolkitState;

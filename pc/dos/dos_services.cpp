@@ -244,6 +244,7 @@ uint64_t Machine::DiskRoom() {
 void Machine::CloseFile(Registers& r) {
   HostFile* file = OpenFile(r.bx);
   if (!file) return Fail(r, kInvalidHandle);
+  files_.lastClosed = files_.names[r.bx];
   if (!file->named() && !file->nameTaken() && file->FinishWriting()) {
     kept_.Closed(files_.names[r.bx]);
     // Handed over at the next call, unless that deletes it (landgen's interrupted landscape): then it is

@@ -354,3 +354,30 @@ TEST(MountedPictures, AReadOnlyFolderIsRefusedBeforeAnythingIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fine picture that does not fit is dropped, named on a line of its own and in the exit code; the picture
+// kept beside it, and the run, are as without it.
+TEST(MountedDiskFinePicture, ThatDoesNotFitLeavesNothingAndTheRunGoesOn) {
+  if (!PrivateMounts()) GTEST_SKIP() << "no private mount namespace may be made here";
+  ScratchFolder plainWork, work, keep;
+  const std::vector<std::string> oneSave{"--headless", "--seed", "1", "--count", "1"};
+  std::vector<std::string> argv{PLASMAGEN_PROGRAM};
+  argv.insert(argv.end(), oneSave.begin(), oneSave.end());
+  const auto plain = RunToEnd(argv, plainWork.path());
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  std::vector<std::string> arguments = oneSave;
+  arguments.insert(arguments.end(), {"--scale", "8"});
+
+  const auto run = RunOnMount("size=3m", work.path(), keep.path(), arguments);
+
+  ASSERT_NE(run.exitCode, kMountFailed) << run.err;
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, plain.out);
+  EXPECT_EQ(run.err, "plasmagen: could not save MEGQVHLH@8x.png: the disk is full\n");
+  EXPECT_EQ(FolderEntries(keep.path()), std::vector<std::string>{"MEGQVHLH.BMP"});
+  EXPECT_EQ(ReadFile(keep.path() / "MEGQVHLH.BMP"), ReadFile(plainWork.path() / "MEGQVHLH.BMP"));
+}
+
+}  // namespace

@@ -207,6 +207,8 @@ void WindowDisplay::Handle(const SDL_Event& event) {
         quitAsked_ = true;
       } else if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
         if (!event.key.repeat) ToggleFullscreen();
+      } else if (key == SDLK_s) {
+        if (!event.key.repeat) screenPictureAsked_ = true;
       } else if (const int source = KeySource(key); source >= 0) {
         buttons_.Press(source, kKeyButtons[source - kFirstKey].button);
       }

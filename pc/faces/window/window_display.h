@@ -34,6 +34,8 @@ class WindowDisplay {
   void SetTitle(std::string title);
   // A person pressed Q or Escape, or closed the window.
   bool QuitAsked() const { return quitAsked_.load(); }
+  // A person pressed S since the last call: the picture on the screen, finer.
+  bool TakeScreenPictureAsked() { return screenPictureAsked_.exchange(false); }
 
  private:
   // Hands the empty string, or the reason it failed, to opened once the window is there.
@@ -50,6 +52,7 @@ class WindowDisplay {
   std::thread thread_;
   std::atomic<bool> stop_ = false;
   std::atomic<bool> quitAsked_ = false;
+  std::atomic<bool> screenPictureAsked_ = false;
   std::mutex titleMutex_;
   std::string newTitle_;  // empty: no change since the last frame
 

@@ -49,6 +49,7 @@ class WindowFace final : public Face {
     if (!idle) dirty_ = true;  // maybe less than a row since the last one
     // Forwarded here, on the program's thread, just before the driver looks at it.
     if (display_.QuitAsked()) machine_->RequestQuit();
+    if (display_.TakeScreenPictureAsked()) machine_->AskScreenPicture();
     Share();
     if (idle) std::this_thread::sleep_for(kIdlePoll);
     return buttons_.Poll(idle);

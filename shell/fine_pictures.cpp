@@ -1,0 +1,113 @@
+#include "shell/fine_pictures.h"
+
+#include <cerrno>
+#include <filesystem>
+
+#include "pc/dos/disk_trouble.h"
+#include "pc/dos/file_namer.h"
+#include "pc/dos/host_file.h"
+#include "toolkit/fast/fine_rows.h"
+#ifdef PICTUREGEN_PNG
+#include "pc/dos/png_rows.h"
+#endif
+
+namespace shell {
+
+std::string FinePictureName(std::string_view keptName, int32_t scale) {
+  const std::size_t dot = keptName.rfind('.');
+  const std::string_view stem = dot == std::string_view::npos ? keptName : keptName.substr(0, dot);
+  return std::string(stem) + "@" + std::to_string(scale) + "x.png";
+}
+
+std::string ScreenPictureName(std::string_view program, uint32_t seed, int32_t number, int32_t scale) {
+  return std::string(program) + "-" + std::to_string(seed) + "-" + std::to_string(number) + "@" +
+         std::to_string(scale) + "x.png";
+}
+
+std::string WriteFinePng(const std::string& folder, const std::string& fileName, int32_t width, int32_t height,
+                         const toolkit::FineRowFunction& row, std::string* error) {
+#ifdef PICTUREGEN_PNG
+  std::string name = fileName;
+  for (;;) {
+    const std::string path = (std::filesystem::path(folder) / name).string();
+    int reason = 0;
+    if (auto file = pc::HostFile::Create(path, pc::Naming::kWhenWhole, &reason)) {
+      pc::PngRows png(width, height, [&file](const uint8_t* bytes, std::size_t count) {
+        return file->Write(bytes, count) == count;
+      });
+      toolkit::RowsInOrder(
+          height, width * 3, [&row](int32_t y, uint8_t* rgb) { row(y, rgb); },
+          [&png](int32_t, const uint8_t* rgb) { return png.Row(rgb); });
+      // A file that failed is dropped unnamed with its handle.
+      if (png.Finish() && file->Close()) return path;
+      reason = file->nameTaken() ? EEXIST : file->error() != 0 ? file->error() : EIO;
+    }
+    if (reason != EEXIST) {
+      *error = pc::DiskTrouble(reason, folder);
+      return {};
+    }
+    name = pc::NextSuffixedName(name);
+    if (name.empty()) {
+      *error = "every suffixed name is taken";
+      return {};
+    }
+  }
+#else
+  (void)folder, (void)fileName, (void)width, (void)height, (void)row;
+  *error = "this build has no PNG support";
+  return {};
+#endif
+}
+
+namespace {
+
+// The scale of the picture on the screen that the window's key writes, without --scale.
+constexpr int32_t kDefaultScreenScale = 4;
+
+}  // namespace
+
+FinePictures::FinePictures(const Program& program, const Settings& settings, uint32_t seed, Front& front)
+    : front_(front), folder_(settings.pictures.value_or(".")) {
+  toolkit::fineOutput.keptScale = settings.scale;
+  toolkit::fineOutput.kept = [this, scale = settings.scale, verbose = settings.verbose](
+                                 std::string_view keptName, int32_t width, int32_t height,
+                                 const toolkit::FineRowFunction& row) {
+    // Named as the host named the kept picture, which is the program's name unless --name chose another.
+    const std::string hostName = machine_ ? machine_->LastClosedName() : std::string();
+    const std::string name = FinePictureName(hostName.empty() ? keptName : hostName, scale);
+    if (!Write(name, width, height, row, verbose ? "saved " : "")) ++failed_;
+  };
+#ifdef PICTUREGEN_PNG
+  if (settings.headless) return;
+  const int32_t screenScale = settings.scale > 1 ? settings.scale : kDefaultScreenScale;
+  toolkit::fineOutput.screenScale = screenScale;
+  toolkit::fineOutput.screen = [this, name = std::string(program.name), seed, screenScale](
+                                   int32_t number, int32_t width, int32_t height,
+                                   const toolkit::FineRowFunction& row) {
+    Write(ScreenPictureName(name, seed, number, screenScale), width, height, row, "the picture on the screen is in ");
+  };
+#else
+  (void)program, (void)seed;
+#endif
+}
+
+FinePictures::~FinePictures() { toolkit::fineOutput = toolkit::FineOutput{}; }
+
+bool FinePictures::Write(const std::string& name, int32_t width, int32_t height, const toolkit::FineRowFunction& row,
+                         std::string_view told) {
+  std::string error;
+  const std::string written = WriteFinePng(folder_, name, width, height, row, &error);
+  if (written.empty()) {
+    Tell("could not save " + name + ": " + error);
+    return false;
+  }
+  if (!told.empty()) Tell(std::string(told) + std::filesystem::path(written).filename().string());
+  return true;
+}
+
+void FinePictures::Tell(const std::string& line) {
+  if (machine_) return machine_->WriteHostLine(line);
+  front_.Note(line);
+}
+
+}  // namespace shell
