@@ -8,7 +8,7 @@
 #include "pc/video/font8x8.h"
 #include "pc/machine.h"
 #include "pc/faces/held_buttons.h"
-#include "pc/faces/window/frame.h"
+#include "pc/faces/window/frame_mailbox.h"
 #include "pc/faces/pacing.h"
 #include "pc/faces/window/title.h"
 

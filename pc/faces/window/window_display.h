@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "pc/faces/held_buttons.h"
-#include "pc/faces/window/frame.h"
+#include "pc/faces/window/frame_mailbox.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

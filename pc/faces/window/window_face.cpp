@@ -7,7 +7,7 @@
 #include "pc/faces/window/window_face.h"
 #include "pc/faces/held_buttons.h"
 #include "pc/faces/window/window_display.h"
-#include "pc/faces/window/frame.h"
+#include "pc/faces/window/frame_mailbox.h"
 #include "pc/faces/pacing.h"
 #include "pc/faces/window/title.h"
 #include "pc/faces/window/window_icon.h"

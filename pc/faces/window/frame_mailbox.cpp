@@ -1,4 +1,4 @@
-#include "pc/faces/window/frame.h"
+#include "pc/faces/window/frame_mailbox.h"
 
 #include <utility>
 
