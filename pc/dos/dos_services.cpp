@@ -63,7 +63,8 @@ std::optional<uint16_t> Machine::UnnamedFile(const std::string& dosName) const {
 
 void Machine::SettleNames() {
   HandOverClosedFile();
-  if (namer_.Busy()) WaitForFiles();
+  // Names the namer gave already count too: the face hears of them first, and may take the file off the disk.
+  if (namer_.Busy() || namer_.HasOutcomes()) WaitForFiles();
 }
 
 void Machine::WaitForFiles() {
