@@ -92,11 +92,11 @@ FineColour FinePixelColour(const FineLandBank& fine, int32_t x, int32_t y, int32
   std::array<int32_t, 3> rgb;
   if (y < K * kTintChange) {
     field += discShift;
-    const int32_t brightness = Wave(0, field) / 8 + 192;  // K times the field in the refined table
+    const int32_t brightness = fine.waves.TableWave(0, field) / 8 + 192;  // K times the field in the refined table
     for (int c = 0; c < 3; ++c) rgb[c] = (brightness * row.weight[c]) / 255 + row.bias[c];
   } else {
     for (int c = 0; c < 3; ++c)
-      rgb[c] = ((Wave(0, Low8(fine, 100 + c) + field) / 4 + 128) * row.weight[c]) / 255 + row.bias[c];
+      rgb[c] = ((fine.waves.TableWave(0, Low8(fine, 100 + c) + field) / 4 + 128) * row.weight[c]) / 255 + row.bias[c];
   }
   for (int c = 0; c < 3; ++c) colour.rgb[c] = static_cast<int16_t>(std::clamp(rgb[c], 0, 255));
   colour.field = field;
@@ -127,7 +127,7 @@ int32_t FineOctaveField(const FineLandBank& fine, int32_t u, int32_t v) {
                       2;
     const int64_t t1 = look(P[b + 12], K * (P[b + 6] + h + a) + r(0) * U - r(1) * V);
     const int64_t t2 = look(P[b + 13], K * P[b + 7] + r(2) * U);
-    const int64_t t3 = look(P[b + 14], r(5) * V + K * (a - Wave(0, Wrap32(h))));
+    const int64_t t3 = look(P[b + 14], r(5) * V + K * (a - fine.waves.TableWave(0, Wrap32(h))));
     const int64_t t4 = Wrap32(look(P[b + 15], r(2) * U - K * P[b + 17]) * a) / 500;
     const int64_t t5 = Wrap32(look(P[b + 16], r(5) * V + K * (h - P[b + 18])) * a) / 500;
     a = Wrap32(a - t1 + t2 + t3 + t4 + t5) / 3;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "landgen/land_fine.h"
@@ -63,10 +64,10 @@ void WaitForButton() {
 void WriteFineLandscape(toolkit::FineTarget target) {
   if (target == toolkit::FineTarget::kKept && program.colourState.row != -1) return;
   const int32_t scale = toolkit::FineScale(target);
-  const FineLandBank bank = MakeFineLandBank(program.paramBank, scale);
+  const auto bank = std::make_shared<const FineLandBank>(MakeFineLandBank(program.paramBank, scale));
   const int32_t width = FineLandWidth(scale);
-  toolkit::WriteFinePicture(target, width, FineLandHeight(scale), [&bank, width](int32_t y, uint8_t* rgb) {
-    FineLandRow(bank, y, rgb);
+  toolkit::WriteFinePicture(target, width, FineLandHeight(scale), [bank, width](int32_t y, uint8_t* rgb) {
+    FineLandRow(*bank, y, rgb);
     for (int32_t left = 0, right = width - 1; left < right; ++left, --right) {
       std::swap_ranges(rgb + 3 * left, rgb + 3 * left + 3, rgb + 3 * right);
     }

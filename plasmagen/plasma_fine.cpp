@@ -85,7 +85,7 @@ void PrepareFinePlasmaPlan(FinePlasmaPlan& plan, int32_t scale) {
       columns.f6Over500[x] = static_cast<float>(columns.f6[x]) * (1.0f / 500);
     }
   }
-  plan.sine = Shape(0);
+  plan.sine = waves.TableShape(0);
   PrepareChannel(waves, plan.red, P[106]);
   PrepareChannel(waves, plan.green, P[107]);
   PrepareChannel(waves, plan.blue, P[108]);

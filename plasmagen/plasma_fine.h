@@ -48,7 +48,7 @@ struct FinePlasmaPlan {
   int32_t scale = 1, width = 0;
   std::array<Octave, 8> octave;
   std::array<ColumnTerms, 8> columns;
-  // The design's sine, for the one look-up whose phase is K times a whole number: Wave(0, a).
+  // The table's own sine, for the one look-up whose phase is K times a whole number: Wave(0, a).
   const int32_t* sine = nullptr;
   // The colour shapes with their division by 4 and offset of 128 done, by fine phase: bytes, so that the three
   // stay in the nearest cache at every scale.

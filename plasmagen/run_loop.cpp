@@ -26,10 +26,10 @@ std::optional<PlasmaPicture> picture;
 // drawn.
 void WriteFinePicture(toolkit::FineTarget target) {
   const int32_t scale = toolkit::FineScale(target);
-  const auto plan = std::make_unique<FinePlasmaPlan>();
+  const auto plan = std::make_shared<FinePlasmaPlan>();
   PrepareFinePlasmaPlan(*plan, scale);
   toolkit::WriteFinePicture(target, FinePlasmaWidth(scale), FinePlasmaHeight(scale),
-                            [&plan](int32_t y, uint8_t* rgb) { FinePlasmaRow(*plan, y, rgb); });
+                            [plan](int32_t y, uint8_t* rgb) { FinePlasmaRow(*plan, y, rgb); });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "scenegen/run_loop.h"
 
+#include <memory>
 #include <optional>
 
 #include "scenegen/scene_fine.h"
@@ -27,7 +28,7 @@ std::optional<ScenePicture> picture;
 // For the fine pictures: the bank the picture's outline was built from, and the passes as they are set up:
 // the save's, and the screen's while the window may ask for it.
 toolkit::SceneParamBank outlineBank;
-std::optional<FineScenePass> savedPass, screenPass;
+std::shared_ptr<FineScenePass> savedPass, screenPass;
 // Asked for the screen's picture: written once the picture on the screen is whole.
 bool screenAsked = false;
 
@@ -43,7 +44,8 @@ void StartPicture() {
   toolkit::StartCursor(program.cursor, 0);
   program.row = 0;
   if (toolkit::FineScale(toolkit::FineTarget::kScreen) > 0) {
-    screenPass.emplace(toolkit::FineScale(toolkit::FineTarget::kScreen), outlineBank, program.scene.GroundBase);
+    screenPass = std::make_shared<FineScenePass>(toolkit::FineScale(toolkit::FineTarget::kScreen), outlineBank,
+                                                program.scene.GroundBase);
   }
 }
 
@@ -54,9 +56,9 @@ void DrawRow() {
 }
 
 // A picture finer, as its pass recorded its rows.
-void WriteFineScene(toolkit::FineTarget target, const FineScenePass& pass) {
-  toolkit::WriteFinePicture(target, FineSceneWidth(pass.scale()), FineSceneHeight(pass.scale()),
-                            [&pass](int32_t y, uint8_t* rgb) { pass.Row(y, rgb); });
+void WriteFineScene(toolkit::FineTarget target, std::shared_ptr<const FineScenePass> pass) {
+  toolkit::WriteFinePicture(target, FineSceneWidth(pass->scale()), FineSceneHeight(pass->scale()),
+                            [pass](int32_t y, uint8_t* rgb) { pass->Row(y, rgb); });
 }
 
 }  // namespace
@@ -68,7 +70,7 @@ int Main() {
   savedPass.reset();
   screenPass.reset();
   screenAsked = false;
-  toolkit::SetFineWriters([] { WriteFineScene(toolkit::FineTarget::kKept, *savedPass); },
+  toolkit::SetFineWriters([] { WriteFineScene(toolkit::FineTarget::kKept, savedPass); },
                           [] { screenAsked = true; });
   if (!toolkit::StartFrame()) return 0;
   picture.emplace();  // only now, as plasmagen's: the workers start with it
@@ -90,7 +92,7 @@ void RunLoop() {
       if (program.row == kPictureHeight || ButtonState != 0) break;
     }
     if (screenAsked && program.row == kPictureHeight) {
-      WriteFineScene(toolkit::FineTarget::kScreen, *screenPass);
+      WriteFineScene(toolkit::FineTarget::kScreen, screenPass);
       screenAsked = false;
     }
     if (toolkit::StepAfterPicture(program.paramBank, SavePicture)) {
@@ -103,7 +105,9 @@ void RunLoop() {
 void SavePicture() {
   toolkit::MakePictureName(kPicturePrefix, kPictureLetters);
   toolkit::CreatePicture(kPictureWidth, kPictureHeight);
-  if (toolkit::FineScale() > 0) savedPass.emplace(toolkit::FineScale(), outlineBank, program.scene.GroundBase);
+  if (toolkit::FineScale() > 0) {
+    savedPass = std::make_shared<FineScenePass>(toolkit::FineScale(), outlineBank, program.scene.GroundBase);
+  }
   // Runs to its end even when nothing can be written, so that it draws the same random numbers: its own
   // row 320 draws a new set, which textures the saved sky.
   // Ground rows that the screen pass computed from the same inputs are written as they are.

@@ -42,9 +42,9 @@ SceneRow FineRowColours(const toolkit::SceneParamBank& P, const FineSceneRowInpu
   return row;
 }
 
-Rgb Colour(const SceneRow& row, int32_t t) {
-  const int32_t brightness = Wave(0, t) / 8 + 192;
-  const int32_t blueBrightness = Wave(0, t + 128) / 8 + 192;
+Rgb Colour(const FineSceneBank& fine, const SceneRow& row, int32_t t) {
+  const int32_t brightness = fine.waves.TableWave(0, t) / 8 + 192;
+  const int32_t blueBrightness = fine.waves.TableWave(0, t + 128) / 8 + 192;
   return {Channel((brightness * row.RF) / 255 + row.RO), Channel((brightness * row.GF) / 255 + row.GO),
           Channel((blueBrightness * row.BF) / 255 + row.BO)};
 }
@@ -85,7 +85,7 @@ int32_t FinePlaneTexture(const FineSceneBank& fine, int32_t lateral, int32_t dep
     const int32_t s = (T1 + T2 + T3 + T4) / 2;
     const int32_t U1 = (wave(P[b + 16], f(5) * depth + K * (s - P[b + 18])) * acc) / 500;
     const int32_t U2 = (wave(P[b + 15], f(2) * lateral - K * P[b + 17]) * acc) / 500;
-    const int32_t U3 = Wave(0, s);  // K s in the refined table
+    const int32_t U3 = fine.waves.TableWave(0, s);  // K s in the refined table
     const int32_t U4 = wave(P[b + 14], f(5) * depth + K * (acc - U3));
     const int32_t U5 = wave(P[b + 13], K * P[b + 7] + f(2) * lateral);
     const int32_t U6 = wave(P[b + 12], f(0) * lateral - f(1) * depth + K * (P[b + 6] + s + acc));
@@ -122,14 +122,14 @@ FineHorizonProfile BuildFineHorizonProfile(const FineSceneBank& fine) {
 Rgb FineScenePixel(const FineSceneBank& bank, const FineSceneRowInputs& inputs, int32_t x) {
   const SceneRow row = FineRowColours(bank.bank, inputs, bank.scale);
   if (!Textured(inputs, bank.scale, x)) return inputs.band;
-  return Colour(row, FinePlaneTexture(bank, FineLateral(bank.scale, row.depth, x), row.depth));
+  return Colour(bank, row, FinePlaneTexture(bank, FineLateral(bank.scale, row.depth, x), row.depth));
 }
 
 void FineSceneRow(const FineSceneBank& bank, const FineSceneRowInputs& inputs, uint8_t* rgb) {
   const SceneRow row = FineRowColours(bank.bank, inputs, bank.scale);
   for (int32_t x = 0; x < FineSceneWidth(bank.scale); ++x, rgb += 3) {
     const Rgb colour = Textured(inputs, bank.scale, x)
-                           ? Colour(row, FinePlaneTexture(bank, FineLateral(bank.scale, row.depth, x), row.depth))
+                           ? Colour(bank, row, FinePlaneTexture(bank, FineLateral(bank.scale, row.depth, x), row.depth))
                            : inputs.band;
     rgb[0] = static_cast<uint8_t>(colour.red);
     rgb[1] = static_cast<uint8_t>(colour.green);

@@ -26,10 +26,10 @@ void WaitForAButton() {
 // NewParams.
 void WriteFineTile(toolkit::FineTarget target) {
   const int32_t scale = toolkit::FineScale(target);
-  const auto plan = std::make_unique<FineTilePlan>();
+  const auto plan = std::make_shared<FineTilePlan>();
   PrepareFineTilePlan(*plan, scale);
   toolkit::WriteFinePicture(target, FineTileSize(scale), FineTileSize(scale),
-                            [&plan](int32_t r, uint8_t* rgb) { FineTileRow(*plan, r, rgb); });
+                            [plan](int32_t r, uint8_t* rgb) { FineTileRow(*plan, r, rgb); });
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 namespace toolkit {
 
-// Fills fine row y (0 the top) with width pixels of red, green, blue bytes; may run on many threads at once.
+// Fills fine row y (0 the top) with width pixels of red, green, blue bytes; may run on many threads at once. It
+// owns what it reads, a copy of the program's state at the moment it was handed over, so a host may keep it and
+// compute the rows later, while the program goes on.
 using FineRowFunction = std::function<void(int32_t y, uint8_t* rgb)>;
 
 // Which picture is drawn finer: the one just kept, or the one on the screen.

@@ -25,6 +25,8 @@ FineWaves<Entry> Refine(const std::array<Entry, Size>& table, int32_t phases, in
   fine.phases = phases * scale;
   fine.reduce = PhaseReduction(static_cast<uint32_t>(fine.phases));
   fine.entry.resize(static_cast<std::size_t>(4 * fine.phases));
+  fine.tablePhases = phases;
+  fine.table.assign(table.begin(), table.end());
   for (int32_t shape = 0; shape < 4; ++shape) {
     const Entry* coarse = table.data() + shape * phases;
     Entry* out = fine.entry.data() + shape * fine.phases;

@@ -48,12 +48,21 @@ struct FineWaves {
   int32_t phases = 0;  // a shape's
   PhaseReduction reduce{1};
   std::vector<Entry> entry;
+  // The table refined, as it was: what a fine picture looks up at K times a phase reads it here, so that it reads
+  // nothing of the program's, which starts every run from a cleared table.
+  int32_t tablePhases = 0;  // a shape's, a power of two
+  std::vector<Entry> table;
 
   // The phases of the shape a selector chooses (its low two bits, as the table's).
   const Entry* Shape(int32_t selector) const { return entry.data() + ShapeOf(selector) * phases; }
   // A look-up in a shape chosen beforehand; the phase wraps at the shape's length.
   Entry At(const Entry* shape, int32_t phase) const { return shape[reduce(phase)]; }
   Entry Wave(int32_t selector, int32_t phase) const { return At(Shape(selector), phase); }
+  // The table's own shape and look-up, whose phases wrap on their two's-complement bits as the table's do.
+  const Entry* TableShape(int32_t selector) const { return table.data() + ShapeOf(selector) * tablePhases; }
+  Entry TableWave(int32_t selector, int32_t phase) const {
+    return TableShape(selector)[static_cast<uint32_t>(phase) & static_cast<uint32_t>(tablePhases - 1)];
+  }
 };
 
 using FineWaveTable = FineWaves<int32_t>;
