@@ -68,15 +68,27 @@ constexpr int32_t kDefaultScreenScale = 4;
 
 FinePictures::FinePictures(const Program& program, const Settings& settings, uint32_t seed, Front& front)
     : front_(front), folder_(settings.pictures.value_or(".")) {
-  toolkit::fineOutput.keptScale = settings.scale;
-  toolkit::fineOutput.kept = [this, scale = settings.scale, verbose = settings.verbose](
-                                 std::string_view keptName, int32_t width, int32_t height,
-                                 const toolkit::FineRowFunction& row) {
-    // Named as the host named the kept picture, which is the program's name unless --name chose another.
-    const std::string hostName = machine_ ? machine_->LastClosedName() : std::string();
-    const std::string name = FinePictureName(hostName.empty() ? keptName : hostName, scale);
-    if (!Write(name, width, height, row, verbose ? "saved " : "")) ++failed_;
+  // Named as the host named the kept picture, which is the program's name unless --name chose another.
+  auto hostName = [this](std::string_view keptName) {
+    const std::string name = machine_ ? machine_->LastClosedName() : std::string();
+    return name.empty() ? std::string(keptName) : name;
   };
+  if (settings.scale <= 1 && front.OfferedScale() > 1) {
+    toolkit::fineOutput.keptScale = front.OfferedScale();
+    toolkit::fineOutput.kept = [this, hostName](std::string_view keptName, int32_t width, int32_t height,
+                                                const toolkit::FineRowFunction& row) {
+      front_.OfferFinePicture(hostName(keptName), width, height, row);
+    };
+  } else {
+    toolkit::fineOutput.keptScale = settings.scale;
+    toolkit::fineOutput.kept = [this, hostName, scale = settings.scale, verbose = settings.verbose](
+                                   std::string_view keptName, int32_t width, int32_t height,
+                                   const toolkit::FineRowFunction& row) {
+      if (!Write(FinePictureName(hostName(keptName), scale), width, height, row, verbose ? "saved " : "")) {
+        ++failed_;
+      }
+    };
+  }
 #ifdef PICTUREGEN_PNG
   if (settings.headless) return;
   const int32_t screenScale = settings.scale > 1 ? settings.scale : kDefaultScreenScale;

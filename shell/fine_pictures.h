@@ -26,8 +26,8 @@ std::string ScreenPictureName(std::string_view program, uint32_t seed, int32_t n
 std::string WriteFinePng(const std::string& folder, const std::string& name, int32_t width, int32_t height,
                          const toolkit::FineRowFunction& row, std::string* error);
 
-// The program's fine pictures for a run, written into the pictures' folder: the kept ones' with --scale, and
-// in the window the screen's on its key. Each kept one that fails is told and counted, as a picture that could
+// The program's fine pictures for a run, written into the pictures' folder: the kept ones' with --scale (or,
+// without it, offered to a front that offers them later), and in the window the screen's on its key. Each kept one that fails is told and counted, as a picture that could
 // not be saved is; the screen's, asked for aside from the run, is told only. Set up for the run's length.
 class FinePictures {
  public:

@@ -10,6 +10,7 @@
 #include "pc/machine.h"
 #include "shell/programs.h"
 #include "shell/settings.h"
+#include "toolkit/fine_output.h"
 
 namespace shell {
 
@@ -32,6 +33,15 @@ class Front {
     (void)seed;
   }
   virtual void Ended() {}
+  // The scale at which the front offers every kept picture finer, to be computed only when a person asks for
+  // it, rather than written with the run as --scale writes it; 0: none. The page's "at 4x".
+  virtual int32_t OfferedScale() const { return 0; }
+  // A kept picture's fine rows at that scale, under the host's name of the kept file. The rows own what they
+  // read and may be computed at any time later.
+  virtual void OfferFinePicture(const std::string& keptName, int32_t width, int32_t height,
+                                const toolkit::FineRowFunction& row) {
+    (void)keptName, (void)width, (void)height, (void)row;
+  }
   // The line that sums a headless run up, at its very end; shown on a terminal, and always when must.
   virtual void Summary(const std::string& line, bool must) {
     (void)line;
