@@ -243,6 +243,8 @@
   }
 
   function forget(path, item) {
+    fineOffered.delete(path);
+    module.ccall('picturegen_fine_forget', null, ['string'], [path]);
     if (item.dataset.bytes) keptBytes -= Number(item.dataset.bytes);
     const group = item.closest('section.run');
     item.remove();
@@ -284,6 +286,7 @@
     item.dataset.path = path;
     item.dataset.bytes = String(bytes.length);
     item.dataset.state = 'complete';
+    showFineLink(item, path, name);
     keptBytes += bytes.length;
     stripChanged();
     digest(bytes).then((hex) => {
@@ -333,6 +336,82 @@
     whole.height = image.height;
     whole.getContext('2d').putImageData(image, 0, 0);
     return new Promise((resolve) => whole.toBlob(resolve, 'image/png'));
+  }
+
+  // ---- Each kept picture at 4x: the program's own rows, computed four times finer when asked for ----
+
+  // The kept pictures the module offers finer (the newest few), by path.
+  const fineOffered = new Set();
+  const FINE_SCALE = 4;
+  const FINE_BAND_BYTES = 1 << 20;  // computed between the program's turns, a megabyte of rows at a time
+  let fineQueue = Promise.resolve();  // one at a time: each holds its whole picture in a canvas
+
+  function fineChanged(change, path) {
+    if (change) fineOffered.add(path);
+    else fineOffered.delete(path);
+    const item = shown.get(path);
+    if (item && item.dataset.state === 'complete') showFineLink(item, path, item.dataset.name);
+  }
+
+  function showFineLink(item, path, name) {
+    const present = item.querySelector('a.fine');
+    if (!fineOffered.has(path)) {
+      present?.remove();
+      return;
+    }
+    if (present) return;
+    const fine = document.createElement('a');
+    fine.href = '#';
+    fine.className = 'fine';
+    fine.textContent = FINE_SCALE + '×';
+    fine.title = `Download it at ${FINE_SCALE}×: the same picture computed ${FINE_SCALE} times finer, as a PNG`;
+    fine.addEventListener('click', (event) => {
+      event.preventDefault();
+      if (fine.dataset.state) return;
+      fine.dataset.state = 'waiting';
+      fineQueue = fineQueue.then(() => downloadFine(fine, path, name));
+    });
+    item.querySelector('.size').before(fine);
+  }
+
+  const nextTurn = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+  async function downloadFine(link, path, name) {
+    const fineName = name.replace(/\.[^.]*$/, '') + '@' + FINE_SCALE + 'x.png';
+    try {
+      if (!module.ccall('picturegen_fine_begin', 'number', ['string'], [path])) {
+        showProblem(`${fineName}: the picture is no longer offered at ${FINE_SCALE}×`);
+        return;
+      }
+      let canvas;
+      try {
+        const width = module._picturegen_fine_width(), height = module._picturegen_fine_height();
+        canvas = document.createElement('canvas');
+        canvas.width = width;
+        canvas.height = height;
+        const context = canvas.getContext('2d', { alpha: false });
+        const band = Math.max(1, Math.floor(FINE_BAND_BYTES / (4 * width)));
+        for (let y = 0; y < height; y += band) {
+          const count = Math.min(band, height - y);
+          const at = module._picturegen_fine_rows(y, count);
+          if (!at) throw new Error('its rows could not be computed');
+          context.putImageData(new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, at, 4 * width * count),
+                                             width, count), 0, y);
+          link.textContent = `${FINE_SCALE}× ${Math.floor(((y + count) * 100) / height)}%`;
+          await nextTurn();  // the program and the page go on meanwhile
+        }
+      } finally {
+        module._picturegen_fine_end();
+      }
+      const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+      if (!blob) throw new Error('the browser could not make the PNG');
+      offer(blob, fineName);
+    } catch (error) {
+      showProblem(`${fineName} failed: ${error.message || error}`);
+    } finally {
+      link.textContent = FINE_SCALE + '×';
+      delete link.dataset.state;
+    }
   }
 
   // Hands a file to the browser's downloads.
@@ -473,6 +552,7 @@
     runStarted,
     problem: showProblem,
     note: (line) => { note = line; },
+    fine: fineChanged,
   };
 
   // ---- Runs ----

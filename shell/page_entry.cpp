@@ -14,6 +14,7 @@
 
 #include "pc/faces/web/page_bridge.h"
 #include "pc/faces/web/web_face.h"
+#include "shell/fine_offers.h"
 #include "shell/options.h"
 #include "shell/programs.h"
 #include "shell/run_program.h"
@@ -31,6 +32,19 @@ constexpr const char* kDiskFolder = "/pictures";
 constexpr uint64_t kDiskBytes = 256ull * 1024 * 1024;
 
 int runsStarted = 0;
+
+// Every kept picture is offered four times finer, computed when asked for. The newest 64 are kept: at most 32
+// MiB of plans, beside the disk's 256 MiB of pictures.
+constexpr int32_t kOfferedScale = 4;
+constexpr std::size_t kOffersKept = 64;
+FineOffers fineOffers(kOffersKept);
+enum FineChange { kFineWithdrawn = 0, kFineOffered = 1 };
+
+void TellFine(FineChange change, const std::string& path) { page_fine(change, path.data(), path.size()); }
+
+// The offer being computed into the page's canvas, a band of rows at a time, and the band's bytes.
+std::shared_ptr<const FineOffer> computing;
+std::vector<uint8_t> computedRows;
 
 pc::WebFace* running = nullptr;
 
@@ -68,6 +82,14 @@ class PageFront final : public Front {
     page_run_started(name_.data(), name_.size(), seed, folder_.data(), folder_.size());
   }
   void Ended() override { running = nullptr; }
+
+  int32_t OfferedScale() const override { return kOfferedScale; }
+  void OfferFinePicture(const std::string& keptName, int32_t width, int32_t height,
+                        const toolkit::FineRowFunction& row) override {
+    const std::string path = folder_ + "/" + keptName;
+    for (const std::string& givenUp : fineOffers.Add(path, {width, height, row})) TellFine(kFineWithdrawn, givenUp);
+    TellFine(kFineOffered, path);
+  }
 
  private:
   std::string name_;
@@ -144,5 +166,31 @@ EMSCRIPTEN_KEEPALIVE void picturegen_release_all(uint32_t sources) {
 EMSCRIPTEN_KEEPALIVE void picturegen_quit() {
   if (shell::running) shell::running->AskQuit();
 }
+
+// The fine picture offered for the kept picture at path, computed a band at a time between the program's turns:
+// begin (0 when none is offered), its size, each band's rows as red, green, blue, alpha bytes, and the end.
+EMSCRIPTEN_KEEPALIVE int picturegen_fine_begin(const char* path) {
+  shell::computing = shell::fineOffers.Find(path);
+  return shell::computing ? shell::kOfferedScale : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int picturegen_fine_width() { return shell::computing ? shell::computing->width : 0; }
+EMSCRIPTEN_KEEPALIVE int picturegen_fine_height() { return shell::computing ? shell::computing->height : 0; }
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* picturegen_fine_rows(int first, int count) {
+  using namespace shell;
+  if (!computing || first < 0 || count < 1 || count > computing->height - first) return nullptr;
+  computedRows.resize(4 * static_cast<std::size_t>(computing->width) * count);
+  FineRowsRgba(*computing, first, count, computedRows.data());
+  return computedRows.data();
+}
+
+EMSCRIPTEN_KEEPALIVE void picturegen_fine_end() {
+  shell::computing.reset();
+  std::vector<uint8_t>().swap(shell::computedRows);
+}
+
+// A kept picture deleted from the page's disk takes its offer with it.
+EMSCRIPTEN_KEEPALIVE void picturegen_fine_forget(const char* path) { shell::fineOffers.Remove(path); }
 
 }  // extern "C"

@@ -530,6 +530,73 @@ test("a picture's own links give its exact bytes, and a PNG of the very same pix
   await page.close();
 });
 
+// A native headless run with --scale 4: its one fine picture's name and bytes.
+function nativeFinePicture(program, seed, buttons) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'picturegen-native-'));
+  try {
+    execFileSync(path.join(binFolder, program),
+                 ['--headless', '--seed', String(seed), '--buttons', buttons, '--scale', '4'],
+                 { cwd: folder, stdio: 'ignore', timeout: RUN_LIMIT });
+    const [name, ...more] = fs.readdirSync(folder).filter((file) => file.endsWith('@4x.png'));
+    assert.ok(name && more.length === 0, 'one fine picture');
+    return { name, bytes: fs.readFileSync(path.join(folder, name)) };
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// The digest of a PNG's pixels as the browser decodes it, and its size.
+function decodedPixels(page, bytes) {
+  return page.evaluate(async (base64) => {
+    const data = Uint8Array.from(atob(base64), (character) => character.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([data], { type: 'image/png' }),
+                                          { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, image.width, image.height).data;
+    const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', pixels));
+    return { width: image.width, height: image.height,
+             digest: Array.from(hash, (byte) => byte.toString(16).padStart(2, '0')).join('') };
+  }, bytes.toString('base64'));
+}
+
+describe('each kept picture downloads at 4×: the native --scale 4 picture, pixel for pixel', () => {
+  const runs = [
+    { program: 'plasmagen', seed: 5, buttons: '2,3', size: [2560, 1920] },
+    // kept while its first rows were on the screen: the save's own pass draws the rest
+    { program: 'scenegen', seed: 5, buttons: '0*200,2,3', size: [2560, 1920] },
+    { program: 'landgen', seed: 5, buttons: '0*480,2,0', size: [2560, 1920] },
+    { program: 'tilegen', seed: 5, buttons: '2,3', size: [256, 256] },
+  ];
+  for (const run of runs) {
+    test(run.program, async () => {
+      const native = nativeFinePicture(run.program, run.seed, run.buttons);
+      const { page, problems } = await openPage(chromium.browser,
+        address({ program: run.program, seed: run.seed, buttons: run.buttons, 'rows-per-second': 0 }));
+      await ended(page);
+      const [name] = Object.keys(await savedFiles(page));
+      const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'picturegen-download-'));
+      try {
+        const downloaded = downloadInto(page, folder);
+        await page.click(`#files li[data-name="${name}"] a.fine`);
+        assert.equal(await downloaded, 'completed');
+        assert.deepEqual(fs.readdirSync(folder), [native.name], 'named as the native run names it');
+        const fine = await decodedPixels(page, fs.readFileSync(path.join(folder, native.name)));
+        assert.deepEqual([fine.width, fine.height], run.size);
+        assert.deepEqual(fine, await decodedPixels(page, native.bytes));
+      } finally {
+        fs.rmSync(folder, { recursive: true, force: true });
+      }
+      // A picture cleared away takes its offer with it.
+      await page.click('#clear');
+      assert.equal(await page.$$eval('#files a.fine', (links) => links.length), 0);
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
+});
+
 test('a link that keeps pictures without end fills the disk and the page stays in hand', async () => {
   const { page, problems } = await openPage(chromium.browser,
     address({ program: 'plasmagen', seed: 7, buttons: 2, 'rows-per-second': 0 }));

@@ -22,6 +22,9 @@ mergeInto(LibraryManager.library, {
   page_note: function (text, length) {
     Module['page'].note(UTF8ToString(text, length));
   },
+  page_fine: function (change, path, length) {
+    Module['page'].fine(change, UTF8ToString(path, length));
+  },
   page_sleep: function (milliseconds) {
     return Asyncify.handleSleep(function (wakeUp) {
       setTimeout(wakeUp, milliseconds);
