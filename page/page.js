@@ -282,7 +282,11 @@
     const size = document.createElement('span');
     size.className = 'size';
     size.textContent = (bytes.length / 1024).toFixed(0) + ' KiB';
-    item.replaceChildren(thumbnail(bytes, name), link, png, size);
+    // The other forms of the same picture, on one line.
+    const forms = document.createElement('span');
+    forms.className = 'forms';
+    forms.append(png);
+    item.replaceChildren(thumbnail(bytes, name), link, forms, size);
     item.dataset.path = path;
     item.dataset.bytes = String(bytes.length);
     item.dataset.state = 'complete';
@@ -371,7 +375,7 @@
       fine.dataset.state = 'waiting';
       fineQueue = fineQueue.then(() => downloadFine(fine, path, name));
     });
-    item.querySelector('.size').before(fine);
+    item.querySelector('.forms').append(fine);
   }
 
   const nextTurn = () => new Promise((resolve) => setTimeout(resolve, 0));
