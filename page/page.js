@@ -243,8 +243,8 @@
   }
 
   function forget(path, item) {
+    if (fineOffered.has(path)) module._picturegen_fine_forget(fineOffered.get(path));
     fineOffered.delete(path);
-    module.ccall('picturegen_fine_forget', null, ['string'], [path]);
     if (item.dataset.bytes) keptBytes -= Number(item.dataset.bytes);
     const group = item.closest('section.run');
     item.remove();
@@ -344,15 +344,17 @@
 
   // ---- Each kept picture at 4x: the program's own rows, computed four times finer when asked for ----
 
-  // The kept pictures the module offers finer (the newest few), by path.
-  const fineOffered = new Set();
+  // The kept pictures the module offers finer (the newest few): path -> the offer's number. Only numbers pass
+  // to the module, by direct calls: a call that takes a text (ccall) while the program waits for its turn would
+  // be taken for the program's own, whose end would then never be heard.
+  const fineOffered = new Map();
   const FINE_SCALE = 4;
   const FINE_BAND_BYTES = 1 << 20;  // computed between the program's turns, a megabyte of rows at a time
   let fineQueue = Promise.resolve();  // one at a time: each holds its whole picture in a canvas
 
-  function fineChanged(change, path) {
-    if (change) fineOffered.add(path);
-    else fineOffered.delete(path);
+  function fineChanged(change, path, number) {
+    if (change) fineOffered.set(path, number);
+    else if (fineOffered.get(path) === number) fineOffered.delete(path);
     const item = shown.get(path);
     if (item && item.dataset.state === 'complete') showFineLink(item, path, item.dataset.name);
   }
@@ -383,7 +385,7 @@
   async function downloadFine(link, path, name) {
     const fineName = name.replace(/\.[^.]*$/, '') + '@' + FINE_SCALE + 'x.png';
     try {
-      if (!module.ccall('picturegen_fine_begin', 'number', ['string'], [path])) {
+      if (!fineOffered.has(path) || !module._picturegen_fine_begin(fineOffered.get(path))) {
         showProblem(`${fineName}: the picture is no longer offered at ${FINE_SCALE}×`);
         return;
       }

@@ -4,24 +4,29 @@
 
 namespace shell {
 
-std::vector<std::string> FineOffers::Add(std::string name, FineOffer offer) {
-  Remove(name);
-  offers_.emplace_back(std::move(name), std::make_shared<const FineOffer>(std::move(offer)));
-  std::vector<std::string> givenUp;
+uint32_t FineOffers::Add(std::string name, FineOffer offer, std::vector<Named>* givenUp) {
+  auto sameName = [&name](const Kept& kept) { return kept.named.name == name; };
+  for (const Kept& kept : offers_) {
+    if (sameName(kept)) givenUp->push_back(kept.named);
+  }
+  std::erase_if(offers_, sameName);
+  const uint32_t number = ++numbered_;
+  offers_.push_back({{number, std::move(name)}, std::make_shared<const FineOffer>(std::move(offer))});
   while (offers_.size() > capacity_) {
-    givenUp.push_back(std::move(offers_.front().first));
+    givenUp->push_back(std::move(offers_.front().named));
     offers_.pop_front();
   }
-  return givenUp;
+  return number;
 }
 
-void FineOffers::Remove(std::string_view name) {
-  std::erase_if(offers_, [name](const auto& offer) { return offer.first == name; });
+void FineOffers::Remove(uint32_t number) {
+  std::erase_if(offers_, [number](const Kept& kept) { return kept.named.number == number; });
 }
 
-std::shared_ptr<const FineOffer> FineOffers::Find(std::string_view name) const {
-  const auto found = std::find_if(offers_.begin(), offers_.end(), [name](const auto& offer) { return offer.first == name; });
-  return found == offers_.end() ? nullptr : found->second;
+std::shared_ptr<const FineOffer> FineOffers::Find(uint32_t number) const {
+  const auto found =
+      std::find_if(offers_.begin(), offers_.end(), [number](const Kept& kept) { return kept.named.number == number; });
+  return found == offers_.end() ? nullptr : found->offer;
 }
 
 void FineRowsRgba(const FineOffer& offer, int32_t first, int32_t count, uint8_t* rgba) {

@@ -8,8 +8,6 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "toolkit/fine_output.h"
@@ -25,16 +23,28 @@ class FineOffers {
  public:
   explicit FineOffers(std::size_t capacity) : capacity_(capacity) {}
 
-  // Keeps the offer under name, in place of one of the same name; returns the names given up, the oldest,
-  // to stay within the capacity.
-  std::vector<std::string> Add(std::string name, FineOffer offer);
-  void Remove(std::string_view name);
+  // An offer's number, given once (from 1), and the name it was offered under.
+  struct Named {
+    uint32_t number;
+    std::string name;
+    bool operator==(const Named&) const = default;
+  };
+
+  // Keeps the offer under name and returns its number; the offers it takes the place of go into *givenUp: one
+  // of the same name, and the oldest, to stay within the capacity.
+  uint32_t Add(std::string name, FineOffer offer, std::vector<Named>* givenUp);
+  void Remove(uint32_t number);
   // Shared, so that an offer being computed outlives its giving up.
-  std::shared_ptr<const FineOffer> Find(std::string_view name) const;
+  std::shared_ptr<const FineOffer> Find(uint32_t number) const;
 
  private:
+  struct Kept {
+    Named named;
+    std::shared_ptr<const FineOffer> offer;
+  };
   std::size_t capacity_;
-  std::deque<std::pair<std::string, std::shared_ptr<const FineOffer>>> offers_;  // the oldest first
+  uint32_t numbered_ = 0;
+  std::deque<Kept> offers_;  // the oldest first
 };
 
 // Rows first .. first + count - 1 of an offer as opaque red, green, blue, alpha bytes, as a canvas takes them.

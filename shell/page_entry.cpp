@@ -40,7 +40,11 @@ constexpr std::size_t kOffersKept = 64;
 FineOffers fineOffers(kOffersKept);
 enum FineChange { kFineWithdrawn = 0, kFineOffered = 1 };
 
-void TellFine(FineChange change, const std::string& path) { page_fine(change, path.data(), path.size()); }
+// The page knows each offer by its number, which it hands back as it is, with nothing to convert: it asks for
+// an offer between the program's turns, when a call that takes a text would be taken for the program's own.
+void TellFine(FineChange change, const FineOffers::Named& offer) {
+  page_fine(change, offer.name.data(), offer.name.size(), offer.number);
+}
 
 // The offer being computed into the page's canvas, a band of rows at a time, and the band's bytes.
 std::shared_ptr<const FineOffer> computing;
@@ -86,9 +90,11 @@ class PageFront final : public Front {
   int32_t OfferedScale() const override { return kOfferedScale; }
   void OfferFinePicture(const std::string& keptName, int32_t width, int32_t height,
                         const toolkit::FineRowFunction& row) override {
-    const std::string path = folder_ + "/" + keptName;
-    for (const std::string& givenUp : fineOffers.Add(path, {width, height, row})) TellFine(kFineWithdrawn, givenUp);
-    TellFine(kFineOffered, path);
+    std::string path = folder_ + "/" + keptName;
+    std::vector<FineOffers::Named> givenUp;
+    const uint32_t number = fineOffers.Add(path, {width, height, row}, &givenUp);
+    for (const FineOffers::Named& offer : givenUp) TellFine(kFineWithdrawn, offer);
+    TellFine(kFineOffered, {number, std::move(path)});
   }
 
  private:
@@ -167,10 +173,10 @@ EMSCRIPTEN_KEEPALIVE void picturegen_quit() {
   if (shell::running) shell::running->AskQuit();
 }
 
-// The fine picture offered for the kept picture at path, computed a band at a time between the program's turns:
-// begin (0 when none is offered), its size, each band's rows as red, green, blue, alpha bytes, and the end.
-EMSCRIPTEN_KEEPALIVE int picturegen_fine_begin(const char* path) {
-  shell::computing = shell::fineOffers.Find(path);
+// A fine picture offered, by its number, computed a band at a time between the program's turns: begin (0 when
+// it is no longer offered), its size, each band's rows as red, green, blue, alpha bytes, and the end.
+EMSCRIPTEN_KEEPALIVE int picturegen_fine_begin(uint32_t number) {
+  shell::computing = shell::fineOffers.Find(number);
   return shell::computing ? shell::kOfferedScale : 0;
 }
 
@@ -191,6 +197,6 @@ EMSCRIPTEN_KEEPALIVE void picturegen_fine_end() {
 }
 
 // A kept picture deleted from the page's disk takes its offer with it.
-EMSCRIPTEN_KEEPALIVE void picturegen_fine_forget(const char* path) { shell::fineOffers.Remove(path); }
+EMSCRIPTEN_KEEPALIVE void picturegen_fine_forget(uint32_t number) { shell::fineOffers.Remove(number); }
 
 }  // extern "C"

@@ -563,7 +563,8 @@ function decodedPixels(page, bytes) {
 
 describe('each kept picture downloads at 4×: the native --scale 4 picture, pixel for pixel', () => {
   const runs = [
-    { program: 'plasmagen', seed: 5, buttons: '2,3', size: [2560, 1920] },
+    // asked for while the program goes on drawing, which must go on to its own end
+    { program: 'plasmagen', seed: 5, buttons: '2,0*900,3', size: [2560, 1920], running: true },
     // kept while its first rows were on the screen: the save's own pass draws the rest
     { program: 'scenegen', seed: 5, buttons: '0*200,2,3', size: [2560, 1920] },
     { program: 'landgen', seed: 5, buttons: '0*480,2,0', size: [2560, 1920] },
@@ -573,14 +574,19 @@ describe('each kept picture downloads at 4×: the native --scale 4 picture, pixe
     test(run.program, async () => {
       const native = nativeFinePicture(run.program, run.seed, run.buttons);
       const { page, problems } = await openPage(chromium.browser,
-        address({ program: run.program, seed: run.seed, buttons: run.buttons, 'rows-per-second': 0 }));
-      await ended(page);
+        address({ program: run.program, seed: run.seed, buttons: run.buttons, 'rows-per-second': run.running ? 60 : 0 }));
+      await (run.running ? page.waitForSelector('#files a.fine', { timeout: RUN_LIMIT }) : ended(page));
       const [name] = Object.keys(await savedFiles(page));
       const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'picturegen-download-'));
       try {
         const downloaded = downloadInto(page, folder);
         await page.click(`#files li[data-name="${name}"] a.fine`);
+        if (run.running) assert.equal(await page.$eval('body', (body) => body.dataset.state), 'running');
         assert.equal(await downloaded, 'completed');
+        if (run.running) {
+          await ended(page);
+          assert.equal(await page.$eval('#ended-text', (text) => text.textContent), 'plasmagen has ended.');
+        }
         assert.deepEqual(fs.readdirSync(folder), [native.name], 'named as the native run names it');
         const fine = await decodedPixels(page, fs.readFileSync(path.join(folder, native.name)));
         assert.deepEqual([fine.width, fine.height], run.size);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <ostream>
 #include <string>
 #include <variant>
@@ -137,23 +138,31 @@ shell::FineOffer OfferOfShade(uint8_t shade) {
 }
 
 TEST(FineOffers, KeepTheNewestAndGiveUpTheOldest) {
+  using Named = shell::FineOffers::Named;
   shell::FineOffers offers(2);
-  EXPECT_TRUE(offers.Add("a", OfferOfShade(1)).empty());
-  EXPECT_TRUE(offers.Add("b", OfferOfShade(2)).empty());
-  // Offered again, a name is the newest, in place of its older offer.
-  EXPECT_TRUE(offers.Add("a", OfferOfShade(3)).empty());
-  EXPECT_EQ(offers.Add("c", OfferOfShade(4)), std::vector<std::string>{"b"});
-  EXPECT_EQ(offers.Find("b"), nullptr);
+  std::vector<Named> givenUp;
+  const uint32_t a = offers.Add("a", OfferOfShade(1), &givenUp);
+  const uint32_t b = offers.Add("b", OfferOfShade(2), &givenUp);
+  EXPECT_TRUE(givenUp.empty());
+  // Offered again, a name is the newest, under a number of its own, in place of its older offer.
+  const uint32_t a2 = offers.Add("a", OfferOfShade(3), &givenUp);
+  EXPECT_EQ(givenUp, (std::vector<Named>{{a, "a"}}));
+  EXPECT_EQ(offers.Find(a), nullptr);
+  givenUp.clear();
+  const uint32_t c = offers.Add("c", OfferOfShade(4), &givenUp);
+  EXPECT_EQ(givenUp, (std::vector<Named>{{b, "b"}}));
+  EXPECT_EQ(offers.Find(b), nullptr);
+  EXPECT_EQ(std::set<uint32_t>({a, b, a2, c}).size(), 4u);
 
   // One being computed outlives its removal.
-  const auto computing = offers.Find("a");
+  const auto computing = offers.Find(a2);
   ASSERT_NE(computing, nullptr);
-  offers.Remove("a");
-  EXPECT_EQ(offers.Find("a"), nullptr);
+  offers.Remove(a2);
+  EXPECT_EQ(offers.Find(a2), nullptr);
   uint8_t rgba[4];
   shell::FineRowsRgba(*computing, 0, 1, rgba);
   EXPECT_EQ(std::vector<uint8_t>(rgba, rgba + 4), (std::vector<uint8_t>{3, 3, 3, 255}));
-  EXPECT_NE(offers.Find("c"), nullptr);
+  EXPECT_NE(offers.Find(c), nullptr);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ void page_run_started(const char* program, std::size_t length, uint32_t seed, co
                       std::size_t folderLength);
 void page_problem(const char* text, std::size_t length);
 void page_note(const char* text, std::size_t length);
-// A kept picture, by its path on the page's disk, offered finer (1) or no longer (0).
-void page_fine(int change, const char* path, std::size_t length);
+// A kept picture, by its path on the page's disk, offered finer (1) or no longer (0) under a number.
+void page_fine(int change, const char* path, std::size_t length, uint32_t number);
 void page_sleep(double milliseconds);
 void page_yield();
 }

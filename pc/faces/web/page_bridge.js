@@ -22,8 +22,8 @@ mergeInto(LibraryManager.library, {
   page_note: function (text, length) {
     Module['page'].note(UTF8ToString(text, length));
   },
-  page_fine: function (change, path, length) {
-    Module['page'].fine(change, UTF8ToString(path, length));
+  page_fine: function (change, path, length, number) {
+    Module['page'].fine(change, UTF8ToString(path, length), number >>> 0);
   },
   page_sleep: function (milliseconds) {
     return Asyncify.handleSleep(function (wakeUp) {
