@@ -69,6 +69,7 @@ void Machine::SaveFailed(std::string_view name) {
 }
 
 void Machine::WriteErrorText(std::string_view text) {
+  const std::lock_guard lock(errorOutput_);
   face_->BeforeErrorOutput();
   std::string lines;
   for (const char c : text) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -288,6 +289,7 @@ class Machine {
   bool countReached_ = false;
   bool endedByFailedSave_ = false;
   bool errorLineStarted_ = false;  // standard error is within a line, its prefix written
+  std::mutex errorOutput_;  // a host line may come from a thread of the host's, such as a fine picture's writer
   int bells_ = 0;
   std::vector<IntrCall> calls_;
   std::set<std::pair<uint8_t, uint16_t>> reported_;

@@ -66,18 +66,19 @@ constexpr int32_t kDefaultScreenScale = 4;
 
 }  // namespace
 
-FinePictures::FinePictures(const Program& program, const Settings& settings, uint32_t seed, Front& front)
-    : front_(front), folder_(settings.pictures.value_or(".")) {
+FinePictures::FinePictures(const Program& program, const Settings& settings, uint32_t seed, Front& front,
+                           pc::Machine& machine)
+    : machine_(machine), folder_(settings.pictures.value_or(".")) {
   // Named as the host named the kept picture, which is the program's name unless --name chose another.
   auto hostName = [this](std::string_view keptName) {
-    const std::string name = machine_ ? machine_->LastClosedName() : std::string();
+    const std::string& name = machine_.LastClosedName();
     return name.empty() ? std::string(keptName) : name;
   };
   if (settings.scale <= 1 && front.OfferedScale() > 1) {
     toolkit::fineOutput.keptScale = front.OfferedScale();
-    toolkit::fineOutput.kept = [this, hostName](std::string_view keptName, int32_t width, int32_t height,
-                                                const toolkit::FineRowFunction& row) {
-      front_.OfferFinePicture(hostName(keptName), width, height, row);
+    toolkit::fineOutput.kept = [&front, hostName](std::string_view keptName, int32_t width, int32_t height,
+                                                  const toolkit::FineRowFunction& row) {
+      front.OfferFinePicture(hostName(keptName), width, height, row);
     };
   } else {
     toolkit::fineOutput.keptScale = settings.scale;
@@ -96,14 +97,22 @@ FinePictures::FinePictures(const Program& program, const Settings& settings, uin
   toolkit::fineOutput.screen = [this, name = std::string(program.name), seed, screenScale](
                                    int32_t number, int32_t width, int32_t height,
                                    const toolkit::FineRowFunction& row) {
-    Write(ScreenPictureName(name, seed, number, screenScale), width, height, row, "the picture on the screen is in ");
+    // The rows own what they read, so the program goes on as they are computed; a second key waits for the first.
+    if (screenWritten_.valid()) screenWritten_.wait();
+    screenWritten_ = std::async(std::launch::async, [this, fileName = ScreenPictureName(name, seed, number, screenScale),
+                                                     width, height, row] {
+      Write(fileName, width, height, row, "the picture on the screen is in ");
+    });
   };
 #else
   (void)program, (void)seed;
 #endif
 }
 
-FinePictures::~FinePictures() { toolkit::fineOutput = toolkit::FineOutput{}; }
+FinePictures::~FinePictures() {
+  toolkit::fineOutput = toolkit::FineOutput{};
+  if (screenWritten_.valid()) screenWritten_.wait();
+}
 
 bool FinePictures::Write(const std::string& name, int32_t width, int32_t height, const toolkit::FineRowFunction& row,
                          std::string_view told) {
@@ -115,11 +124,6 @@ bool FinePictures::Write(const std::string& name, int32_t width, int32_t height,
   }
   if (!told.empty()) Tell(std::string(told) + std::filesystem::path(written).filename().string());
   return true;
-}
-
-void FinePictures::Tell(const std::string& line) {
-  if (machine_) return machine_->WriteHostLine(line);
-  front_.Note(line);
 }
 
 }  // namespace shell

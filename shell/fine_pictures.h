@@ -4,6 +4,7 @@
 // ("MEGABCDE@4x-2.png"). The kept picture's name is the one it was closed under, before the namer gives it.
 
 #include <cstdint>
+#include <future>
 #include <string>
 #include <string_view>
 
@@ -27,31 +28,32 @@ std::string WriteFinePng(const std::string& folder, const std::string& name, int
                          const toolkit::FineRowFunction& row, std::string* error);
 
 // The program's fine pictures for a run, written into the pictures' folder: the kept ones' with --scale (or,
-// without it, offered to a front that offers them later), and in the window the screen's on its key. Each kept one that fails is told and counted, as a picture that could
-// not be saved is; the screen's, asked for aside from the run, is told only. Set up for the run's length.
+// without it, offered to a front that offers them later), and in the window the screen's on its key. Each kept
+// one that fails is told and counted, as a picture that could not be saved is; the screen's, asked for aside
+// from the run, is told only, and written aside too, so that the window goes on drawing meanwhile. Set up for
+// the run's length, on the machine whose pictures they are, which tells the kept pictures' names and takes the
+// lines; it ends only once the screen's last picture is written.
 class FinePictures {
  public:
-  FinePictures(const Program& program, const Settings& settings, uint32_t seed, Front& front);
+  FinePictures(const Program& program, const Settings& settings, uint32_t seed, Front& front, pc::Machine& machine);
   ~FinePictures();
   FinePictures(const FinePictures&) = delete;
   FinePictures& operator=(const FinePictures&) = delete;
 
-  // The machine whose pictures they are, once it is built: it tells the kept pictures' names and takes the
-  // lines.
-  void Attach(pc::Machine& machine) { machine_ = &machine; }
   int failed() const { return failed_; }
 
  private:
   // Says where it went after told, unless that is empty.
   bool Write(const std::string& name, int32_t width, int32_t height, const toolkit::FineRowFunction& row,
              std::string_view told);
-  // Through the machine once there is one, so that the line takes its turn with the face's and the program's.
-  void Tell(const std::string& line);
+  // Through the machine, so that the line takes its turn with the face's and the program's.
+  void Tell(const std::string& line) { machine_.WriteHostLine(line); }
 
-  Front& front_;
-  pc::Machine* machine_ = nullptr;
+  pc::Machine& machine_;
   const std::string folder_;
   int failed_ = 0;
+  // The screen's picture being written, one at a time.
+  std::future<void> screenWritten_;
 };
 
 }  // namespace shell

@@ -145,9 +145,8 @@ int RunProgram(const Program& program, Settings settings, Front& front) {
     front.Problem(reason);
     return 2;
   }
-  FinePictures finePictures(program, settings, seed, front);
   pc::Machine machine(MachineFor(program, settings, seed, front), std::move(face));
-  finePictures.Attach(machine);
+  FinePictures finePictures(program, settings, seed, front, machine);
   front.Started(machine, seed);
   const auto started = std::chrono::steady_clock::now();
   const pc::RunEnd end = pc::RunOnMachine(machine, program.entry);
