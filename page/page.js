@@ -384,6 +384,7 @@
 
   async function downloadFine(link, path, name) {
     const fineName = name.replace(/\.[^.]*$/, '') + '@' + FINE_SCALE + 'x.png';
+    performance.mark('picturegen:asked:' + fineName);
     try {
       if (!fineOffered.has(path) || !module._picturegen_fine_begin(fineOffered.get(path))) {
         showProblem(`${fineName}: the picture is no longer offered at ${FINE_SCALE}×`);
@@ -411,6 +412,7 @@
       }
       const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
       if (!blob) throw new Error('the browser could not make the PNG');
+      performance.mark('picturegen:fine:' + fineName);  // computed and encoded
       offer(blob, fineName);
     } catch (error) {
       showProblem(`${fineName} failed: ${error.message || error}`);
