@@ -6,6 +6,7 @@
 #if PICTUREGEN_AVX2
 
 
+#include "scenegen/scene_texture_avx2.h"
 #include "toolkit/fast/avx2_divide.h"
 #include "toolkit/fast/avx2_lanes.h"
 #include "toolkit/fast/avx2_waves.h"
@@ -24,6 +25,10 @@ using toolkit::avx2::Sub;
 using toolkit::avx2::WaveAt;
 using toolkit::avx2::WaveOver500;
 using toolkit::avx2::WaveProductOver500;
+using avx2::Brightnesses;
+using avx2::LateralTerms;
+using avx2::LookLaterals;
+using avx2::Tint;
 
 // The texture's octaves are the eight that BoundsOfEightOctaves bounds: acc - U6 + U5 + U4 + U2 + U1.
 constexpr toolkit::avx2::OctaveBounds kBounds = toolkit::avx2::BoundsOfEightOctaves();
@@ -33,31 +38,6 @@ static_assert(kBounds.sum < 32768 && kBounds.accumulator <= toolkit::avx2::kFact
 
 // The eight pixels' lateral terms, all octaves of a pixel together.
 using PixelLaterals = const TexturePlan::Lateral* [8];
-
-struct LateralTerms {
-  __m256i pairSumAndU6Phase, u5AndU2;
-};
-
-// The terms of two pixels, one in each half.
-PICTUREGEN_AVX2_INLINE __m256i LoadPair(const TexturePlan::Lateral* low, const TexturePlan::Lateral* high) {
-  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high), reinterpret_cast<const __m128i*>(low));
-}
-
-// The lateral terms of eight pixels in octaves o and o + 1: one 16-byte load for two pixels' halves, turned from
-// pixels into terms.
-PICTUREGEN_AVX2_INLINE void LookLaterals(const PixelLaterals& pixel, int o, LateralTerms& first,
-                                         LateralTerms& second) {
-  const __m256i r0 = LoadPair(pixel[0] + o, pixel[4] + o), r1 = LoadPair(pixel[1] + o, pixel[5] + o);
-  const __m256i r2 = LoadPair(pixel[2] + o, pixel[6] + o), r3 = LoadPair(pixel[3] + o, pixel[7] + o);
-  const __m256i t0 = _mm256_unpacklo_epi32(r0, r1), t1 = _mm256_unpacklo_epi32(r2, r3);
-  const __m256i t2 = _mm256_unpackhi_epi32(r0, r1), t3 = _mm256_unpackhi_epi32(r2, r3);
-  first = {_mm256_unpacklo_epi64(t0, t1), _mm256_unpackhi_epi64(t0, t1)};
-  second = {_mm256_unpacklo_epi64(t2, t3), _mm256_unpackhi_epi64(t2, t3)};
-}
-
-PICTUREGEN_AVX2_INLINE __m256i Clamp(__m256i value) {
-  return _mm256_min_epi32(_mm256_max_epi32(value, _mm256_setzero_si256()), All(255));
-}
 
 // One octave for eight pixels. The first starts from acc = 0, which makes U1 and U2 zero. Each sum adds the
 // accumulator, and what waits for it, last: the chain from one octave's accumulator to the next is what the
@@ -98,10 +78,6 @@ PICTUREGEN_AVX2_INLINE __m256i Texture(const TexturePlan& plan, const std::array
     acc = Octave<false>(plan, o + 1, terms[o + 1], odd, acc);
   }
   return acc;
-}
-
-PICTUREGEN_AVX2_INLINE __m256i Tint(__m256i brightness, int32_t factor, int32_t offset) {
-  return Clamp(_mm256_add_epi32(Divide<255>(_mm256_mullo_epi32(brightness, All(factor))), All(offset)));
 }
 
 }  // namespace
@@ -145,9 +121,8 @@ __attribute__((target("avx2"))) void SceneRowPixelsAvx2(const TexturePlan& plan,
     for (int g = 0; g < kGroups; ++g) acc[g] = Texture(plan, terms, pixel[g]);
     for (int g = 0; g < kGroups; ++g) {
       const __m256i sines = LookEach(plan.colourSines.data(), acc[g]);
-      const __m256i brightness = Add(Divide<8>(_mm256_srai_epi32(sines, 16)), All(192));
-      const __m256i blueBrightness =
-          Add(Divide<8>(_mm256_srai_epi32(_mm256_slli_epi32(sines, 16), 16)), All(192));
+      __m256i brightness, blueBrightness;
+      Brightnesses(sines, brightness, blueBrightness);
       const __m256i red = _mm256_blendv_epi8(bandRed, Tint(brightness, row.RF, row.RO), textured[g]);
       const __m256i green = _mm256_blendv_epi8(bandGreen, Tint(brightness, row.GF, row.GO), textured[g]);
       const __m256i blue = _mm256_blendv_epi8(bandBlue, Tint(blueBrightness, row.BF, row.BO), textured[g]);
