@@ -1,6 +1,7 @@
 #include "scenegen/scene_fine.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -53,10 +54,64 @@ bool Textured(const FineSceneRowInputs& inputs, int32_t scale, int32_t x) {
   return inputs.y > scale * kHorizonRow || (*inputs.profile)[x] > inputs.y;
 }
 
+// The lateral terms are made a lateral coordinate at a time, all its octaves together as the rows read them,
+// each phase moved on by its step from one coordinate to the next.
+void PrepareFineTexturePlan(FineTexturePlan& plan, const toolkit::FineWaveTable& waves,
+                            const toolkit::SceneParamBank& P, int32_t K) {
+  struct LateralWaves {
+    const int32_t* shape[4];  // T2, T4, U2, U5
+    int32_t phase[5];         // theirs, and f(0) x lateral for U6
+    int32_t step[5];
+  };
+  std::array<LateralWaves, 8> lateralWaves;
+  for (int32_t k = 0; k < 8; ++k) {
+    const int32_t b = 20 * k, d = 8 - k;
+    auto f = [&](int32_t j) { return P[b + j] % d - 1; };
+    FineTexturePlan::Octave& octave = plan.octave[k];
+    octave.u1Kind = toolkit::ShapeOf(P[b + 16]);
+    octave.u4Kind = toolkit::ShapeOf(P[b + 14]);
+    octave.u6Kind = toolkit::ShapeOf(P[b + 12]);
+    octave.t1Kind = toolkit::ShapeOf(P[b + 17]);
+    octave.t1Phase = K * P[b + 20];
+    octave.t1Step = f(8);
+    octave.t3Kind = toolkit::ShapeOf(P[b + 19]);
+    octave.t3Phase = K * P[b + 18];
+    octave.t3Step = f(6);
+    octave.f1 = f(1);
+    octave.f5 = f(5);
+    octave.p6 = K * P[b + 6];
+    octave.p18 = K * P[b + 18];
+    lateralWaves[k] = {{waves.Shape(P[b + 18]), waves.Shape(P[b + 20]), waves.Shape(P[b + 15]), waves.Shape(P[b + 13])},
+                       {K * P[b + 19], K * P[b + 17], -K * P[b + 17], K * P[b + 7], 0},
+                       {f(7), f(5), f(2), f(2), f(0)}};
+  }
+  // The lateral phases wrap with the refined shapes, so a coordinate's terms are those of its remainder.
+  plan.lateral.resize(static_cast<std::size_t>(waves.phases));
+  for (int32_t l = 0; l < waves.phases; ++l) {
+    for (int32_t k = 0; k < 8; ++k) {
+      LateralWaves& w = lateralWaves[k];
+      const int32_t pairSum = waves.At(w.shape[0], w.phase[0]) + waves.At(w.shape[1], w.phase[1]);
+      const int32_t u2 = waves.At(w.shape[2], w.phase[2]), u5 = waves.At(w.shape[3], w.phase[3]);
+      const auto u6Phase = static_cast<int32_t>(waves.reduce(w.phase[4]));
+      plan.lateral[l][k] = {static_cast<int32_t>(static_cast<uint32_t>(pairSum) << 16) + u6Phase,
+                            static_cast<int32_t>(static_cast<uint32_t>(u5) << 16) + (u2 & 0xFFFF)};
+      for (int i = 0; i < 5; ++i) w.phase[i] += w.step[i];
+    }
+  }
+  const int32_t* sine = waves.TableShape(0);
+  const int32_t mask = waves.tablePhases - 1;
+  for (int32_t phase = 0; phase < waves.tablePhases; ++phase) {
+    plan.colourSines[phase] = static_cast<int32_t>(static_cast<uint32_t>(sine[phase]) << 16) +
+                              (sine[(phase + 128) & mask] & 0xFFFF);
+  }
+}
+
 }  // namespace
 
 FineSceneBank MakeFineSceneBank(const toolkit::SceneParamBank& bank, int32_t scale) {
-  return {toolkit::RefineWaveTable(program.waveTable, scale), bank, scale};
+  FineSceneBank fine{toolkit::RefineWaveTable(program.waveTable, scale), bank, scale, {}};
+  PrepareFineTexturePlan(fine.plan, fine.waves, fine.bank, scale);
+  return fine;
 }
 
 int32_t FineDepth(int32_t scale, int32_t y) {
@@ -125,18 +180,98 @@ Rgb FineScenePixel(const FineSceneBank& bank, const FineSceneRowInputs& inputs, 
   return Colour(bank, row, FinePlaneTexture(bank, FineLateral(bank.scale, row.depth, x), row.depth));
 }
 
-void FineSceneRow(const FineSceneBank& bank, const FineSceneRowInputs& inputs, uint8_t* rgb) {
-  const SceneRow row = FineRowColours(bank.bank, inputs, bank.scale);
-  for (int32_t x = 0; x < FineSceneWidth(bank.scale); ++x, rgb += 3) {
-    const Rgb colour = Textured(inputs, bank.scale, x)
-                           ? Colour(bank, row, FinePlaneTexture(bank, FineLateral(bank.scale, row.depth, x), row.depth))
-                           : inputs.band;
-    rgb[0] = static_cast<uint8_t>(colour.red);
-    rgb[1] = static_cast<uint8_t>(colour.green);
-    rgb[2] = static_cast<uint8_t>(colour.blue);
+void FineLateralsOfRow(int32_t scale, int32_t depth, int32_t* lateral) {
+  // FineLateral column by column: the design's lateral of each column once, the line to the next between.
+  auto designLateral = [&](int32_t c) { return (depth * (c - 320)) / (256 * scale); };
+  int32_t from = designLateral(0);
+  for (int32_t c = 0; c < kPictureWidth; ++c) {
+    const int32_t to = designLateral(c + 1);
+    for (int32_t within = 0, value = scale * from; within < scale; ++within, value += to - from) *lateral++ = value;
+    from = to;
   }
 }
 
+void PrepareFineSceneRow(const FineSceneBank& fine, const FineSceneRowInputs& inputs, FineSceneRowTerms& terms) {
+  terms.row = FineRowColours(fine.bank, inputs, fine.scale);
+  const int32_t depth = terms.row.depth;
+  for (int o = 0; o < 8; ++o) {
+    const FineTexturePlan::Octave& octave = fine.plan.octave[o];
+    terms.pairSum[o] = fine.waves.Wave(octave.t1Kind, octave.t1Phase + octave.t1Step * depth) +
+                       fine.waves.Wave(octave.t3Kind, octave.t3Phase + octave.t3Step * depth);
+    terms.u1Phase[o] = octave.f5 * depth - octave.p18;
+    terms.u4Phase[o] = octave.f5 * depth;
+    terms.u6Phase[o] = octave.p6 - octave.f1 * depth;
+  }
+}
+
+void FineSceneRowPortable(const FineSceneBank& fine, const FineSceneRowInputs& inputs, uint8_t* rgb) {
+  const FineTexturePlan& plan = fine.plan;
+  const toolkit::FineWaveTable& waves = fine.waves;
+  const int32_t K = fine.scale, width = FineSceneWidth(K);
+  FineSceneRowTerms terms;
+  PrepareFineSceneRow(fine, inputs, terms);
+  const SceneRow& row = terms.row;
+  static thread_local std::array<int32_t, kPictureWidth * toolkit::kMaxFineScale> lateral;
+  FineLateralsOfRow(K, row.depth, lateral.data());
+  std::array<const int32_t*, 8> u1Shape, u4Shape, u6Shape;
+  for (int o = 0; o < 8; ++o) {
+    u1Shape[o] = waves.Shape(plan.octave[o].u1Kind);
+    u4Shape[o] = waves.Shape(plan.octave[o].u4Kind);
+    u6Shape[o] = waves.Shape(plan.octave[o].u6Kind);
+  }
+  const int32_t* sine = waves.TableShape(0);
+  const uint32_t sineMask = static_cast<uint32_t>(waves.tablePhases - 1);
+  // Eight pixels side by side, so that their independent chains of look-ups overlap.
+  constexpr int kLanes = 8;
+  for (int32_t x0 = 0; x0 < width; x0 += kLanes, rgb += 3 * kLanes) {
+    bool textured[kLanes];
+    bool anyTextured = false;
+    for (int lane = 0; lane < kLanes; ++lane) {
+      textured[lane] = Textured(inputs, K, x0 + lane);
+      anyTextured |= textured[lane];
+    }
+    int32_t acc[kLanes] = {};
+    if (anyTextured) {
+      const std::array<FineTexturePlan::Lateral, 8>* laterals[kLanes];
+      for (int lane = 0; lane < kLanes; ++lane) laterals[lane] = &plan.lateral[waves.reduce(lateral[x0 + lane])];
+      for (int o = 0; o < 8; ++o) {
+        for (int lane = 0; lane < kLanes; ++lane) {
+          const FineTexturePlan::Lateral& l = (*laterals[lane])[o];
+          const int32_t a = acc[lane];
+          const int32_t s = (terms.pairSum[o] + l.PairSum()) / 2;
+          const int32_t U1 = (waves.At(u1Shape[o], terms.u1Phase[o] + K * s) * a) / 500;
+          const int32_t U2 = (l.U2() * a) / 500;
+          const int32_t U3 = sine[static_cast<uint32_t>(s) & sineMask];
+          const int32_t U4 = waves.At(u4Shape[o], terms.u4Phase[o] + K * (a - U3));
+          const int32_t U6 = waves.At(u6Shape[o], terms.u6Phase[o] + l.U6Phase() + K * (s + a));
+          acc[lane] = (a - U6 + l.U5() + U4 + U2 + U1) / 3;
+        }
+      }
+    }
+    for (int lane = 0; lane < kLanes; ++lane) {
+      uint8_t* pixel = rgb + 3 * lane;
+      Rgb colour = inputs.band;
+      if (textured[lane]) {
+        const int32_t sines = plan.colourSines[static_cast<uint32_t>(acc[lane]) & sineMask];
+        const int32_t brightness = (sines >> 16) / 8 + 192;
+        const int32_t blueBrightness = static_cast<int16_t>(sines & 0xFFFF) / 8 + 192;
+        colour = {Channel((brightness * row.RF) / 255 + row.RO), Channel((brightness * row.GF) / 255 + row.GO),
+                  Channel((blueBrightness * row.BF) / 255 + row.BO)};
+      }
+      pixel[0] = static_cast<uint8_t>(colour.red);
+      pixel[1] = static_cast<uint8_t>(colour.green);
+      pixel[2] = static_cast<uint8_t>(colour.blue);
+    }
+  }
+}
+
+void FineSceneRow(const FineSceneBank& bank, const FineSceneRowInputs& inputs, uint8_t* rgb,
+                  [[maybe_unused]] toolkit::Kernel kernel) {
+#if PICTUREGEN_AVX2
+  if (kernel == toolkit::Kernel::kAvx2) return FineSceneRowAvx2(bank, inputs, rgb);
+#endif
+  FineSceneRowPortable(bank, inputs, rgb);
+}
 
 FineScenePass::FineScenePass(int32_t scale, const toolkit::SceneParamBank& outlineBank, const Rgb& groundBase)
     : scale_(scale), groundBase_(groundBase) {
@@ -157,10 +292,11 @@ void FineScenePass::RecordRow(int32_t y) {
   band_[y] = program.scene.BandColour;
 }
 
-void FineScenePass::Row(int32_t y, uint8_t* rgb) const {
-  const int32_t row = y / scale_;
+void FineScenePass::Row(int32_t y, uint8_t* rgb, toolkit::Kernel kernel) const {
+  // A negative row would truncate to row 0.
+  const int32_t row = y < 0 ? -1 : y / scale_;
   if (row < 0 || row >= kPictureHeight || bankOf_[row] < 0) throw std::out_of_range("a fine row of no recorded row");
-  FineSceneRow(banks_[bankOf_[row]], {y, band_[row], groundBase_, &profile_}, rgb);
+  FineSceneRow(banks_[bankOf_[row]], {y, band_[row], groundBase_, &profile_}, rgb, kernel);
 }
 
 }  // namespace scenegen

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "scenegen/scene_tables.h"
+#include "toolkit/fast/kernel.h"
 #include "toolkit/fine_wavetable.h"
 #include "toolkit/parambank.h"
 
@@ -28,13 +29,44 @@ namespace scenegen {
 inline constexpr int32_t FineSceneWidth(int32_t scale) { return kPictureWidth * scale; }
 inline constexpr int32_t FineSceneHeight(int32_t scale) { return kPictureHeight * scale; }
 
+// What the fine rows need of a bank besides its table, worked out once a bank, as TexturePlan is for the
+// design's rows: its shapes are named by number (0 sine, 1 triangle, 2 parabola, 3 root), not pointed to, so
+// that the plan is copied with its bank and reads only that.
+struct FineTexturePlan {
+  struct Octave {
+    int32_t u1Kind, u4Kind, u6Kind;
+    // The two depth terms, summed once a row: shapes, K times the bank's offsets, and steps.
+    int32_t t1Kind, t3Kind;
+    int32_t t1Phase, t1Step, t3Phase, t3Step;
+    // The remainders f(j) and K times the bank's entries the depth phases need.
+    int32_t f1, f5, p6, p18;
+  };
+  // By fine lateral coordinate modulo the refined phases, and octave: its lateral terms, two 16-bit values to a
+  // word as TexturePlan::Lateral has them. The high halves hold T2 + T4 and U5; the low ones the lateral part
+  // f(0) x lateral of U6's phase, reduced to the refined phases, and U2.
+  struct Lateral {
+    int32_t pairSumAndU6Phase;
+    int32_t u5AndU2;
+    int32_t PairSum() const { return pairSumAndU6Phase >> 16; }
+    int32_t U6Phase() const { return pairSumAndU6Phase & 0xFFFF; }
+    int32_t U5() const { return u5AndU2 >> 16; }
+    int32_t U2() const { return static_cast<int16_t>(u5AndU2 & 0xFFFF); }
+  };
+  std::array<Octave, 8> octave;
+  std::vector<std::array<Lateral, 8>> lateral;
+  // The design's sine at a phase in the high half, at the phase + 128 in the low: the two look-ups that colour a
+  // pixel.
+  std::array<int32_t, toolkit::WaveTable::kPhases> colourSines;
+};
+
 // A parameter set with its refined table: what the texture and the outline read.
 struct FineSceneBank {
   toolkit::FineWaveTable waves;
   toolkit::SceneParamBank bank;
   int32_t scale = 1;
+  FineTexturePlan plan;
 };
-// Copies the bank and refines program.waveTable.
+// Copies the bank, refines program.waveTable and plans the bank's fine rows.
 FineSceneBank MakeFineSceneBank(const toolkit::SceneParamBank& bank, int32_t scale);
 
 // The first fine row of the band in each fine column, from the bank the picture's outline was built from.
@@ -59,9 +91,27 @@ int32_t FineLateral(int32_t scale, int32_t depth, int32_t x);
 // Pure: fine pixel (x, inputs.y) from the bank design row inputs.y / K had. The reference for the fine rows.
 Rgb FineScenePixel(const FineSceneBank& bank, const FineSceneRowInputs& inputs, int32_t x);
 
-// Fine row inputs.y as 640 K pixels of red, green, blue bytes, equal to FineScenePixel for every x. Reads only
-// its arguments, so rows may be computed on many threads at once, and in any order.
-void FineSceneRow(const FineSceneBank& bank, const FineSceneRowInputs& inputs, uint8_t* rgb);
+// Fine row inputs.y as 640 K pixels of red, green, blue bytes, equal to FineScenePixel for every x, in either
+// kernel (the AVX2 one for scales that are powers of two; others take the portable one). Reads only its
+// arguments, so rows may be computed on many threads at once, and in any order.
+void FineSceneRow(const FineSceneBank& bank, const FineSceneRowInputs& inputs, uint8_t* rgb,
+                  toolkit::Kernel kernel = toolkit::ChosenKernel());
+
+// The forms behind FineSceneRow: scene_fine.cpp and scene_fine_avx2.cpp.
+void FineSceneRowPortable(const FineSceneBank& bank, const FineSceneRowInputs& inputs, uint8_t* rgb);
+#if PICTUREGEN_AVX2
+void FineSceneRowAvx2(const FineSceneBank& bank, const FineSceneRowInputs& inputs, uint8_t* rgb);
+#endif
+
+// What the forms share of a fine row: its colour factors and offsets and its depth (the lateral cursor unused),
+// the depth terms of each octave, and the fine lateral coordinate of each column.
+struct FineSceneRowTerms {
+  SceneRow row;
+  std::array<int32_t, 8> pairSum, u1Phase, u4Phase, u6Phase;
+};
+void PrepareFineSceneRow(const FineSceneBank& bank, const FineSceneRowInputs& inputs, FineSceneRowTerms& terms);
+// lateral: 640 K entries.
+void FineLateralsOfRow(int32_t scale, int32_t depth, int32_t* lateral);
 
 // The inputs of one pass of a scene's rows (the one drawn, or the save's), recorded as the pass sets its rows up,
 // for the same rows drawn finer: each row's bank (a pass has two, one each side of row 320's new set) and band
@@ -73,8 +123,10 @@ class FineScenePass {
   // Right after BeginSceneRow(y): the bank and the band colour that row y has.
   void RecordRow(int32_t y);
   // Fine row y (0..480 K - 1) as FineSceneRow gives it, once every row is recorded (throws std::out_of_range for
-  // a design row y / K that was not). Reads only the pass, so rows may be computed on many threads at once.
-  void Row(int32_t y, uint8_t* rgb) const;
+  // a row outside those, or of a design row y / K that was not). Reads only the pass, so rows may be computed on many threads at once.
+  void Row(int32_t y, uint8_t* rgb) const { Row(y, rgb, toolkit::ChosenKernel()); }
+  // The same in a given kernel.
+  void Row(int32_t y, uint8_t* rgb, toolkit::Kernel kernel) const;
 
   int32_t scale() const { return scale_; }
 

@@ -1,6 +1,8 @@
 #include "scenegen/scene_fine.h"
 
 #include <cstring>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include "scenegen/scene_synthesis.h"
 #include "scenegen/scene_tables.h"
 #include "tests/scenegen/reference_row.h"
+#include "tests/support/every_kernel.h"
 #include "toolkit/random.h"
 
 namespace {
@@ -132,5 +135,149 @@ TEST(FineScenePass, RecordsEachRowsBankAndBandInEitherOrder) {
     }
   }
 }
+
+TEST(FineScenePass, RejectsRowsOutsideTheFinePicture) {
+  toolkit::BuildWaveTables(program.waveTable);
+  program.paramBank = {};
+  program.scene = {};
+  toolkit::randomSeed = 77;
+  toolkit::NewParams(program.paramBank);
+  BuildHorizonProfile();
+  const int32_t scale = 3;
+  FineScenePass pass(scale, program.paramBank, program.scene.GroundBase);
+  for (int32_t y = 0; y < kPictureHeight; ++y) {
+    BeginSceneRow(y);
+    pass.RecordRow(y);
+  }
+  std::vector<uint8_t> fine(3 * FineSceneWidth(scale));
+  pass.Row(0, fine.data());
+  pass.Row(FineSceneHeight(scale) - 1, fine.data());
+  // Row -1 would truncate to design row 0.
+  for (const int32_t y : {-1, -2, FineSceneHeight(scale)}) EXPECT_THROW(pass.Row(y, fine.data()), std::out_of_range) << y;
+}
+
+// The fast forms of the fine rows, each the fine pixel function at every pixel of whole rows.
+class FineSceneRows : public testing_support::EveryKernel {
+ protected:
+  void SetUp() override {
+    EveryKernel::SetUp();
+    toolkit::BuildWaveTables(program.waveTable);
+    program.paramBank = {};
+    program.scene = {};
+  }
+};
+
+const int32_t kScales[] = {1, 2, 3, 4, 16};
+
+::testing::AssertionResult IsThePixelFunction(const FineSceneBank& bank, const FineSceneRowInputs& inputs,
+                                              const std::vector<uint8_t>& rgb) {
+  for (int32_t x = 0; x < FineSceneWidth(bank.scale); ++x) {
+    const Rgb pixel = FineScenePixel(bank, inputs, x);
+    const uint8_t* got = &rgb[3 * x];
+    if (got[0] != pixel.red || got[1] != pixel.green || got[2] != pixel.blue) {
+      return ::testing::AssertionFailure() << "scale " << bank.scale << " at " << x << "," << inputs.y << ": "
+                                           << int{got[0]} << " " << int{got[1]} << " " << int{got[2]} << " for "
+                                           << pixel.red << " " << pixel.green << " " << pixel.blue;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The fine rows that change most from one to the next: the first, the outline's, the last of the sky and the
+// first of the ground, and the last.
+std::vector<int32_t> TelltaleRows(int32_t K) {
+  return {0,           K * 250 - 1,     K * 265 + K / 2, K * 300 + 1,     K * 319 + K - 1,
+          K * 320,     K * 320 + 1,     K * 327 + K - 1, K * 400 + K / 2, K * kPictureHeight - 1};
+}
+
+TEST_P(FineSceneRows, AreTheFinePixelFunctionAlongWholeRows) {
+  enum class Outline {
+    kDrawn,     // the bank's own
+    kJagged,    // its highest and lowest side by side: groups of eight partly band
+    kAlternate  // highest and lowest by turns every eight columns: steps of sixteen half band
+  };
+  struct BankCase {
+    uint32_t seed;
+    int sets;
+    bool brightSky;
+    Outline outline;
+  };
+  const BankCase cases[] = {{1, 1, false, Outline::kDrawn},
+                            {4242, 3, true, Outline::kJagged},
+                            {0xFFFFFFFF, 2, true, Outline::kAlternate}};
+  for (const int32_t K : kScales) {
+    for (const BankCase& c : cases) {
+      program.paramBank = {};
+      toolkit::randomSeed = c.seed;
+      for (int i = 0; i < c.sets; ++i) toolkit::NewParams(program.paramBank);
+      if (c.brightSky) {
+        program.paramBank[20] = 255;
+        program.paramBank[21] = 0;
+        program.paramBank[22] = -1;
+      }
+      const FineSceneBank sky = MakeFineSceneBank(program.paramBank, K);
+      toolkit::NewParams(program.paramBank);  // as row 320 draws a new set
+      const FineSceneBank ground = MakeFineSceneBank(program.paramBank, K);
+      FineHorizonProfile profile = BuildFineHorizonProfile(sky);
+      for (int32_t x = 0; x < FineSceneWidth(K); ++x) {
+        if (c.outline == Outline::kJagged) profile[x] = x % 3 ? K * 265 : K * 327 + K - 1;
+        if (c.outline == Outline::kAlternate) profile[x] = x / 8 % 2 ? K * 265 : K * 327 + K - 1;
+      }
+      const Rgb groundBase{static_cast<int32_t>(c.seed % 255), 254, 7};
+      std::vector<uint8_t> rgb(3 * FineSceneWidth(K));
+      for (const int32_t y : TelltaleRows(K)) {
+        const FineSceneBank& bank = y < K * kHorizonRow ? sky : ground;
+        const FineSceneRowInputs inputs{y, y < K * kBandCaptureRow ? Rgb{10, 200, 90} : Rgb{66, 0, 33}, groundBase,
+                                        &profile};
+        FineSceneRow(bank, inputs, rgb.data(), kernel());
+        ASSERT_TRUE(IsThePixelFunction(bank, inputs, rgb)) << "seed " << c.seed;
+      }
+    }
+  }
+}
+
+// A pass drawn top-down as the screen is, or bottom-up as the save is, gives each row from the bank and band
+// its design row had, in every form: row 320's new set falls to the ground or to the sky, row 250 captures the
+// band from the row above or below.
+TEST_P(FineSceneRows, OfAPassAreThePixelFunctionInEitherOrder) {
+  for (const int32_t step : {1, -1}) {
+    for (const int32_t K : kScales) {
+      program.paramBank = {};
+      program.scene = {};
+      toolkit::randomSeed = 4242;
+      toolkit::NewParams(program.paramBank);
+      toolkit::NewParams(program.paramBank);
+      BuildHorizonProfile();
+      program.scene.GroundBase = {200, 120, 60};
+      program.scene.BandColour = {66, 0, 33};
+      FineScenePass pass(K, program.paramBank, program.scene.GroundBase);
+      const FineHorizonProfile profile = BuildFineHorizonProfile(MakeFineSceneBank(program.paramBank, K));
+      // Each design row's bank and band, as the pass should have recorded them.
+      std::vector<FineSceneBank> banks;
+      std::vector<int> bankOf(kPictureHeight);
+      std::vector<Rgb> band(kPictureHeight);
+      for (int32_t y = step > 0 ? 0 : kPictureHeight - 1; y >= 0 && y < kPictureHeight; y += step) {
+        BeginSceneRow(y);
+        pass.RecordRow(y);
+        if (banks.empty() || banks.back().bank.P != program.paramBank.P) {
+          banks.push_back(MakeFineSceneBank(program.paramBank, K));
+        }
+        bankOf[y] = static_cast<int>(banks.size()) - 1;
+        band[y] = program.scene.BandColour;
+      }
+      ASSERT_EQ(banks.size(), 2u);
+      std::vector<uint8_t> rgb(3 * FineSceneWidth(K));
+      for (const int32_t y : {0, K * 249 + K - 1, K * 250, K * 251, K * 319 + K - 1, K * 320, K * 321 - 1, K * 321,
+                              K * kPictureHeight - 1}) {
+        const int32_t row = y / K;
+        pass.Row(y, rgb.data(), kernel());
+        ASSERT_TRUE(IsThePixelFunction(banks[bankOf[row]], {y, band[row], program.scene.GroundBase, &profile}, rgb))
+            << "step " << step;
+      }
+    }
+  }
+}
+
+INSTANTIATE_FOR_EVERY_KERNEL(FineSceneRows);
 
 }  // namespace
