@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "landgen/land_fine.h"
 #include "scenegen/horizon_profile.h"
@@ -11,6 +13,7 @@
 #include "scenegen/scene_synthesis.h"
 #include "tilegen/tile_fine.h"
 #include "toolkit/fast/fine_rows.h"
+#include "toolkit/fast/kernel.h"
 #include "toolkit/fast/parallel.h"
 #include "toolkit/random.h"
 
@@ -26,22 +29,53 @@ void AllRows(int32_t rows, int32_t rowBytes, const RowOf& rowOf) {
   benchmark::DoNotOptimize(sum);
 }
 
-void FineScenePictureOnAllCores(benchmark::State& state) {
+// A scene's screen pass at a scale, recorded row by row as the run loop records it.
+std::unique_ptr<scenegen::FineScenePass> ScenePassAt(int32_t scale) {
   using namespace scenegen;
-  const auto scale = static_cast<int32_t>(state.range(0));
   toolkit::BuildWaveTables(program.waveTable);
   toolkit::randomSeed = 2024;
+  program.paramBank = {};
+  program.scene = {};
   toolkit::NewParams(program.paramBank);
   toolkit::NewParams(program.paramBank);
   BuildHorizonProfile();
   program.scene.GroundBase = {200, 120, 60};
-  FineScenePass pass(scale, program.paramBank, program.scene.GroundBase);
+  auto pass = std::make_unique<FineScenePass>(scale, program.paramBank, program.scene.GroundBase);
   for (int32_t y = 0; y < kPictureHeight; ++y) {
     BeginSceneRow(y);
-    pass.RecordRow(y);
+    pass->RecordRow(y);
   }
+  return pass;
+}
+
+// The whole fine picture's rows one after another on this thread, in one kernel.
+void FineSceneRowsOneThread(benchmark::State& state, toolkit::Kernel kernel) {
+  using namespace scenegen;
+  if (kernel == toolkit::Kernel::kAvx2 && !toolkit::HaveAvx2()) {
+    state.SkipWithError("this processor has no AVX2");
+    return;
+  }
+  const auto scale = static_cast<int32_t>(state.range(0));
+  const auto pass = ScenePassAt(scale);
+  std::vector<uint8_t> rgb(3 * FineSceneWidth(scale));
   for (auto _ : state) {
-    AllRows(FineSceneHeight(scale), 3 * FineSceneWidth(scale), [&](int32_t y, uint8_t* rgb) { pass.Row(y, rgb); });
+    for (int32_t y = 0; y < FineSceneHeight(scale); ++y) {
+      pass->Row(y, rgb.data(), kernel);
+      benchmark::DoNotOptimize(rgb.data());
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * FineSceneWidth(scale) * FineSceneHeight(scale));
+}
+BENCHMARK_CAPTURE(FineSceneRowsOneThread, portable, toolkit::Kernel::kPortable)
+    ->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FineSceneRowsOneThread, avx2, toolkit::Kernel::kAvx2)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+void FineScenePictureOnAllCores(benchmark::State& state) {
+  using namespace scenegen;
+  const auto scale = static_cast<int32_t>(state.range(0));
+  const auto pass = ScenePassAt(scale);
+  for (auto _ : state) {
+    AllRows(FineSceneHeight(scale), 3 * FineSceneWidth(scale), [&](int32_t y, uint8_t* rgb) { pass->Row(y, rgb); });
   }
   state.counters["threads"] = toolkit::ThreadCount();
 }
