@@ -81,6 +81,20 @@ void FineScenePictureOnAllCores(benchmark::State& state) {
 }
 BENCHMARK(FineScenePictureOnAllCores)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What a pass pays on the program's thread for each of its banks: the table refined and the rows planned.
+void FineSceneBankAtAScale(benchmark::State& state) {
+  using namespace scenegen;
+  const auto scale = static_cast<int32_t>(state.range(0));
+  toolkit::BuildWaveTables(program.waveTable);
+  toolkit::randomSeed = 2024;
+  toolkit::NewParams(program.paramBank);
+  for (auto _ : state) {
+    const FineSceneBank bank = MakeFineSceneBank(program.paramBank, scale);
+    benchmark::DoNotOptimize(bank.plan.lateral.data());
+  }
+}
+BENCHMARK(FineSceneBankAtAScale)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
 void FineLandPictureOnAllCores(benchmark::State& state) {
   using namespace landgen;
   const auto scale = static_cast<int32_t>(state.range(0));

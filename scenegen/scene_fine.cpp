@@ -54,16 +54,12 @@ bool Textured(const FineSceneRowInputs& inputs, int32_t scale, int32_t x) {
   return inputs.y > scale * kHorizonRow || (*inputs.profile)[x] > inputs.y;
 }
 
-// The lateral terms are made a lateral coordinate at a time, all its octaves together as the rows read them,
-// each phase moved on by its step from one coordinate to the next.
+// The lateral terms are made an octave at a time along every lateral coordinate, each phase kept reduced and
+// moved on by its step, which is smaller than the refined phases, from one coordinate to the next.
 void PrepareFineTexturePlan(FineTexturePlan& plan, const toolkit::FineWaveTable& waves,
                             const toolkit::SceneParamBank& P, int32_t K) {
-  struct LateralWaves {
-    const int32_t* shape[4];  // T2, T4, U2, U5
-    int32_t phase[5];         // theirs, and f(0) x lateral for U6
-    int32_t step[5];
-  };
-  std::array<LateralWaves, 8> lateralWaves;
+  const int32_t phases = waves.phases;
+  plan.lateral.resize(static_cast<std::size_t>(phases));
   for (int32_t k = 0; k < 8; ++k) {
     const int32_t b = 20 * k, d = 8 - k;
     auto f = [&](int32_t j) { return P[b + j] % d - 1; };
@@ -81,21 +77,25 @@ void PrepareFineTexturePlan(FineTexturePlan& plan, const toolkit::FineWaveTable&
     octave.f5 = f(5);
     octave.p6 = K * P[b + 6];
     octave.p18 = K * P[b + 18];
-    lateralWaves[k] = {{waves.Shape(P[b + 18]), waves.Shape(P[b + 20]), waves.Shape(P[b + 15]), waves.Shape(P[b + 13])},
-                       {K * P[b + 19], K * P[b + 17], -K * P[b + 17], K * P[b + 7], 0},
-                       {f(7), f(5), f(2), f(2), f(0)}};
-  }
-  // The lateral phases wrap with the refined shapes, so a coordinate's terms are those of its remainder.
-  plan.lateral.resize(static_cast<std::size_t>(waves.phases));
-  for (int32_t l = 0; l < waves.phases; ++l) {
-    for (int32_t k = 0; k < 8; ++k) {
-      LateralWaves& w = lateralWaves[k];
-      const int32_t pairSum = waves.At(w.shape[0], w.phase[0]) + waves.At(w.shape[1], w.phase[1]);
-      const int32_t u2 = waves.At(w.shape[2], w.phase[2]), u5 = waves.At(w.shape[3], w.phase[3]);
-      const auto u6Phase = static_cast<int32_t>(waves.reduce(w.phase[4]));
-      plan.lateral[l][k] = {static_cast<int32_t>(static_cast<uint32_t>(pairSum) << 16) + u6Phase,
+    // T2, T4, U2, U5, and f(0) x lateral for U6.
+    const int32_t* shape[4] = {waves.Shape(P[b + 18]), waves.Shape(P[b + 20]), waves.Shape(P[b + 15]),
+                               waves.Shape(P[b + 13])};
+    const int32_t start[5] = {K * P[b + 19], K * P[b + 17], -K * P[b + 17], K * P[b + 7], 0};
+    const int32_t step[5] = {f(7), f(5), f(2), f(2), f(0)};
+    int32_t phase[5], forward[5];
+    for (int i = 0; i < 5; ++i) {
+      phase[i] = static_cast<int32_t>(waves.reduce(start[i]));
+      forward[i] = static_cast<int32_t>(waves.reduce(step[i]));
+    }
+    for (int32_t l = 0; l < phases; ++l) {
+      const int32_t pairSum = shape[0][phase[0]] + shape[1][phase[1]];
+      const int32_t u2 = shape[2][phase[2]], u5 = shape[3][phase[3]];
+      plan.lateral[l][k] = {static_cast<int32_t>(static_cast<uint32_t>(pairSum) << 16) + phase[4],
                             static_cast<int32_t>(static_cast<uint32_t>(u5) << 16) + (u2 & 0xFFFF)};
-      for (int i = 0; i < 5; ++i) w.phase[i] += w.step[i];
+      for (int i = 0; i < 5; ++i) {
+        phase[i] += forward[i];
+        if (phase[i] >= phases) phase[i] -= phases;
+      }
     }
   }
   const int32_t* sine = waves.TableShape(0);
