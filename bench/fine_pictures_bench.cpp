@@ -79,7 +79,7 @@ void FineScenePictureOnAllCores(benchmark::State& state) {
   }
   state.counters["threads"] = toolkit::ThreadCount();
 }
-BENCHMARK(FineScenePictureOnAllCores)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FineScenePictureOnAllCores)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What a pass pays on the program's thread for each of its banks: the table refined and the rows planned.
 void FineSceneBankAtAScale(benchmark::State& state) {
