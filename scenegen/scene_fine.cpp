@@ -232,7 +232,7 @@ void FineSceneRowPortable(const FineSceneBank& fine, const FineSceneRowInputs& i
     }
     int32_t acc[kLanes] = {};
     if (anyTextured) {
-      const std::array<FineTexturePlan::Lateral, 8>* laterals[kLanes];
+      const FineTexturePlan::LateralOctaves* laterals[kLanes];
       for (int lane = 0; lane < kLanes; ++lane) laterals[lane] = &plan.lateral[waves.reduce(lateral[x0 + lane])];
       for (int o = 0; o < 8; ++o) {
         for (int lane = 0; lane < kLanes; ++lane) {

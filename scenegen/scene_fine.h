@@ -52,8 +52,10 @@ struct FineTexturePlan {
     int32_t U5() const { return u5AndU2 >> 16; }
     int32_t U2() const { return static_cast<int16_t>(u5AndU2 & 0xFFFF); }
   };
+  // A lateral coordinate's eight octaves, one cache line: a pixel reads one line of the table, not two.
+  struct alignas(64) LateralOctaves : std::array<Lateral, 8> {};
   std::array<Octave, 8> octave;
-  std::vector<std::array<Lateral, 8>> lateral;
+  std::vector<LateralOctaves> lateral;
   // The design's sine at a phase in the high half, at the phase + 128 in the low: the two look-ups that colour a
   // pixel.
   std::array<int32_t, toolkit::WaveTable::kPhases> colourSines;
