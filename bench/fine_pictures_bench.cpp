@@ -68,7 +68,8 @@ void FineSceneRowsOneThread(benchmark::State& state, toolkit::Kernel kernel) {
 }
 BENCHMARK_CAPTURE(FineSceneRowsOneThread, portable, toolkit::Kernel::kPortable)
     ->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FineSceneRowsOneThread, avx2, toolkit::Kernel::kAvx2)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FineSceneRowsOneThread, avx2, toolkit::Kernel::kAvx2)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 void FineScenePictureOnAllCores(benchmark::State& state) {
   using namespace scenegen;

@@ -125,7 +125,8 @@ class FineScenePass {
   // Right after BeginSceneRow(y): the bank and the band colour that row y has.
   void RecordRow(int32_t y);
   // Fine row y (0..480 K - 1) as FineSceneRow gives it, once every row is recorded (throws std::out_of_range for
-  // a row outside those, or of a design row y / K that was not). Reads only the pass, so rows may be computed on many threads at once.
+  // a row outside those, or of a design row y / K that was not). Reads only the pass, so rows may be computed on
+  // many threads at once.
   void Row(int32_t y, uint8_t* rgb) const { Row(y, rgb, toolkit::ChosenKernel()); }
   // The same in a given kernel.
   void Row(int32_t y, uint8_t* rgb, toolkit::Kernel kernel) const;

@@ -48,7 +48,8 @@ PICTUREGEN_AVX2_INLINE __m256i FineOctave(const FineOctaveRow& octave, const Fin
                                            const LateralTerms& lateral, __m256i acc) {
   const __m256i s = Divide<2>(Add(All(octave.pairSum), _mm256_srai_epi32(lateral.pairSumAndU6Phase, 16)));
   const __m256i U3 = LookEach(sine, s);  // the design's table at s: the refined one at K s
-  const __m256i U4 = FineWaveAt(octave.u4Kind, octave.u4Shape, scale, Add(All(octave.u4Phase), Scaled(scale, Sub(acc, U3))));
+  const __m256i u4Phase = Add(All(octave.u4Phase), Scaled(scale, Sub(acc, U3)));
+  const __m256i U4 = FineWaveAt(octave.u4Kind, octave.u4Shape, scale, u4Phase);
   // The word's high half adds a multiple of 65536 to the phase, which the refined phases, at most 16384 and a
   // power of two, divide: the word serves as its low half.
   const __m256i u6Phase = Add(Add(All(octave.u6Phase), lateral.pairSumAndU6Phase), Scaled(scale, Add(s, acc)));
@@ -56,7 +57,8 @@ PICTUREGEN_AVX2_INLINE __m256i FineOctave(const FineOctaveRow& octave, const Fin
   __m256i sum = Add(acc, _mm256_srai_epi32(lateral.u5AndU2, 16));
   if constexpr (!kFirst) {
     const __m256 factor = _mm256_cvtepi32_ps(acc);
-    const __m256i w1 = FineWaveAt(octave.u1Kind, octave.u1Shape, scale, Add(All(octave.u1Phase), Scaled(scale, s)));
+    const __m256i u1Phase = Add(All(octave.u1Phase), Scaled(scale, s));
+    const __m256i w1 = FineWaveAt(octave.u1Kind, octave.u1Shape, scale, u1Phase);
     const __m256 u2 = WaveOver500(_mm256_srai_epi32(_mm256_slli_epi32(lateral.u5AndU2, 16), 16));
     sum = Add(sum, Add(WaveProductOver500(u2, factor), WaveProductOver500(WaveOver500(w1), factor)));
   }

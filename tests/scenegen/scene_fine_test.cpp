@@ -153,7 +153,9 @@ TEST(FineScenePass, RejectsRowsOutsideTheFinePicture) {
   pass.Row(0, fine.data());
   pass.Row(FineSceneHeight(scale) - 1, fine.data());
   // Row -1 would truncate to design row 0.
-  for (const int32_t y : {-1, -2, FineSceneHeight(scale)}) EXPECT_THROW(pass.Row(y, fine.data()), std::out_of_range) << y;
+  for (const int32_t y : {-1, -2, FineSceneHeight(scale)}) {
+    EXPECT_THROW(pass.Row(y, fine.data()), std::out_of_range) << y;
+  }
 }
 
 // The fast forms of the fine rows, each the fine pixel function at every pixel of whole rows.
