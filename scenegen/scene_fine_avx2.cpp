@@ -50,8 +50,8 @@ PICTUREGEN_AVX2_INLINE __m256i FineOctave(const FineOctaveRow& octave, const Fin
   const __m256i U3 = LookEach(sine, s);  // the design's table at s: the refined one at K s
   const __m256i u4Phase = Add(All(octave.u4Phase), Scaled(scale, Sub(acc, U3)));
   const __m256i U4 = FineWaveAt(octave.u4Kind, octave.u4Shape, scale, u4Phase);
-  // The word's high half adds a multiple of 65536 to the phase, which the refined phases, at most 16384 and a
-  // power of two, divide: the word serves as its low half.
+  // The word adds its high half times 65536 to the phase, a multiple of the refined phases (a power of two, at
+  // most 16384), so that it adds, as the shape is concerned, its low half alone.
   const __m256i u6Phase = Add(Add(All(octave.u6Phase), lateral.pairSumAndU6Phase), Scaled(scale, Add(s, acc)));
   const __m256i U6 = FineWaveAt(octave.u6Kind, octave.u6Shape, scale, u6Phase);
   __m256i sum = Add(acc, _mm256_srai_epi32(lateral.u5AndU2, 16));
