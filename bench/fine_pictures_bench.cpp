@@ -82,8 +82,9 @@ void FineScenePictureOnAllCores(benchmark::State& state) {
 }
 BENCHMARK(FineScenePictureOnAllCores)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// What a pass pays on the program's thread for each of its banks: the table refined and the rows planned.
-void FineSceneBankAtAScale(benchmark::State& state) {
+// A bank of a pass: made on the thread that records the pass (the table refined), and planned by the first of
+// its fine rows.
+void FineSceneBankAtAScale(benchmark::State& state, bool planned) {
   using namespace scenegen;
   const auto scale = static_cast<int32_t>(state.range(0));
   toolkit::BuildWaveTables(program.waveTable);
@@ -91,10 +92,12 @@ void FineSceneBankAtAScale(benchmark::State& state) {
   toolkit::NewParams(program.paramBank);
   for (auto _ : state) {
     const FineSceneBank bank = MakeFineSceneBank(program.paramBank, scale);
-    benchmark::DoNotOptimize(bank.plan.lateral.data());
+    if (planned) benchmark::DoNotOptimize(bank.Plan().lateral.data());
+    benchmark::DoNotOptimize(bank.waves.entry.data());
   }
 }
-BENCHMARK(FineSceneBankAtAScale)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FineSceneBankAtAScale, made, false)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FineSceneBankAtAScale, planned, true)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 void FineLandPictureOnAllCores(benchmark::State& state) {
   using namespace landgen;

@@ -109,9 +109,12 @@ void PrepareFineTexturePlan(FineTexturePlan& plan, const toolkit::FineWaveTable&
 }  // namespace
 
 FineSceneBank MakeFineSceneBank(const toolkit::SceneParamBank& bank, int32_t scale) {
-  FineSceneBank fine{toolkit::RefineWaveTable(program.waveTable, scale), bank, scale, {}};
-  PrepareFineTexturePlan(fine.plan, fine.waves, fine.bank, scale);
-  return fine;
+  return {toolkit::RefineWaveTable(program.waveTable, scale), bank, scale};
+}
+
+const FineTexturePlan& FineSceneBank::Plan() const {
+  std::call_once(planOnce->made, [this] { PrepareFineTexturePlan(planOnce->plan, waves, bank, scale); });
+  return planOnce->plan;
 }
 
 int32_t FineDepth(int32_t scale, int32_t y) {
@@ -194,8 +197,9 @@ void FineLateralsOfRow(int32_t scale, int32_t depth, int32_t* lateral) {
 void PrepareFineSceneRow(const FineSceneBank& fine, const FineSceneRowInputs& inputs, FineSceneRowTerms& terms) {
   terms.row = FineRowColours(fine.bank, inputs, fine.scale);
   const int32_t depth = terms.row.depth;
+  const FineTexturePlan& plan = fine.Plan();
   for (int o = 0; o < 8; ++o) {
-    const FineTexturePlan::Octave& octave = fine.plan.octave[o];
+    const FineTexturePlan::Octave& octave = plan.octave[o];
     terms.pairSum[o] = fine.waves.Wave(octave.t1Kind, octave.t1Phase + octave.t1Step * depth) +
                        fine.waves.Wave(octave.t3Kind, octave.t3Phase + octave.t3Step * depth);
     terms.u1Phase[o] = octave.f5 * depth - octave.p18;
@@ -205,7 +209,7 @@ void PrepareFineSceneRow(const FineSceneBank& fine, const FineSceneRowInputs& in
 }
 
 void FineSceneRowPortable(const FineSceneBank& fine, const FineSceneRowInputs& inputs, uint8_t* rgb) {
-  const FineTexturePlan& plan = fine.plan;
+  const FineTexturePlan& plan = fine.Plan();
   const toolkit::FineWaveTable& waves = fine.waves;
   const int32_t K = fine.scale, width = FineSceneWidth(K);
   FineSceneRowTerms terms;

@@ -17,6 +17,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "scenegen/scene_tables.h"
@@ -61,14 +63,24 @@ struct FineTexturePlan {
   std::array<int32_t, toolkit::WaveTable::kPhases> colourSines;
 };
 
+// A plan made once, by whichever thread asks first.
+struct FineTexturePlanOnce {
+  std::once_flag made;
+  FineTexturePlan plan;
+};
+
 // A parameter set with its refined table: what the texture and the outline read.
 struct FineSceneBank {
   toolkit::FineWaveTable waves;
   toolkit::SceneParamBank bank;
   int32_t scale = 1;
-  FineTexturePlan plan;
+  // The plan of the bank's fine rows, made by the first fine row that needs it, on the thread that computes it,
+  // so that the thread that records a pass does not pay for it. Copies of the bank share it: a bank's entries
+  // are not changed once it is made.
+  std::shared_ptr<FineTexturePlanOnce> planOnce = std::make_shared<FineTexturePlanOnce>();
+  const FineTexturePlan& Plan() const;
 };
-// Copies the bank, refines program.waveTable and plans the bank's fine rows.
+// Copies the bank and refines program.waveTable.
 FineSceneBank MakeFineSceneBank(const toolkit::SceneParamBank& bank, int32_t scale);
 
 // The first fine row of the band in each fine column, from the bank the picture's outline was built from.

@@ -88,7 +88,7 @@ __attribute__((target("avx2"))) void FineSceneRowAvx2(const FineSceneBank& fine,
   const int32_t K = fine.scale;
   if ((K & (K - 1)) != 0) return FineSceneRowPortable(fine, in, rgb);
   const toolkit::FineWaveTable& waves = fine.waves;
-  const FineTexturePlan& plan = fine.plan;
+  const FineTexturePlan& plan = fine.Plan();
   const FineScale scale = FineScaleOf(__builtin_ctz(static_cast<unsigned>(K)), waves.tablePhases);
   FineSceneRowTerms terms;
   PrepareFineSceneRow(fine, in, terms);

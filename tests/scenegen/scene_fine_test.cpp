@@ -1,6 +1,7 @@
 #include "scenegen/scene_fine.h"
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "scenegen/scene_tables.h"
 #include "tests/scenegen/reference_row.h"
 #include "tests/support/every_kernel.h"
+#include "tests/support/parallel_for.h"
 #include "toolkit/random.h"
 
 namespace {
@@ -155,6 +157,35 @@ TEST(FineScenePass, RejectsRowsOutsideTheFinePicture) {
   // Row -1 would truncate to design row 0.
   for (const int32_t y : {-1, -2, FineSceneHeight(scale)}) {
     EXPECT_THROW(pass.Row(y, fine.data()), std::out_of_range) << y;
+  }
+}
+
+// A pass's banks are planned by their first fine rows, which the workers may ask for all at once: a fresh pass's
+// rows computed on every thread at once are those of the same pass computed one by one.
+TEST(FineScenePass, PlansItsBanksOnceWhenManyRowsAskAtOnce) {
+  toolkit::BuildWaveTables(program.waveTable);
+  const int32_t scale = 2;
+  auto record = [scale] {
+    program.paramBank = {};
+    program.scene = {};
+    toolkit::randomSeed = 4242;
+    toolkit::NewParams(program.paramBank);
+    BuildHorizonProfile();
+    auto pass = std::make_unique<FineScenePass>(scale, program.paramBank, program.scene.GroundBase);
+    for (int32_t y = 0; y < kPictureHeight; ++y) {
+      BeginSceneRow(y);
+      pass->RecordRow(y);
+    }
+    return pass;
+  };
+  const auto together = record();
+  const auto oneByOne = record();
+  const int32_t rowBytes = 3 * FineSceneWidth(scale);
+  std::vector<uint8_t> rows(static_cast<std::size_t>(rowBytes) * FineSceneHeight(scale)), row(rowBytes);
+  testing_support::ParallelFor(FineSceneHeight(scale), [&](int y) { together->Row(y, &rows[y * rowBytes]); });
+  for (int32_t y = 0; y < FineSceneHeight(scale); ++y) {
+    oneByOne->Row(y, row.data());
+    ASSERT_TRUE(std::memcmp(row.data(), &rows[y * rowBytes], rowBytes) == 0) << "row " << y;
   }
 }
 
