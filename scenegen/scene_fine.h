@@ -117,14 +117,14 @@ void FineSceneRowPortable(const FineSceneBank& bank, const FineSceneRowInputs& i
 void FineSceneRowAvx2(const FineSceneBank& bank, const FineSceneRowInputs& inputs, uint8_t* rgb);
 #endif
 
-// What the forms share of a fine row: its colour factors and offsets and its depth (the lateral cursor unused),
-// the depth terms of each octave, and the fine lateral coordinate of each column.
+// What the forms share of a fine row: its colour factors and offsets and its depth (its lateral cursor unused),
+// and each octave's depth terms.
 struct FineSceneRowTerms {
   SceneRow row;
   std::array<int32_t, 8> pairSum, u1Phase, u4Phase, u6Phase;
 };
 void PrepareFineSceneRow(const FineSceneBank& bank, const FineSceneRowInputs& inputs, FineSceneRowTerms& terms);
-// lateral: 640 K entries.
+// FineLateral(scale, depth, x) for each of a row's 640 K columns x, into lateral[x].
 void FineLateralsOfRow(int32_t scale, int32_t depth, int32_t* lateral);
 
 // The inputs of one pass of a scene's rows (the one drawn, or the save's), recorded as the pass sets its rows up,
