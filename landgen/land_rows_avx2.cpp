@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "landgen/land_lanes_avx2.h"
 #include "toolkit/fast/avx2_divide.h"
 #include "toolkit/fast/avx2_lanes.h"
 #include "toolkit/fast/avx2_waves.h"
@@ -18,35 +19,12 @@ namespace landgen {
 namespace {
 
 using namespace toolkit::avx2;
+using namespace landgen::avx2;
 
 // The field's octaves are the eight that BoundsOfEightOctaves bounds: a - t1 + t2 + t3 + t4 + t5.
 constexpr OctaveBounds kBounds = BoundsOfEightOctaves();
 // So the sums fit 16 bits, and the field is a factor the products over 500 take.
 static_assert(kBounds.sum < 32768 && kBounds.accumulator <= kFactorLimit);
-
-// The signed field of the given width whose lowest bit is at the given place.
-template <int kLow, int kWidth>
-PICTUREGEN_AVX2_INLINE __m256i Field(__m256i packed) {
-  return _mm256_srai_epi32(_mm256_slli_epi32(packed, 32 - kLow - kWidth), 32 - kWidth);
-}
-
-// Four column terms of two samples, one in each half.
-PICTUREGEN_AVX2_INLINE __m256i LoadPair(const uint32_t* low, const uint32_t* high) {
-  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high), reinterpret_cast<const __m128i*>(low));
-}
-
-// The column terms of the eight samples in octaves o..o + 3, one vector an octave: a 16-byte load for two
-// samples' halves, turned from samples into octaves.
-PICTUREGEN_AVX2_INLINE void LookColumns(const uint32_t* const (&sample)[8], int o, __m256i (&packed)[4]) {
-  const __m256i r0 = LoadPair(sample[0] + o, sample[4] + o), r1 = LoadPair(sample[1] + o, sample[5] + o);
-  const __m256i r2 = LoadPair(sample[2] + o, sample[6] + o), r3 = LoadPair(sample[3] + o, sample[7] + o);
-  const __m256i t0 = _mm256_unpacklo_epi32(r0, r1), t1 = _mm256_unpacklo_epi32(r2, r3);
-  const __m256i t2 = _mm256_unpackhi_epi32(r0, r1), t3 = _mm256_unpackhi_epi32(r2, r3);
-  packed[0] = _mm256_unpacklo_epi64(t0, t1);
-  packed[1] = _mm256_unpackhi_epi64(t0, t1);
-  packed[2] = _mm256_unpacklo_epi64(t2, t3);
-  packed[3] = _mm256_unpackhi_epi64(t2, t3);
-}
 
 // One of the first seven octaves for eight samples; the first starts from a zero field, so its two products
 // with it vanish. Each phase and sum adds the field, and what waits for it, last: the chain from one octave's
