@@ -26,24 +26,6 @@ int32_t PlaneDepth(int32_t y, bool water) {
   return water ? 10000 / (std::abs(kWaterLine - y) + 1) : 40000 / (std::abs(kSkyHorizon - y) + 1);
 }
 
-struct FineRow {
-  int32_t depth;
-  std::array<int32_t, 3> weight{}, bias{};
-};
-
-FineRow SetUp(const FineLandBank& fine, int32_t y) {
-  const int32_t K = fine.scale;
-  FineRow row{FineLandDepth(K, y)};
-  if (y >= 0 && y <= K * kTintChange) {
-    const int32_t span = K * kTintChange;
-    row.weight = {(y * 255 + (span - y) * 20) / span, (y * 180 + (span - y) * 20) / span,
-                  (y * 70 + (span - y) * 80) / span};
-  } else if (y < K * kWaterLine) {
-    row.bias = {0, 0, 255 - Low8(fine, 20)};  // and no weights, those of row 400
-  }
-  return row;
-}
-
 // The layers that cover fine pixel (x, y) and the nearest one's colour.
 RidgeCoverage FineCoverage(const FineLandBank& fine, int32_t x, int32_t y) {
   RidgeCoverage coverage;
@@ -81,7 +63,7 @@ struct FineColour {
 // PixelColour at fine (x, y), the field sampled at lateral u.
 FineColour FinePixelColour(const FineLandBank& fine, int32_t x, int32_t y, int32_t u) {
   const int32_t K = fine.scale;
-  const FineRow row = SetUp(fine, y);
+  const FineLandRowLook row = FineLandRowLookOf(fine, y);
   FineColour colour;
   const RidgeCoverage ridges = FineCoverage(fine, x, y);
   if (ridges.layers > 0) colour.rgb = {ridges.colour.red, ridges.colour.green, ridges.colour.blue};
@@ -104,6 +86,19 @@ FineColour FinePixelColour(const FineLandBank& fine, int32_t x, int32_t y, int32
 }
 
 }  // namespace
+
+FineLandRowLook FineLandRowLookOf(const FineLandBank& fine, int32_t y) {
+  const int32_t K = fine.scale;
+  FineLandRowLook row{FineLandDepth(K, y)};
+  if (y >= 0 && y <= K * kTintChange) {
+    const int32_t span = K * kTintChange;
+    row.weight = {(y * 255 + (span - y) * 20) / span, (y * 180 + (span - y) * 20) / span,
+                  (y * 70 + (span - y) * 80) / span};
+  } else if (y < K * kWaterLine) {
+    row.bias = {0, 0, 255 - Low8(fine, 20)};  // and no weights, those of row 400
+  }
+  return row;
+}
 
 int32_t FineLandDepth(int32_t scale, int32_t y) {
   const bool water = y >= scale * kWaterLine;
@@ -136,7 +131,7 @@ int32_t FineOctaveField(const FineLandBank& fine, int32_t u, int32_t v) {
 }
 
 FineLandBank MakeFineLandBank(const toolkit::LandParamBank& bank, int32_t scale) {
-  FineLandBank fine{toolkit::RefineWaveTable(program.waveTable, scale), bank, scale, {}};
+  FineLandBank fine{toolkit::RefineWaveTable(program.waveTable, scale), bank, scale, {}, {}};
   const auto& P = fine.bank;
   const int32_t K = scale;
   for (int32_t layer = 0; layer < kRidgeLayers; ++layer) {
@@ -163,6 +158,7 @@ FineLandBank MakeFineLandBank(const toolkit::LandParamBank& bank, int32_t scale)
       edges[x] = row + (300 + layer) * K;
     }
   }
+  PrepareFineLandPlan(fine);
   return fine;
 }
 
@@ -175,13 +171,6 @@ std::array<uint8_t, 3> FineLandPixel(const FineLandBank& fine, int32_t x, int32_
     colour = FinePixelColour(fine, x, K * kWaterLine - 2 * (y - K * kWaterLine), u);
   }
   return {static_cast<uint8_t>(colour.rgb[0]), static_cast<uint8_t>(colour.rgb[1]), static_cast<uint8_t>(colour.rgb[2])};
-}
-
-void FineLandRow(const FineLandBank& fine, int32_t y, uint8_t* rgb) {
-  for (int32_t x = 0; x < FineLandWidth(fine.scale); ++x, rgb += 3) {
-    const std::array<uint8_t, 3> pixel = FineLandPixel(fine, x, y);
-    std::copy(pixel.begin(), pixel.end(), rgb);
-  }
 }
 
 }  // namespace landgen

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "landgen/land_synthesis.h"
 #include "landgen/land_tables.h"
 #include "tests/landgen/land_banks.h"
+#include "tests/support/every_kernel.h"
 
 namespace {
 
@@ -77,5 +80,77 @@ TEST(FineLand, BetweenTheGridIsRendered) {
   landgen::FineLandRow(fine, scale * 450 + 2, between.data());
   EXPECT_NE(above, between);
 }
+
+// The fine rows where the colour rules change, for every scale: the grid rows named and the fine rows just after
+// them and just before the next, a ridge's edge and the rows either side of it, and the water rows that mirror
+// the discs, the tint change and that edge.
+std::vector<int32_t> RowsWhereTheRulesChange(const landgen::FineLandBank& fine) {
+  const int32_t K = fine.scale, height = landgen::FineLandHeight(K);
+  // 156: disc A's row sine at its peak; 256: disc B's; 340: the horizon; 472 and 432 mirror 256 and 336.
+  const int32_t named[] = {0,   155, 156, 200, 201, 256, 300, 319, 320, 321, 339, 340, 341,
+                           399, 400, 401, 420, 432, 440, 441, 460, 472, 479};
+  std::vector<int32_t> rows;
+  for (const int32_t y : named) {
+    for (const int32_t within : {0, 1, K - 1}) rows.push_back(K * y + within);
+  }
+  const int32_t width = landgen::FineLandWidth(K);
+  for (const int32_t layer : {0, 4, 8}) {
+    const int32_t edge = fine.ridgeEdges[layer][width / 3];
+    for (const int32_t y : {edge - 1, edge, edge + 1}) {
+      rows.push_back(y);
+      rows.push_back(K * landgen::kWaterLine + (K * landgen::kWaterLine - y) / 2);  // the row that mirrors it
+    }
+  }
+  rows.push_back(*std::min_element(fine.plan.ridgeTop.begin(), fine.plan.ridgeTop.end()) + 1);
+  std::erase_if(rows, [height](int32_t y) { return y < 0 || y >= height; });
+  return rows;
+}
+
+void ExpectRowIsThePixelFunction(const landgen::FineLandBank& fine, int32_t y, const std::vector<uint8_t>& row,
+                                 int bank) {
+  for (int32_t x = 0; x < landgen::FineLandWidth(fine.scale); ++x) {
+    const std::array<uint8_t, 3> pixel = landgen::FineLandPixel(fine, x, y);
+    for (int c = 0; c < 3; ++c) {
+      ASSERT_EQ(row[3 * x + c], pixel[c]) << "bank " << bank << ", scale " << fine.scale << " at " << x << "," << y;
+    }
+  }
+}
+
+class FineLandRows : public testing_support::EveryKernel {};
+
+// Every form of the rows is the fine pixel function at every pixel of whole rows, at scales that are powers of two
+// and one that is not.
+TEST_P(FineLandRows, AreThePixelFunctionAtEveryPixel) {
+  for (const int32_t scale : {1, 2, 3, 4, 16}) {
+    for (int bank = 0; bank < kBanks; ++bank) {
+      toolkit::BuildWaveTables(landgen::program.waveTable);
+      FillBank(bank);
+      const landgen::FineLandBank fine = landgen::MakeFineLandBank(landgen::program.paramBank, scale);
+      std::vector<uint8_t> row(3 * landgen::FineLandWidth(scale));
+      for (const int32_t y : RowsWhereTheRulesChange(fine)) {
+        landgen::FineLandRow(fine, y, row.data(), kernel());
+        ExpectRowIsThePixelFunction(fine, y, row, bank);
+      }
+    }
+  }
+}
+
+// A bank kept reads nothing of the program, nor of the bank it was copied from: with the program's table and bank
+// cleared and the original gone, a copy's rows are still the pixel function's.
+TEST_P(FineLandRows, ReadOnlyTheirBank) {
+  toolkit::BuildWaveTables(landgen::program.waveTable);
+  FillBank(5);
+  auto made = std::make_unique<landgen::FineLandBank>(landgen::MakeFineLandBank(landgen::program.paramBank, 4));
+  const landgen::FineLandBank copy = *made;
+  made.reset();
+  landgen::program = {};
+  std::vector<uint8_t> row(3 * landgen::FineLandWidth(copy.scale));
+  for (const int32_t y : {4 * 156 + 1, 4 * 300 + 2, 4 * 440 + 3, 4 * 472}) {
+    landgen::FineLandRow(copy, y, row.data(), kernel());
+    ExpectRowIsThePixelFunction(copy, y, row, 5);
+  }
+}
+
+INSTANTIATE_FOR_EVERY_KERNEL(FineLandRows);
 
 }  // namespace
