@@ -99,19 +99,55 @@ void FineSceneBankAtAScale(benchmark::State& state, bool planned) {
 BENCHMARK_CAPTURE(FineSceneBankAtAScale, made, false)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FineSceneBankAtAScale, planned, true)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
+// One drawn bank, the same in every run, at a scale.
+landgen::FineLandBank LandBankAt(int32_t scale) {
+  using namespace landgen;
+  toolkit::BuildWaveTables(program.waveTable);
+  toolkit::randomSeed = 2718;
+  program.paramBank = {};
+  toolkit::NewParams(program.paramBank);
+  return MakeFineLandBank(program.paramBank, scale);
+}
+
 void FineLandPictureOnAllCores(benchmark::State& state) {
   using namespace landgen;
   const auto scale = static_cast<int32_t>(state.range(0));
-  toolkit::BuildWaveTables(program.waveTable);
-  toolkit::randomSeed = 2718;
-  toolkit::NewParams(program.paramBank);
-  const FineLandBank bank = MakeFineLandBank(program.paramBank, scale);
+  const FineLandBank bank = LandBankAt(scale);
   for (auto _ : state) {
     AllRows(FineLandHeight(scale), 3 * FineLandWidth(scale), [&](int32_t y, uint8_t* rgb) { FineLandRow(bank, y, rgb); });
   }
   state.counters["threads"] = toolkit::ThreadCount();
 }
-BENCHMARK(FineLandPictureOnAllCores)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FineLandPictureOnAllCores)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A fine landscape's rows one after another on this thread, in each kernel.
+void FineLandRowsOneThread(benchmark::State& state, toolkit::Kernel kernel) {
+  using namespace landgen;
+  if (kernel == toolkit::Kernel::kAvx2 && !toolkit::HaveAvx2()) {
+    state.SkipWithError("this processor has no AVX2");
+    return;
+  }
+  const auto scale = static_cast<int32_t>(state.range(0));
+  const FineLandBank bank = LandBankAt(scale);
+  std::vector<uint8_t> rgb(3 * FineLandWidth(scale));
+  for (auto _ : state) {
+    for (int32_t y = 0; y < FineLandHeight(scale); ++y) {
+      FineLandRow(bank, y, rgb.data(), kernel);
+      benchmark::DoNotOptimize(rgb.data());
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * FineLandWidth(scale) * FineLandHeight(scale));
+}
+BENCHMARK_CAPTURE(FineLandRowsOneThread, portable, toolkit::Kernel::kPortable)
+    ->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FineLandRowsOneThread, avx2, toolkit::Kernel::kAvx2)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// What a kept picture costs before its first row: the refined table, the ridge lines and the plan.
+void FineLandBankAtAScale(benchmark::State& state) {
+  const auto scale = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(LandBankAt(scale).plan.columns.data());
+}
+BENCHMARK(FineLandBankAtAScale)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 void FineTileOnAllCores(benchmark::State& state) {
   using namespace tilegen;
