@@ -34,7 +34,7 @@ int32_t WrappedProduct(int32_t a, int32_t b) {
 
 // A row's working space, kept by each thread for its next rows.
 struct RowSpace {
-  std::vector<int32_t> lateral, xs, us, fields, discOf, discU, discField, distinct, distinctFields;
+  std::vector<int32_t> xs, us, fields, discOf, discU, discField, distinct, distinctFields;
   std::vector<int32_t> mirroredXs, mirroredUs, mirroredFields;
   std::vector<int16_t> shift;
   std::vector<uint8_t> discKind;
@@ -42,7 +42,7 @@ struct RowSpace {
   void Fit(int32_t width) {
     const auto size = static_cast<std::size_t>(width);
     if (xs.size() >= size) return;
-    for (auto* v : {&lateral, &xs, &us, &fields, &discOf, &discU, &discField, &distinct, &distinctFields,
+    for (auto* v : {&xs, &us, &fields, &discOf, &discU, &discField, &distinct, &distinctFields,
                     &mirroredXs, &mirroredUs, &mirroredFields}) {
       v->resize(size);
     }
