@@ -240,6 +240,62 @@ void FineLandRowWith(const FineLandBank& fine, FieldsForm form, int32_t y, uint8
   PlanePixels(fine, form, space, mirrored, mirroredXs, mirroredUs, mirroredCount, space.mirroredFields.data(), rgb);
 }
 
+// The field sample by sample, kSamples side by side octave by octave, so that one sample's look-ups fill the wait
+// for another's: each octave's phases wait for the field of the one before.
+class PortableField {
+ public:
+  explicit PortableField(const FineLandBank& fine)
+      : fine_(fine), reduce_(fine.waves.reduce), K_(static_cast<uint32_t>(fine.scale)), sine_(fine.waves.TableShape(0)) {
+    for (int o = 0; o < 8; ++o) {
+      t1Shape_[o] = fine.waves.Shape(fine.plan.octave[o].t1Shape);
+      t3Shape_[o] = fine.waves.Shape(fine.plan.octave[o].t3Shape);
+      t5Shape_[o] = fine.waves.Shape(fine.plan.octave[o].t5Shape);
+    }
+  }
+
+  template <int kSamples>
+  void Samples(const std::array<FineFieldRowTerms, 8>& terms, const int32_t* u, int32_t* field) const {
+    const std::array<uint32_t, 8>* columns[kSamples];
+    int32_t a[kSamples];
+    for (int s = 0; s < kSamples; ++s) {
+      columns[s] = &fine_.plan.columns[reduce_(u[s])];
+      a[s] = 0;
+    }
+    for (int o = 0; o < 8; ++o) {
+      for (int s = 0; s < kSamples; ++s) a[s] = Octave(o, terms[o], static_cast<uint32_t>(u[s]), (*columns[s])[o], a[s]);
+    }
+    for (int s = 0; s < kSamples; ++s) field[s] = a[s];
+  }
+
+ private:
+  uint32_t Phase(uint32_t value) const { return reduce_(static_cast<int32_t>(value)); }
+
+  int32_t Octave(int o, const FineFieldRowTerms& row, uint32_t U, uint32_t packed, int32_t a) const {
+    const auto column = static_cast<int32_t>(packed);
+    const int32_t h = ((column >> 21) + row.h) / 2;
+    const uint32_t Kh = K_ * static_cast<uint32_t>(h), Ka = K_ * static_cast<uint32_t>(a);
+    const auto r0 = static_cast<uint32_t>(fine_.plan.octave[o].r0);
+    const int32_t t1 = t1Shape_[o][Phase(static_cast<uint32_t>(row.t1Phase) + r0 * U + Kh + Ka)];
+    const int32_t t2 = static_cast<int32_t>(static_cast<uint32_t>(column) << 11) >> 22;
+    const auto sineOfH = static_cast<uint32_t>(toolkit::At(sine_, static_cast<uint32_t>(h)));
+    const int32_t t3 = t3Shape_[o][Phase(static_cast<uint32_t>(row.t3Phase) + Ka - K_ * sineOfH)];
+    const int32_t t4 = WrappedProduct(static_cast<int32_t>(static_cast<uint32_t>(column) << 22) >> 22, a) / 500;
+    const int32_t t5 = WrappedProduct(t5Shape_[o][Phase(static_cast<uint32_t>(row.t5Phase) + Kh)], a) / 500;
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(t1) + static_cast<uint32_t>(t2) +
+                                static_cast<uint32_t>(t3) + static_cast<uint32_t>(t4) + static_cast<uint32_t>(t5)) /
+           3;
+  }
+
+  const FineLandBank& fine_;
+  const toolkit::PhaseReduction& reduce_;
+  uint32_t K_;
+  const int32_t* sine_;
+  std::array<const int32_t*, 8> t1Shape_, t3Shape_, t5Shape_;
+};
+
+// Two side by side took 0.75 of one's time on our x86 machine; four took more than two.
+constexpr int kPortableSamples = 2;
+
 }  // namespace
 
 void PrepareFineLandPlan(FineLandBank& fine) {
@@ -308,39 +364,10 @@ void PrepareFineFieldRow(const FineLandBank& fine, int32_t v, std::array<FineFie
 
 void FineLandFieldsPortable(const FineLandBank& fine, const std::array<FineFieldRowTerms, 8>& terms, const int32_t* u,
                             int32_t count, int32_t* field) {
-  const toolkit::FineWaveTable& waves = fine.waves;
-  const toolkit::PhaseReduction& reduce = waves.reduce;
-  const auto K = static_cast<uint32_t>(fine.scale);
-  const int32_t* sine = waves.TableShape(0);
-  std::array<const int32_t*, 8> t1Shape, t3Shape, t5Shape;
-  for (int o = 0; o < 8; ++o) {
-    t1Shape[o] = waves.Shape(fine.plan.octave[o].t1Shape);
-    t3Shape[o] = waves.Shape(fine.plan.octave[o].t3Shape);
-    t5Shape[o] = waves.Shape(fine.plan.octave[o].t5Shape);
-  }
-  auto phase = [&reduce](uint32_t value) { return reduce(static_cast<int32_t>(value)); };
-  for (int32_t i = 0; i < count; ++i) {
-    const auto U = static_cast<uint32_t>(u[i]);
-    const std::array<uint32_t, 8>& columns = fine.plan.columns[reduce(u[i])];
-    int32_t a = 0;
-    for (int o = 0; o < 8; ++o) {
-      const FineFieldRowTerms& row = terms[o];
-      const auto column = static_cast<int32_t>(columns[o]);
-      const int32_t h = ((column >> 21) + row.h) / 2;
-      const uint32_t Kh = K * static_cast<uint32_t>(h), Ka = K * static_cast<uint32_t>(a);
-      const auto r0 = static_cast<uint32_t>(fine.plan.octave[o].r0);
-      const int32_t t1 = t1Shape[o][phase(static_cast<uint32_t>(row.t1Phase) + r0 * U + Kh + Ka)];
-      const int32_t t2 = static_cast<int32_t>(static_cast<uint32_t>(column) << 11) >> 22;
-      const uint32_t sineOfH = static_cast<uint32_t>(toolkit::At(sine, static_cast<uint32_t>(h)));
-      const int32_t t3 = t3Shape[o][phase(static_cast<uint32_t>(row.t3Phase) + Ka - K * sineOfH)];
-      const int32_t t4 = WrappedProduct(static_cast<int32_t>(static_cast<uint32_t>(column) << 22) >> 22, a) / 500;
-      const int32_t t5 = WrappedProduct(t5Shape[o][phase(static_cast<uint32_t>(row.t5Phase) + Kh)], a) / 500;
-      a = static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(t1) + static_cast<uint32_t>(t2) +
-                               static_cast<uint32_t>(t3) + static_cast<uint32_t>(t4) + static_cast<uint32_t>(t5)) /
-          3;
-    }
-    field[i] = a;
-  }
+  const PortableField form(fine);
+  int32_t i = 0;
+  for (; i + kPortableSamples <= count; i += kPortableSamples) form.Samples<kPortableSamples>(terms, u + i, field + i);
+  for (; i < count; ++i) form.Samples<1>(terms, u + i, field + i);
 }
 
 void FineLandRow(const FineLandBank& fine, int32_t y, uint8_t* rgb, [[maybe_unused]] Kernel kernel) {
