@@ -79,7 +79,8 @@ void FileNamer::Add(std::unique_ptr<HostFile> file, std::string dosName) {
 void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix) {
   std::unique_lock lock(mutex_);
   const bool held = file->holding();
-  Job job{std::move(file), {}, {}, 1};
+  Job job;
+  job.file = std::move(file);
   if (held) {
     job.conversion = std::make_shared<Conversion>();
     job.conversion->held = job.file->TakeHeld();

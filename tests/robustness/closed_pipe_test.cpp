@@ -97,7 +97,9 @@ TEST_P(ClosedPipes, EndTheRunCleanlyWithEveryKeptPictureWhole) {
 
   ASSERT_TRUE(end.ended) << "still running a minute after its reader went";
   EXPECT_EQ(end.exitCode, 141);
-  if (c.otherStream != "*") EXPECT_EQ(end.otherStream, c.otherStream);
+  if (c.otherStream != "*") {
+    EXPECT_EQ(end.otherStream, c.otherStream);
+  }
   // Whatever it kept is the start of the uninterrupted run, name for name and byte for byte.
   const std::vector<std::string> kept = FolderEntries(work.path());
   std::string script = c.saves;
