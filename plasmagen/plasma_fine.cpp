@@ -58,6 +58,7 @@ void PrepareFinePlasmaPlan(FinePlasmaPlan& plan, int32_t scale) {
     octave.f9Shape = waves.Shape(P[k + 12]);
     octave.w1Shape = waves.Shape(P[k + 17]);
     octave.w3Shape = waves.Shape(P[k + 19]);
+    octave.m0 = m(0);
     octave.m1 = m(1);
     octave.m5 = m(5);
     octave.p6 = P[k + 6];
@@ -71,18 +72,15 @@ void PrepareFinePlasmaPlan(FinePlasmaPlan& plan, int32_t scale) {
     const int32_t* f6Shape = waves.Shape(P[k + 15]);
     const int32_t* f8Shape = waves.Shape(P[k + 13]);
     FinePlasmaPlan::ColumnTerms& columns = plan.columns[o];
-    for (auto* terms : {&columns.pairSum, &columns.f6, &columns.f8, &columns.f9Phase}) terms->resize(plan.width);
-    columns.f6Over500.resize(plan.width);
+    for (auto* terms : {&columns.pairSum, &columns.f6, &columns.f8}) terms->resize(plan.width);
     plan.f5Kind[o] = toolkit::ShapeOf(P[k + 16]);
     plan.f7Kind[o] = toolkit::ShapeOf(P[k + 14]);
     plan.f9Kind[o] = toolkit::ShapeOf(P[k + 12]);
     for (int32_t x = 0; x < plan.width; ++x) {
-      columns.pairSum[x] =
-          waves.At(w2Shape, K * P[k + 19] + (m(7) - 1) * x) + waves.At(w4Shape, K * P[k + 17] + (m(5) - 1) * x);
-      columns.f6[x] = waves.At(f6Shape, m(2) * x - K * P[k + 17]);
-      columns.f8[x] = waves.At(f8Shape, K * P[k + 7] + m(2) * x);
-      columns.f9Phase[x] = m(0) * x;
-      columns.f6Over500[x] = static_cast<float>(columns.f6[x]) * (1.0f / 500);
+      columns.pairSum[x] = static_cast<int16_t>(waves.At(w2Shape, K * P[k + 19] + (m(7) - 1) * x) +
+                                                waves.At(w4Shape, K * P[k + 17] + (m(5) - 1) * x));
+      columns.f6[x] = static_cast<int16_t>(waves.At(f6Shape, m(2) * x - K * P[k + 17]));
+      columns.f8[x] = static_cast<int16_t>(waves.At(f8Shape, K * P[k + 7] + m(2) * x));
     }
   }
   plan.sine = waves.TableShape(0);
@@ -126,7 +124,7 @@ void FinePlasmaRowPortable(const FinePlasmaPlan& plan, int32_t y, uint8_t* rgb) 
       const int32_t a = (terms.pairSum + columns.pairSum[x]) / 2;
       const int32_t f5 = octave.f5Shape[reduce(terms.f5Phase + K * a)];
       const int32_t f7 = octave.f7Shape[reduce(terms.f7Phase + K * (c - toolkit::At(plan.sine, a)))];
-      const int32_t f9 = octave.f9Shape[reduce(terms.f9Phase + columns.f9Phase[x] + K * (a + c))];
+      const int32_t f9 = octave.f9Shape[reduce(terms.f9Phase + octave.m0 * x + K * (a + c))];
       c = (c - f9 + columns.f8[x] + f7 + (columns.f6[x] * c) / 500 + (f5 * c) / 500) / 3;
     }
     rgb[0] = plan.red[reduce(x + K * c + plan.redPhase)];

@@ -35,14 +35,13 @@ struct FinePlasmaPlan {
     const int32_t* f9Shape;
     const int32_t* w1Shape;
     const int32_t* w3Shape;
-    int32_t m1, m5, p6, p18;
+    int32_t m0, m1, m5, p6, p18;
     int32_t w1Phase, w1Step, w3Phase, w3Step;
   };
-  // By column, octave-major: the pair sum along x, the feedback terms of x alone, m(0) x.
+  // By column, octave-major: the pair sum along x and the feedback terms of x alone, 16 bits each (the waves lie
+  // in -512..511), as a fine row reads them all again row after row from a cache it shares with other work.
   struct ColumnTerms {
-    std::vector<int32_t> pairSum, f6, f8, f9Phase;
-    // f6 / 500 in single precision, for the form that takes the product f6 c / 500 so.
-    std::vector<float> f6Over500;
+    std::vector<int16_t> pairSum, f6, f8;
   };
   toolkit::FineWaveTable waves;
   int32_t scale = 1, width = 0;

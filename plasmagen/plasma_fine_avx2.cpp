@@ -25,29 +25,50 @@ using namespace toolkit::avx2;
 constexpr OctaveBounds kBounds = BoundsOfEightOctaves();
 static_assert(kBounds.sum < 32768 && kBounds.accumulator <= kFactorLimit && 512 <= kWaveLimit);
 
+// Vectors of eight columns a step of the octave passes. Their waves are looked up lane by lane, a long
+// stretch of instructions for each; with four vectors' steps side by side, the processor finds independent work
+// within a shorter window, which it has where another thread shares its core. Five or more spill registers.
+constexpr int kVectorsAStep = 4;
+
 // One octave along the whole row for the shapes of f5, f7 and f9; the first starts from c = 0.
 template <bool kFirst, int32_t kF5, int32_t kF7, int32_t kF9>
 __attribute__((target("avx2"))) void FineOctaveAlongRow(const FinePlasmaPlan& plan, const FineScale& scale, int o,
                                                         const FinePlasmaRowTerms& terms, int32_t begin, int32_t end,
                                                         int32_t* accumulators) {
+  constexpr int kVectors = kVectorsAStep;
   const FinePlasmaPlan::ColumnTerms& columns = plan.columns[o];
   const FinePlasmaPlan::Octave& octave = plan.octave[o];
   const __m256i pairSum = All(terms.pairSum), f5Phase = All(terms.f5Phase), f7Phase = All(terms.f7Phase);
-  const __m256i f9Phase = All(terms.f9Phase);
-  for (int32_t x = begin; x < end; x += 8) {
-    auto* at = reinterpret_cast<__m256i*>(accumulators + x);
-    const __m256i c = kFirst ? _mm256_setzero_si256() : _mm256_load_si256(at);
-    const __m256i a = Divide<2>(Add(pairSum, Load(columns.pairSum.data() + x)));
-    const __m256i f7 = FineWaveAt(kF7, octave.f7Shape, scale, Add(f7Phase, Scaled(scale, Sub(c, SineAt(a)))));
-    const __m256i f9 = FineWaveAt(kF9, octave.f9Shape, scale, Add(Add(f9Phase, Load(columns.f9Phase.data() + x)), Scaled(scale, Add(a, c))));
-    __m256i sum = Add(Sub(c, f9), Add(Load(columns.f8.data() + x), f7));
-    if constexpr (!kFirst) {
-      const __m256 factor = _mm256_cvtepi32_ps(c);
-      const __m256i f5 = FineWaveAt(kF5, octave.f5Shape, scale, Add(f5Phase, Scaled(scale, a)));
-      sum = Add(sum, Add(WaveProductOver500(_mm256_loadu_ps(columns.f6Over500.data() + x), factor),
-                         WaveProductOver500(WaveOver500(f5), factor)));
+  // f9's phase but for K (a + c): the row's term and m(0) x.
+  const int32_t m0 = octave.m0;
+  __m256i f9Phase = Add(All(terms.f9Phase + m0 * begin), Times(All(m0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+  const __m256i f9Step = All(8 * m0);
+  for (int32_t x = begin; x < end; x += 8 * kVectors) {
+    __m256i c[kVectors], a[kVectors], f9At[kVectors], sum[kVectors];
+    for (int v = 0; v < kVectors; ++v) {
+      c[v] = kFirst ? _mm256_setzero_si256() : _mm256_load_si256(reinterpret_cast<const __m256i*>(accumulators + x + 8 * v));
+      a[v] = Divide<2>(Add(pairSum, Load(columns.pairSum.data() + x + 8 * v)));
+      f9At[v] = f9Phase;
+      f9Phase = Add(f9Phase, f9Step);
     }
-    _mm256_store_si256(at, DivideShort<3>(sum));
+    for (int v = 0; v < kVectors; ++v) {
+      sum[v] = FineWaveAt(kF7, octave.f7Shape, scale, Add(f7Phase, Scaled(scale, Sub(c[v], SineAt(a[v])))));
+    }
+    for (int v = 0; v < kVectors; ++v) {
+      const __m256i f9 = FineWaveAt(kF9, octave.f9Shape, scale, Add(f9At[v], Scaled(scale, Add(a[v], c[v]))));
+      sum[v] = Add(Sub(c[v], f9), Add(Load(columns.f8.data() + x + 8 * v), sum[v]));
+    }
+    if constexpr (!kFirst) {
+      for (int v = 0; v < kVectors; ++v) {
+        const __m256 factor = _mm256_cvtepi32_ps(c[v]);
+        const __m256i f5 = FineWaveAt(kF5, octave.f5Shape, scale, Add(f5Phase, Scaled(scale, a[v])));
+        sum[v] = Add(sum[v], Add(WaveProductOver500(WaveOver500(Load(columns.f6.data() + x + 8 * v)), factor),
+                                 WaveProductOver500(WaveOver500(f5), factor)));
+      }
+    }
+    for (int v = 0; v < kVectors; ++v) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(accumulators + x + 8 * v), DivideShort<3>(sum[v]));
+    }
   }
 }
 
@@ -62,8 +83,10 @@ constexpr std::array<FineOctavePass, 64> FinePassesFor(std::integer_sequence<int
 constexpr auto kFirstPasses = FinePassesFor<true>(std::make_integer_sequence<int, 64>());
 constexpr auto kLaterPasses = FinePassesFor<false>(std::make_integer_sequence<int, 64>());
 
-// Columns a stretch: 640, a multiple of 8 that divides every fine row.
+// Columns a stretch: 640, a multiple of the 32 columns a step that divides every fine row. Narrower stretches
+// measured no quicker.
 constexpr int32_t kStretch = kPictureWidth;
+static_assert(kStretch % (8 * kVectorsAStep) == 0);
 
 // A colour channel: looked up in its shape with the division by 4 and the offset of 128 done, a byte a phase.
 PICTUREGEN_AVX2_INLINE __m256i Channel(const std::vector<uint8_t>& channel, const FineScale& scale, __m256i phase) {

@@ -28,6 +28,11 @@ PICTUREGEN_AVX2_INLINE __m256i Load(const int32_t* values) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values));
 }
 
+// Eight neighbouring 16-bit values, widened.
+PICTUREGEN_AVX2_INLINE __m256i Load(const int16_t* values) {
+  return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values)));
+}
+
 // Eight look-ups in a shape of kPhases entries, a power of two; the phases are masked on their low bits, so
 // negative phases wrap as in the plain look-up.
 template <int kPhases = 1024>
