@@ -30,8 +30,16 @@ static_assert(kBounds.sum < 32768 && kBounds.accumulator <= kFactorLimit && 512 
 // within a shorter window, which it has where another thread shares its core. Five or more spill registers.
 constexpr int kVectorsAStep = 4;
 
-// One octave along the whole row for the shapes of f5, f7 and f9; the first starts from c = 0.
-template <bool kFirst, int32_t kF5, int32_t kF7, int32_t kF9>
+// A refined wave at eight fine phases; kOnEntries: they are all K times a whole number.
+template <bool kOnEntries>
+PICTUREGEN_AVX2_INLINE __m256i Wave(int32_t shape, const int32_t* entries, const FineScale& scale, __m256i phase) {
+  if constexpr (kOnEntries) return FineWaveOnEntries(shape, scale, phase);
+  return FineWaveAt(shape, entries, scale, phase);
+}
+
+// One octave along the whole row for the shapes of f5, f7 and f9; the first starts from c = 0. kOnEntries57,
+// kOnEntries9: the row's phases of f5 and f7, of f9, fall on the table's entries.
+template <bool kFirst, int32_t kF5, int32_t kF7, int32_t kF9, bool kOnEntries57, bool kOnEntries9>
 __attribute__((target("avx2"))) void FineOctaveAlongRow(const FinePlasmaPlan& plan, const FineScale& scale, int o,
                                                         const FinePlasmaRowTerms& terms, int32_t begin, int32_t end,
                                                         int32_t* accumulators) {
@@ -52,16 +60,16 @@ __attribute__((target("avx2"))) void FineOctaveAlongRow(const FinePlasmaPlan& pl
       f9Phase = Add(f9Phase, f9Step);
     }
     for (int v = 0; v < kVectors; ++v) {
-      sum[v] = FineWaveAt(kF7, octave.f7Shape, scale, Add(f7Phase, Scaled(scale, Sub(c[v], SineAt(a[v])))));
+      sum[v] = Wave<kOnEntries57>(kF7, octave.f7Shape, scale, Add(f7Phase, Scaled(scale, Sub(c[v], SineAt(a[v])))));
     }
     for (int v = 0; v < kVectors; ++v) {
-      const __m256i f9 = FineWaveAt(kF9, octave.f9Shape, scale, Add(f9At[v], Scaled(scale, Add(a[v], c[v]))));
+      const __m256i f9 = Wave<kOnEntries9>(kF9, octave.f9Shape, scale, Add(f9At[v], Scaled(scale, Add(a[v], c[v]))));
       sum[v] = Add(Sub(c[v], f9), Add(Load(columns.f8.data() + x + 8 * v), sum[v]));
     }
     if constexpr (!kFirst) {
       for (int v = 0; v < kVectors; ++v) {
         const __m256 factor = _mm256_cvtepi32_ps(c[v]);
-        const __m256i f5 = FineWaveAt(kF5, octave.f5Shape, scale, Add(f5Phase, Scaled(scale, a[v])));
+        const __m256i f5 = Wave<kOnEntries57>(kF5, octave.f5Shape, scale, Add(f5Phase, Scaled(scale, a[v])));
         sum[v] = Add(sum[v], Add(WaveProductOver500(WaveOver500(Load(columns.f6.data() + x + 8 * v)), factor),
                                  WaveProductOver500(WaveOver500(f5), factor)));
       }
@@ -75,13 +83,19 @@ __attribute__((target("avx2"))) void FineOctaveAlongRow(const FinePlasmaPlan& pl
 using FineOctavePass = void (*)(const FinePlasmaPlan&, const FineScale&, int, const FinePlasmaRowTerms&, int32_t,
                                 int32_t, int32_t*);
 
-// The passes by shapes, f5's times 16 plus f7's times 4 plus f9's.
-template <bool kFirst, int... kShapes>
+// The passes by shapes, f5's times 16 plus f7's times 4 plus f9's, and by which phases fall on the table's entries.
+template <bool kFirst, bool kOnEntries57, bool kOnEntries9, int... kShapes>
 constexpr std::array<FineOctavePass, 64> FinePassesFor(std::integer_sequence<int, kShapes...>) {
-  return {&FineOctaveAlongRow<kFirst, kShapes / 16, kShapes / 4 % 4, kShapes % 4>...};
+  return {&FineOctaveAlongRow<kFirst, kShapes / 16, kShapes / 4 % 4, kShapes % 4, kOnEntries57, kOnEntries9>...};
 }
-constexpr auto kFirstPasses = FinePassesFor<true>(std::make_integer_sequence<int, 64>());
-constexpr auto kLaterPasses = FinePassesFor<false>(std::make_integer_sequence<int, 64>());
+template <bool kFirst>
+constexpr std::array<std::array<FineOctavePass, 64>, 4> FinePasses() {
+  constexpr auto shapes = std::make_integer_sequence<int, 64>();
+  return {FinePassesFor<kFirst, false, false>(shapes), FinePassesFor<kFirst, false, true>(shapes),
+          FinePassesFor<kFirst, true, false>(shapes), FinePassesFor<kFirst, true, true>(shapes)};
+}
+constexpr auto kFirstPasses = FinePasses<true>();
+constexpr auto kLaterPasses = FinePasses<false>();
 
 // Columns a stretch: 640, a multiple of the 32 columns a step that divides every fine row. Narrower stretches
 // measured no quicker.
@@ -108,11 +122,20 @@ __attribute__((target("avx2"))) void FinePlasmaRowAvx2(const FinePlasmaPlan& pla
   alignas(32) static thread_local std::array<int32_t, kPictureWidth * toolkit::kMaxFineScale> c;
   // The octaves along a stretch of the row at a time, short enough that its column terms stay in the nearest
   // cache from one octave to the next.
+  // Which of the row's phases fall on the table's entries, K times a whole number, in every column: f5's and
+  // f7's, whose parts in x and c are multiples of K, where their term in y is; f9's where m(0) is too.
+  std::array<int, 8> onEntries;
+  const int32_t fraction = plan.scale - 1;
+  for (int o = 0; o < 8; ++o) {
+    const bool f57 = (row[o].f5Phase & fraction) == 0 && (row[o].f7Phase & fraction) == 0;
+    const bool f9 = (row[o].f9Phase & fraction) == 0 && (plan.octave[o].m0 & fraction) == 0;
+    onEntries[o] = 2 * f57 + f9;
+  }
   for (int32_t begin = 0; begin < plan.width; begin += kStretch) {
     const int32_t end = std::min(begin + kStretch, plan.width);
     for (int o = 0; o < 8; ++o) {
       const int shapes = 16 * plan.f5Kind[o] + 4 * plan.f7Kind[o] + plan.f9Kind[o];
-      (o == 0 ? kFirstPasses : kLaterPasses)[shapes](plan, scale, o, row[o], begin, end, c.data());
+      (o == 0 ? kFirstPasses : kLaterPasses)[onEntries[o]][shapes](plan, scale, o, row[o], begin, end, c.data());
     }
   }
   const __m256i redPhase = All(plan.redPhase);

@@ -64,6 +64,12 @@ PICTUREGEN_AVX2_INLINE __m256i FineWaveAt(int32_t shape, const int32_t* entries,
   return shape == 1 ? FineTriangle(scale, phase) : FineLookEach(entries, scale, phase);
 }
 
+// The refined shape at eight fine phases that are all K times a whole number, where it holds the table's own
+// entries: worked out as the design's rows work the table out, with no look-up.
+PICTUREGEN_AVX2_INLINE __m256i FineWaveOnEntries(int32_t shape, const FineScale& scale, __m256i phase) {
+  return WaveOf(shape, _mm256_sra_epi32(phase, scale.shift));
+}
+
 }  // namespace toolkit::avx2
 
 #endif
