@@ -9,7 +9,9 @@
 int main(int argc, char** argv) {
   const shell::Program* program = argc == 4 ? shell::FindProgram(argv[1]) : nullptr;
   if (!program) {
-    std::fprintf(stderr, "usage: picturegen_manual landgen|scenegen|plasmagen|tilegen FILE YYYY-MM-DD\n");
+    std::string names;
+    for (const shell::Program& each : shell::Programs()) names += (names.empty() ? "" : "|") + std::string(each.name);
+    std::fprintf(stderr, "usage: picturegen_manual %s FILE YYYY-MM-DD\n", names.c_str());
     return 2;
   }
   std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);

@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
-#include "landgen/land_tables.h"
-#include "landgen/run_loop.h"
-#include "plasmagen/plasma_tables.h"
-#include "plasmagen/run_loop.h"
-#include "scenegen/run_loop.h"
-#include "scenegen/scene_tables.h"
-#include "tilegen/run_loop.h"
-#include "tilegen/tile_tables.h"
+#include "shell/program_headers.h"  // every program's program.h, made by the build from the rows below
 #include "toolkit/buttons.h"
 
 namespace shell {
 
 namespace {
 
+// The one list of the programs: the build, the scripts and the package's tests read the names from these rows
+// (shell/program_list.cmake), so each row starts on a line of its own with its name.
 constexpr Program kPrograms[] = {
     {"landgen", toolkit::kRightButton, landgen::Main, landgen::kPicturePrefix, landgen::kPictureLetters,
      "(0*480,1)*(N-1),0*480,2,0",
