@@ -1,5 +1,6 @@
-# Writes the window's icons as C++ arrays, from the PNG icons the installed copy has:
-#   cmake -DCONVERT=convert -DICONS=package/icons/64 -DSIZE=64 "-DPROGRAMS=landgen ..." -DOUTPUT=icons.cpp -P
+# Writes the window's icons as C++ arrays, from the PNG icons the installed copy has, each in its program's
+# folder (FOLDERS/PROGRAM/icons/SIZE.png):
+#   cmake -DCONVERT=convert -DFOLDERS=. -DSIZE=64 "-DPROGRAMS=landgen ..." -DOUTPUT=icons.cpp -P
 # ImageMagick's convert gives each icon's pixels as R, G, B, A bytes, row by row, as SDL takes them.
 set(text "// Made by pc/faces/window/window_icons.cmake from ${SIZE}x${SIZE} icons; not to be edited.\n\n")
 string(APPEND text "#include \"pc/faces/window/window_icon.h\"\n\nnamespace pc {\n\nnamespace {\n\n")
@@ -7,11 +8,12 @@ set(lookup "")
 separate_arguments(PROGRAMS)
 foreach(program ${PROGRAMS})
   set(raw ${OUTPUT}.${program}.rgba)
-  execute_process(COMMAND ${CONVERT} ${ICONS}/${program}.png -depth 8 RGBA:${raw} RESULT_VARIABLE failed)
+  set(icon ${FOLDERS}/${program}/icons/${SIZE}.png)
+  execute_process(COMMAND ${CONVERT} ${icon} -depth 8 RGBA:${raw} RESULT_VARIABLE failed)
   file(SIZE ${raw} bytes)
   math(EXPR wanted "${SIZE} * ${SIZE} * 4")
   if(failed OR NOT bytes EQUAL wanted)
-    message(FATAL_ERROR "${ICONS}/${program}.png: not a ${SIZE}x${SIZE} picture convert can read")
+    message(FATAL_ERROR "${icon}: not a ${SIZE}x${SIZE} picture convert can read")
   endif()
   file(READ ${raw} hex HEX)
   file(REMOVE ${raw})
