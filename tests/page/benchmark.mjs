@@ -8,6 +8,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 
 import { openPage, servePage, startBrowser } from './browser.mjs';
@@ -22,10 +23,15 @@ const runs = Math.max(1, Number(options.runs) || 15);
 const bin = path.resolve(options.bin ?? 'build/bin');
 const pageFolder = path.resolve(options.page ?? 'web');
 const SEED = '1';
-// Each program's one picture: drawn whole, saved, and the program ended.
-const PICTURES = {
-  plasmagen: '0*479,2,3', scenegen: '0*479,2,3', landgen: '0*480,2,0', tilegen: '2,3',
-};
+// The programs of the program table, and each one's one picture: drawn whole, saved, and the program ended, as
+// its folder's scripted_runs.txt gives it to scripts/benchmark too.
+const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const listed = spawnSync('cmake', ['-P', path.join(top, 'shell/program_list.cmake')], { encoding: 'utf8' });
+if (listed.status !== 0) throw new Error(`cmake -P shell/program_list.cmake failed: ${listed.stderr}`);
+const PICTURES = Object.fromEntries(listed.stdout.split('\n').filter(Boolean).map((name) => {
+  const runs = fs.readFileSync(path.join(top, name, 'scripted_runs.txt'), 'utf8');
+  return [name, runs.match(/^one picture: (.*)$/m)[1].trim()];
+}));
 const programs = options.program ?? Object.keys(PICTURES);
 for (const name of programs) {
   if (!PICTURES[name]) throw new Error(`no picture for ${name}: one of ${Object.keys(PICTURES).join(', ')}`);
