@@ -15,7 +15,9 @@ import subprocess
 import sys
 import tempfile
 
-PROGRAMS = ("landgen", "scenegen", "plasmagen", "tilegen")
+from program_list import program_names
+
+PROGRAMS = program_names()
 ICON_SIZES = (48, 64, 128, 256)
 MODULE = "/usr/lib/picturegen/picturegen_window.so"
 

@@ -20,7 +20,9 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
 from xvfb_window_test import start_xvfb, stop_xvfb, wait_for, xdotool  # noqa: E402
 
-PROGRAMS = ("landgen", "scenegen", "plasmagen", "tilegen")
+from program_list import program_names  # noqa: E402
+
+PROGRAMS = program_names()
 ICON_SIZES = (48, 64, 128, 256)
 PICTURE_BYTES = 921654
 
