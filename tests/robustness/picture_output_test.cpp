@@ -148,7 +148,7 @@ TEST_P(NamedPictures, AreTheSamePicturesInTheSameOrderWhateverTheirNames) {
     ASSERT_TRUE(run.files.contains(c.expected[i])) << c.expected[i];
     const auto& bytes = run.files.at(c.expected[i]);
     const auto& original = plain.files.at(plainOrder[i]);
-    if (c.expected[i].ends_with(".PNG")) {
+    if (c.options.size() >= 2 && c.options[0] == "--format" && c.options[1] == "png") {
       ExpectSamePixels(original, bytes, c.expected[i]);
     } else {
       EXPECT_EQ(bytes, original) << c.expected[i] << " is not the picture saved " << i + 1 << "th";
