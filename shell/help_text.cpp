@@ -20,8 +20,10 @@ constexpr std::string_view kAbout =
 constexpr std::string_view kKeys =
     "In the window, keys stand in for the buttons while held: L or 1 left, R or 2 right, M or 3 middle. Q, Escape "
     "or closing the window end the program as its end buttons do; F11 or Alt+Enter switches to fullscreen and "
-    "back. S writes the picture on the screen finer (--scale K, or 4) as a PNG beside the pictures, named from "
-    "the program, the seed and the picture's number, changing nothing the program does. The title shows the seed "
+    "back. S writes the picture on the screen finer (--scale K, or 4) as a PNG beside the pictures, changing "
+    "nothing the program does: named after the kept picture when that is the one on the screen (landgen's "
+    "finished landscape), else from the program, the seed and the picture's number; S again on the same picture "
+    "writes nothing new. The title shows the seed "
     "in use and the last picture saved or deleted.";
 
 constexpr std::string_view kScript =

@@ -212,7 +212,8 @@ constexpr Option kOptions[] = {
      TakeRowsPerSecond},
     {"--scale", "", "K",
      "also write every picture kept K times finer (1..16; 1 writes nothing more) as a PNG beside it, named after "
-     "it as kept (MEGABCDE.BMP at 4 gives MEGABCDE@4x.png; with --name, after its name); tilegen the tile alone, "
+     "it as kept, its extension in the kept one's case (MEGABCDE.BMP at 4 gives MEGABCDE@4x.PNG; with --name, "
+     "after its name: x-1.png gives x-1@4x.png); tilegen the tile alone, "
      "64 K texels square. What the program does, its pictures and their names stay the same. In the window, S "
      "writes the picture on the screen at this scale, or 4",
      "", false, TakeScale},
