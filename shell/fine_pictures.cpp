@@ -88,11 +88,13 @@ FinePictures::FinePictures(const Program& program, const Settings& settings, uin
     };
   } else {
     toolkit::fineOutput.keptScale = settings.scale;
-    toolkit::fineOutput.kept = [this, hostName, scale = settings.scale, verbose = settings.verbose](
-                                   std::string_view keptName, int32_t width, int32_t height,
-                                   const toolkit::FineRowFunction& row) {
+    // Told as the kept pictures are: with --verbose, and in a first run that says where its picture went.
+    const bool tell = settings.verbose || settings.tellSaved;
+    toolkit::fineOutput.kept = [this, hostName, scale = settings.scale, tell](std::string_view keptName, int32_t width,
+                                                                            int32_t height,
+                                                                            const toolkit::FineRowFunction& row) {
       const std::string name = FinePictureName(hostName(keptName), scale);
-      const std::string written = Write(name, width, height, row, verbose ? "saved " : "");
+      const std::string written = Write(name, width, height, row, tell ? "saved " : "");
       if (written.empty()) ++failed_;
       lastKeptFine_ = {0, name, written};
     };

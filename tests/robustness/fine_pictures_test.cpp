@@ -236,14 +236,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// --verbose tells each fine picture saved, as it tells each picture.
+// --verbose tells each fine picture saved, as it tells each picture; so does a first run, which asks for no
+// picture and says where the one it keeps went.
 TEST(Scale, VerboseTellsEachFinePicture) {
-  Outcome run;
-  RunIn(run, TILEGEN_PROGRAM, {"--count", "1", "--scale", "3", "--verbose"});
-  ASSERT_EQ(run.run.exitCode, 0) << run.run.err;
-  ASSERT_EQ(run.files.size(), 2u);
-  EXPECT_NE(run.run.err.find("tilegen: saved " + run.files[1] + "\n"), std::string::npos) << run.run.err;
-  EXPECT_NE(run.run.err.find("tilegen: saved " + run.files[0] + "\n"), std::string::npos) << run.run.err;
+  for (const auto& settings : {std::vector<std::string>{"--count", "1", "--scale", "3", "--verbose"},
+                               std::vector<std::string>{"--scale", "3"}}) {
+    Outcome run;
+    RunIn(run, TILEGEN_PROGRAM, settings);
+    ASSERT_EQ(run.run.exitCode, 0) << run.run.err;
+    ASSERT_EQ(run.files.size(), 2u);
+    EXPECT_NE(run.run.err.find("tilegen: saved " + run.files[1] + "\n"), std::string::npos) << run.run.err;
+    EXPECT_NE(run.run.err.find("tilegen: saved " + run.files[0] + "\n"), std::string::npos) << run.run.err;
+  }
 }
 
 }  // namespace
