@@ -383,7 +383,9 @@
   const nextTurn = () => new Promise((resolve) => setTimeout(resolve, 0));
 
   async function downloadFine(link, path, name) {
-    const fineName = name.replace(/\.[^.]*$/, '') + '@' + FINE_SCALE + 'x.png';
+    // Its extension in the kept picture's case, as the programs name it: MEGABCDE.BMP gives MEGABCDE@4x.PNG.
+    const extension = /\.[^.a-z]+$/.test(name) ? 'PNG' : 'png';
+    const fineName = name.replace(/\.[^.]*$/, '') + '@' + FINE_SCALE + 'x.' + extension;
     performance.mark('picturegen:asked:' + fineName);
     try {
       if (!fineOffered.has(path) || !module._picturegen_fine_begin(fineOffered.get(path))) {

@@ -34,8 +34,21 @@ class CommandLineFront final : public Front {
   std::unique_ptr<pc::Face> MakeFace(const Program& program, const Settings& settings, uint32_t seed,
                                      std::string* reason) override {
     if (settings.headless) {
-      return pc::MakeHeadlessFace({name_, settings.verbose, isatty(STDERR_FILENO) == 1, stderr,
-                                 settings.count});
+      pc::HeadlessOptions options;
+      options.program = name_;
+      options.verbose = settings.verbose;
+      options.tellSaved = settings.tellSaved;
+      options.statusLine = isatty(STDERR_FILENO) == 1 && !settings.quiet;
+      // Every seed's face counts on from the last one's.
+      if (!tally_) {
+        tally_ = std::make_shared<pc::HeadlessTally>();
+        tally_->startedAt = options.now();
+      }
+      options.tally = tally_;
+      if (settings.count) {
+        options.count = *settings.count * (settings.seeds.empty() ? 1 : SeedCount(settings.seeds));
+      }
+      return pc::MakeHeadlessFace(options);
     }
     std::string why;
     auto face = LoadWindowFace({std::string(program.name), settings.rowsPerSecond, seed}, &why);
@@ -50,6 +63,7 @@ class CommandLineFront final : public Front {
 
  private:
   std::string name_;
+  std::shared_ptr<pc::HeadlessTally> tally_;
 };
 
 // Text on standard output that is all there is to do: 0 once it is out, else 1 with one line that says why.

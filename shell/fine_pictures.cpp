@@ -1,5 +1,6 @@
 #include "shell/fine_pictures.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -16,7 +17,12 @@ namespace shell {
 std::string FinePictureName(std::string_view keptName, int32_t scale) {
   const std::size_t dot = keptName.rfind('.');
   const std::string_view stem = dot == std::string_view::npos ? keptName : keptName.substr(0, dot);
-  return std::string(stem) + "@" + std::to_string(scale) + "x.png";
+  // Beside "MEGABCDE.BMP" the capitals of the programs' own names, beside "x-1.png" small letters.
+  const std::string_view extension = dot == std::string_view::npos ? "" : keptName.substr(dot + 1);
+  const bool capitals = !extension.empty() && std::none_of(extension.begin(), extension.end(), [](char c) {
+    return c >= 'a' && c <= 'z';
+  });
+  return std::string(stem) + "@" + std::to_string(scale) + (capitals ? "x.PNG" : "x.png");
 }
 
 std::string ScreenPictureName(std::string_view program, uint32_t seed, int32_t number, int32_t scale) {
@@ -82,26 +88,39 @@ FinePictures::FinePictures(const Program& program, const Settings& settings, uin
     };
   } else {
     toolkit::fineOutput.keptScale = settings.scale;
-    toolkit::fineOutput.kept = [this, hostName, scale = settings.scale, verbose = settings.verbose](
-                                   std::string_view keptName, int32_t width, int32_t height,
-                                   const toolkit::FineRowFunction& row) {
-      if (!Write(FinePictureName(hostName(keptName), scale), width, height, row, verbose ? "saved " : "")) {
-        ++failed_;
-      }
+    // Told as the kept pictures are: with --verbose, and in a first run that says where its picture went.
+    const bool tell = settings.verbose || settings.tellSaved;
+    toolkit::fineOutput.kept = [this, hostName, scale = settings.scale, tell](std::string_view keptName, int32_t width,
+                                                                            int32_t height,
+                                                                            const toolkit::FineRowFunction& row) {
+      const std::string name = FinePictureName(hostName(keptName), scale);
+      const std::string written = Write(name, width, height, row, tell ? "saved " : "");
+      if (written.empty()) ++failed_;
+      lastKeptFine_ = {0, name, written};
     };
   }
 #ifdef PICTUREGEN_PNG
   if (settings.headless) return;
   const int32_t screenScale = settings.scale > 1 ? settings.scale : kDefaultScreenScale;
   toolkit::fineOutput.screenScale = screenScale;
-  toolkit::fineOutput.screen = [this, name = std::string(program.name), seed, screenScale](
-                                   int32_t number, int32_t width, int32_t height,
+  toolkit::fineOutput.screen = [this, hostName, name = std::string(program.name), seed, screenScale](
+                                   int32_t number, std::string_view keptName, int32_t width, int32_t height,
                                    const toolkit::FineRowFunction& row) {
     // The rows own what they read, so the program goes on as they are computed; a second key waits for the first.
     if (screenWritten_.valid()) screenWritten_.wait();
-    screenWritten_ = std::async(std::launch::async, [this, fileName = ScreenPictureName(name, seed, number, screenScale),
-                                                     width, height, row] {
-      Write(fileName, width, height, row, "the picture on the screen is in ");
+    // A kept picture on the screen is named after it, and is the file --scale wrote of it when at this scale.
+    const std::string fileName = keptName.empty() ? ScreenPictureName(name, seed, number, screenScale)
+                                                  : FinePictureName(hostName(keptName), screenScale);
+    std::string written = lastScreen_.number == number && lastScreen_.name == fileName ? lastScreen_.written : "";
+    if (written.empty() && lastKeptFine_.name == fileName) written = lastKeptFine_.written;
+    if (!written.empty()) {
+      // The same picture again: it is whole in its file already.
+      Tell("the picture on the screen is in " + std::filesystem::path(written).filename().string());
+      return;
+    }
+    lastScreen_ = {number, fileName, ""};
+    screenWritten_ = std::async(std::launch::async, [this, fileName, width, height, row] {
+      lastScreen_.written = Write(fileName, width, height, row, "the picture on the screen is in ");
     });
   };
 #else
@@ -114,16 +133,16 @@ FinePictures::~FinePictures() {
   if (screenWritten_.valid()) screenWritten_.wait();
 }
 
-bool FinePictures::Write(const std::string& name, int32_t width, int32_t height, const toolkit::FineRowFunction& row,
-                         std::string_view told) {
+std::string FinePictures::Write(const std::string& name, int32_t width, int32_t height,
+                               const toolkit::FineRowFunction& row, std::string_view told) {
   std::string error;
   const std::string written = WriteFinePng(folder_, name, width, height, row, &error);
   if (written.empty()) {
     Tell("could not save " + name + ": " + error);
-    return false;
+    return {};
   }
   if (!told.empty()) Tell(std::string(told) + std::filesystem::path(written).filename().string());
-  return true;
+  return written;
 }
 
 }  // namespace shell

@@ -1,7 +1,8 @@
 #pragma once
-// The pictures K times finer, as PNG beside the kept ones: "MEGABCDE.BMP" at 4 gives "MEGABCDE@4x.png". A fine
-// picture is named only once whole and never replaces a file; a name taken gets the first free suffix
-// ("MEGABCDE@4x-2.png"). The kept picture's name is the one it was closed under, before the namer gives it.
+// The pictures K times finer, as PNG beside the kept ones: "MEGABCDE.BMP" at 4 gives "MEGABCDE@4x.PNG", its
+// extension in the case of the kept picture's ("x-1.png" gives "x-1@4x.png"). A fine picture is named only once
+// whole and never replaces a file; a name taken gets the first free suffix ("MEGABCDE@4x-2.PNG"). The kept
+// picture's name is the one it was closed under, before the namer gives it.
 
 #include <cstdint>
 #include <future>
@@ -18,8 +19,8 @@ namespace shell {
 
 // The fine picture's file name for a kept picture's DOS name at a scale.
 std::string FinePictureName(std::string_view keptName, int32_t scale);
-// For the picture on the screen, which has no name of its own: "plasmagen-7-3@4x.png" for the third picture
-// of plasmagen's run with seed 7.
+// For a picture on the screen that was not kept, which has no name of its own: "plasmagen-7-3@4x.png" for the
+// third picture of plasmagen's run with seed 7.
 std::string ScreenPictureName(std::string_view program, uint32_t seed, int32_t number, int32_t scale);
 
 // Writes width x height rows, computed on every core a band at a time and encoded as they come, into a new PNG
@@ -43,16 +44,23 @@ class FinePictures {
   int failed() const { return failed_; }
 
  private:
-  // Says where it went after told, unless that is empty.
-  bool Write(const std::string& name, int32_t width, int32_t height, const toolkit::FineRowFunction& row,
-             std::string_view told);
+  // Says where it went after told, unless that is empty; the path written, or empty when it failed.
+  std::string Write(const std::string& name, int32_t width, int32_t height, const toolkit::FineRowFunction& row,
+                    std::string_view told);
   // Through the machine, so that the line takes its turn with the face's and the program's.
   void Tell(const std::string& line) { machine_.WriteHostLine(line); }
 
   pc::Machine& machine_;
   const std::string folder_;
   int failed_ = 0;
-  // The screen's picture being written, one at a time.
+  // A fine picture asked for by name and the path it was written to, empty until it is whole (or when it
+  // failed): what a second key for the same picture finds instead of writing it again.
+  struct Written {
+    int32_t number = 0;  // the screen's picture number; 0 for a kept one
+    std::string name, written;
+  };
+  Written lastKeptFine_, lastScreen_;
+  // The screen's picture being written, one at a time; it alone writes lastScreen_.written meanwhile.
   std::future<void> screenWritten_;
 };
 

@@ -20,15 +20,17 @@ constexpr std::string_view kAbout =
 constexpr std::string_view kKeys =
     "In the window, keys stand in for the buttons while held: L or 1 left, R or 2 right, M or 3 middle. Q, Escape "
     "or closing the window end the program as its end buttons do; F11 or Alt+Enter switches to fullscreen and "
-    "back. S writes the picture on the screen finer (--scale K, or 4) as a PNG beside the pictures, named from "
-    "the program, the seed and the picture's number, changing nothing the program does. The title shows the seed "
+    "back. S writes the picture on the screen finer (--scale K, or 4) as a PNG beside the pictures, changing "
+    "nothing the program does: named after the kept picture when that is the one on the screen (landgen's "
+    "finished landscape), else from the program, the seed and the picture's number; S again on the same picture "
+    "writes nothing new. The title shows the seed "
     "in use and the last picture saved or deleted.";
 
 constexpr std::string_view kScript =
     "A button script answers the polls in turn: comma-separated STATE or STATE*COUNT, with 1 left, 2 right and 4 "
     "middle added together (0..65535), and groups (SCRIPT) or (SCRIPT)*COUNT, which may nest and are counted out "
-    "as they are answered, so that any count costs nothing; a headless run without one runs the script 0. Once it "
-    "is used up, its last state is answered again, and as soon as that state can keep nothing more (a whole "
+    "as they are answered, so that any count costs nothing; a headless run with neither a script nor --count "
+    "keeps one picture, as --count 1 does, and says where on standard error. Once it is used up, its last state is answered again, and as soon as that state can keep nothing more (a whole "
     "screen drawn under it with nothing saved, or the program waiting for a button it can never get) the run "
     "ends through the program's own ending, with one line on standard error. A last state that saves a picture "
     "every time is a batch without end, ended by Ctrl+C or a signal.";
@@ -36,7 +38,10 @@ constexpr std::string_view kScript =
 // What --count does beside a script, after the program's own script for it.
 constexpr std::string_view kCount =
     "With --buttons, the script steers and the count ends the run once that many pictures are kept (a file the "
-    "program deletes again does not count); a script used up before then ends it as above.";
+    "program deletes again does not count); a script used up before then ends it as above, with exit code 1 and the "
+    "summary line (3 of 10 pictures saved), as a batch that kept fewer than it was asked for. --seeds A-B or "
+    "--seed-list FILE runs the same script or count for each seed in turn, each seed's pictures those of its run "
+    "alone; the status line and the summary count them all, and Ctrl+C or a failed save ends the whole range.";
 
 constexpr std::string_view kFailures =
     "Headless, the first picture that cannot be saved (a full disk, a folder that refuses it) ends the run through "
@@ -44,20 +49,23 @@ constexpr std::string_view kFailures =
     "--keep-going goes on instead, as a window does, whose title then says so. Either way the exit code is 1. On "
     "a terminal a status line shows the pictures drawn and saved (with --count: kept of the count, the pace and "
     "the time left) and gives way to one summary line at the end (1000 pictures saved in 1.2 s), which --verbose "
-    "and a failed save show anywhere.";
+    "and a failed save or a count not reached show anywhere; --quiet shows neither the status line nor the "
+    "summary of a run that went well, nor the adapter line on standard output.";
 
 constexpr std::string_view kWhere =
     "They go to the folder of --pictures, by default the current folder. A file is never overwritten: when a "
     "name is taken, the picture goes to the first free name with a numeric suffix before the extension (-2, -3 "
     "and so on). With --format png they are .PNG files with the same pixels; with --name they are named from the "
     "template, e.g. --name 'plasma-{seed}-{n:05}' makes plasma-42-00001.BMP, plasma-42-00002.BMP and so on, and the "
-    "pictures themselves stay the same. Either way a picture gets its name once it is whole, also landgen's "
+    "pictures themselves stay the same; a template that ends in the format's extension (x-{n}.png) gets no "
+    "second one. Over a range of seeds {seed} keeps the seeds' names apart; without it a name that an earlier "
+    "seed took gets a suffix. Either way a picture gets its name once it is whole, also landgen's "
     "landscape, which is then not seen while it is drawn.";
 
 constexpr std::string_view kExitCodes =
     "0 on every normal end, also after Ctrl+C, SIGTERM or SIGHUP, closing the window, a used-up script or a "
-    "count reached; 1 when a picture could not be saved, when the screenshot cannot be written at the end, or "
-    "when --help or --version cannot write its text; 2 for a bad setting, an option or an environment "
+    "count reached; 1 when a picture could not be saved, when a script ran out before --count was reached, when "
+    "the screenshot cannot be written at the end, or when --help or --version cannot write its text; 2 for a bad setting, an option or an environment "
     "variable (one line on standard error, before anything is drawn), a picture folder that does not exist or "
     "cannot be written, or no display for the window; 141 when standard output or error was closed on the run (a "
     "pipe whose reader went), which then ended as on Ctrl+C, every picture it kept whole.";

@@ -1,5 +1,10 @@
 #include "shell/options.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 #include "pc/dos/png_picture.h"
@@ -21,10 +26,56 @@ constexpr pc::TemplateField kNameFields[] = {{"program", false}, {"seed", true},
                                              pc::kProgramNameField};
 
 
+// --seed, --seeds and --seed-list each choose the seeds; two of them leave it open which were meant.
+std::optional<std::string> SeedsChosenAlready(const Settings& settings, std::string_view option) {
+  if (!settings.seed && settings.seeds.empty()) return std::nullopt;
+  return std::string(option) + " and " + (settings.seed ? "--seed" : "--seeds or --seed-list") +
+         " both choose the seeds: give one of them";
+}
+
 std::optional<std::string> TakeSeed(Settings& settings, std::string_view text) {
+  if (auto problem = SeedsChosenAlready(settings, "--seed")) return problem;
   const auto seed = pc::ParseUnsigned(text, UINT32_MAX);
   if (!seed) return "--seed takes a whole number from 0 to 4294967295, not " + Quoted(text);
   settings.seed = static_cast<uint32_t>(*seed);
+  return std::nullopt;
+}
+
+std::optional<std::string> TakeSeedRange(Settings& settings, std::string_view text) {
+  if (auto problem = SeedsChosenAlready(settings, "--seeds")) return problem;
+  auto range = ParseSeedRange(text);
+  if (auto* problem = std::get_if<std::string>(&range)) return "--seeds " + *problem;
+  settings.seeds = {std::get<SeedSpan>(range)};
+  return std::nullopt;
+}
+
+// Reads the whole file into *text; otherwise the reason it cannot be read. A folder is refused by its read.
+std::optional<std::string> ReadWhole(const std::string& path, std::string* text) {
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return std::strerror(errno);
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(file, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      const int reason = got < 0 ? errno : 0;
+      close(file);
+      if (reason != 0) return std::strerror(reason);
+      return std::nullopt;
+    }
+    text->append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+std::optional<std::string> TakeSeedList(Settings& settings, std::string_view path) {
+  if (auto problem = SeedsChosenAlready(settings, "--seed-list")) return problem;
+  std::string text;
+  if (auto reason = ReadWhole(std::string(path), &text)) {
+    return "cannot read the seed list " + Quoted(path) + ": " + *reason;
+  }
+  auto seeds = ParseSeedList(text);
+  if (auto* problem = std::get_if<std::string>(&seeds)) return "the seed list " + Quoted(path) + ": " + *problem;
+  settings.seeds = std::get<SeedSpans>(std::move(seeds));
   return std::nullopt;
 }
 
@@ -113,12 +164,21 @@ std::optional<std::string> TakeScale(Settings& settings, std::string_view text) 
 }
 
 constexpr Option kOptions[] = {
-    {"--headless", "", "", "no window: the screen lives in memory and nothing waits", "", false,
+    {"--headless", "", "",
+     "no window: the screen lives in memory and nothing waits; without --buttons or --count it keeps one picture, "
+     "as --count 1, and says where",
+     "", false,
      [](Settings& s, std::string_view) -> std::optional<std::string> { s.headless = true; return {}; }},
     {"--seed", "", "N",
      "seed the random generator with N (0..4294967295); without it the seed comes from the clock and the window's "
      "title shows it",
      "", true, TakeSeed},
+    {"--seeds", "", "A-B",
+     "run the same script or count for every seed from A to B in turn, in one process, each seed's pictures those "
+     "of a run with --seed alone (see the files below); progress and the summary count them all",
+     "", false, TakeSeedRange},
+    {"--seed-list", "", "FILE", "the same for the seeds in FILE, one whole number a line, in their order",
+     "a file name", false, TakeSeedList},
     {"--buttons", "", "SCRIPT",
      "the mouse answers each button poll with the next state of SCRIPT, in the window as well (see the batches "
      "below)",
@@ -142,8 +202,8 @@ constexpr Option kOptions[] = {
      "", false, TakeFormat},
     {"--name", "", "TEMPLATE",
      "name the pictures from TEMPLATE, made of text and the fields {program}, {seed}, {n} (the picture's number "
-     "in this run, from 1; {n:05} pads it to five digits) and {name} (the program's own name for it); the "
-     "extension follows --format (default: {name})",
+     "in this seed's run, from 1; {n:05} pads it to five digits) and {name} (the program's own name for it); the "
+     "extension follows --format, unless TEMPLATE ends in it already, in any case (default: {name})",
      "", false, TakeName},
     {"--granularity", "", "G", "the adapter's window granularity in KiB, 0..65535 (default 64)", "", false,
      TakeGranularity},
@@ -152,7 +212,8 @@ constexpr Option kOptions[] = {
      TakeRowsPerSecond},
     {"--scale", "", "K",
      "also write every picture kept K times finer (1..16; 1 writes nothing more) as a PNG beside it, named after "
-     "it as kept (MEGABCDE.BMP at 4 gives MEGABCDE@4x.png; with --name, after its name); tilegen the tile alone, "
+     "it as kept, its extension in the kept one's case (MEGABCDE.BMP at 4 gives MEGABCDE@4x.PNG; with --name, "
+     "after its name: x-1.png gives x-1@4x.png); tilegen the tile alone, "
      "64 K texels square. What the program does, its pictures and their names stay the same. In the window, S "
      "writes the picture on the screen at this scale, or 4",
      "", false, TakeScale},
@@ -160,6 +221,10 @@ constexpr Option kOptions[] = {
      "headless: one line on standard error for every picture saved or deleted, and a summary at the end", "",
      false,
      [](Settings& s, std::string_view) -> std::optional<std::string> { s.verbose = true; return {}; }},
+    {"--quiet", "", "",
+     "no adapter line on standard output and, headless, no status line and no summary on a terminal; problems, "
+     "and a summary that says what failed, are still told",
+     "", false, [](Settings& s, std::string_view) -> std::optional<std::string> { s.quiet = true; return {}; }},
     {"--keep-going", "", "",
      "headless: go on after a picture that could not be saved, which otherwise ends the run (exit code 1 either "
      "way; a window always goes on)",

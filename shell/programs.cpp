@@ -23,9 +23,9 @@ constexpr Program kPrograms[] = {
       "at the end until all buttons are up.",
       "(four capital letters; 640x480, 921654 bytes): every landscape, written row by row while it is drawn, from "
       "the bottom up, that appears under its name once finished. An interrupted landscape's file is deleted again.",
-      "--headless --seed 42 --buttons '0*480,2,0'",
-      "draws one landscape, keeps it as PIC2xxxx.BMP and ends: no button for its 480 rows, the right button, then "
-      "all buttons up."}},
+      "--headless --seed 42 --count 1",
+      "draws one landscape, keeps it as PIC2xxxx.BMP and ends, as the script 0*480,2,0 does: no button for its 480 "
+      "rows, the right button, then all buttons up."}},
     {"scenegen", toolkit::kLeftAndRight, scenegen::Main, scenegen::kPicturePrefix, scenegen::kPictureLetters,
      "2*N,3",
      {"draws a view across a plain under a textured sky, with a band of mountains",
@@ -35,9 +35,9 @@ constexpr Program kPrograms[] = {
       "by the next without waiting.",
       "(five capital letters; 640x480, 921654 bytes) on the right button. The saved scene is drawn anew for the "
       "file, so its sky differs from the one on screen.",
-      "--headless --seed 42 --buttons '2*10,3'",
-      "saves ten scenes as Picxxxxx.BMP and ends: the right button seen after the first row of each, then left and "
-      "right together."}},
+      "--headless --seed 42 --count 10",
+      "saves ten scenes as Picxxxxx.BMP and ends, as the script 2*10,3 does: the right button seen after the first "
+      "row of each, then left and right together."}},
     {"plasmagen", toolkit::kLeftAndRight, plasmagen::Main, plasmagen::kPicturePrefix, plasmagen::kPictureLetters,
      "2*N,3",
      {"fills the screen with interference patterns of folded waves",
@@ -46,9 +46,9 @@ constexpr Program kPrograms[] = {
       "before every row, acted on after it. A finished picture is followed by the next without waiting.",
       "(five capital letters; 640x480, 921654 bytes) on the right button: the whole picture, even when only its "
       "first rows were on screen.",
-      "--headless --seed 42 --buttons '2*10,3'",
-      "saves ten pictures as MEGxxxxx.BMP and ends: the right button seen at the first row of each, then left and "
-      "right together."}},
+      "--headless --seed 42 --count 10",
+      "saves ten pictures as MEGxxxxx.BMP and ends, as the script 2*10,3 does: the right button seen at the first "
+      "row of each, then left and right together."}},
     {"tilegen", toolkit::kLeftAndRight, tilegen::Main, tilegen::kPicturePrefix, tilegen::kPictureLetters,
      "2*N,3",
      {"makes seamless 64x64 tiles, shown as a floor receding into darkness and as a wall",
@@ -58,7 +58,7 @@ constexpr Program kPrograms[] = {
       "tile counts at once.",
       "(five capital letters; 64x64, 12342 bytes) on the right button: the tile itself, which repeats without a "
       "seam.",
-      "--headless --seed 42 --buttons '2*3,3'", "saves three tiles as smaxxxxx.BMP and ends."}},
+      "--headless --seed 42 --count 3", "saves three tiles as smaxxxxx.BMP and ends, as the script 2*3,3 does."}},
 };
 
 }  // namespace

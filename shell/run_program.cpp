@@ -16,6 +16,7 @@
 #include "shell/fine_pictures.h"
 #include "shell/run_summary.h"
 #include "shell/screenshot.h"
+#include "shell/seed_spans.h"
 
 namespace shell {
 
@@ -83,19 +84,24 @@ bool CheckPaths(const Program& program, const Settings& settings, Front& front,
 
 // Without --seed the host's clock is read once here and answered with, so the seed in use is known and can be
 // told: any picture seen can be made again with --seed.
-uint32_t ChooseSeed(const Settings& settings) { return settings.seed ? *settings.seed : pc::HostTimeOfDay(); }
+SeedSpans ChooseSeeds(const Settings& settings) {
+  if (!settings.seeds.empty()) return settings.seeds;
+  const uint32_t seed = settings.seed ? *settings.seed : pc::HostTimeOfDay();
+  return {{seed, seed}};
+}
 
-pc::MachineConfig MachineFor(const Program& program, Settings& settings, uint32_t seed, Front& front) {
+// The script every seed's run starts from afresh: the one given, or the program's own for the count.
+std::optional<pc::ButtonScript> ScriptFor(const Program& program, const Settings& settings) {
+  if (settings.count && !settings.buttons) return pc::ButtonScript::Parse(CountScript(program, *settings.count), nullptr);
+  return settings.buttons;
+}
+
+pc::MachineConfig MachineFor(const Program& program, const Settings& settings,
+                             const std::optional<pc::ButtonScript>& script, uint32_t seed, Front& front) {
   pc::MachineConfig config;
   config.adapter.granularityKiB = settings.granularityKiB;
   config.fixedClock = seed;
-  // A count without a script is kept by the program's own script for it, which ends where the count does.
-  if (settings.count && !settings.buttons) {
-    settings.buttons = pc::ButtonScript::Parse(CountScript(program, *settings.count), nullptr);
-  }
-  // A batch without a script is one of "0": it ends once a picture has been drawn and nothing kept.
-  if (settings.headless && !settings.buttons) settings.buttons = pc::ButtonScript({{0, 1}});
-  config.buttons = std::move(settings.buttons);
+  config.buttons = script;
   config.quitButtons = program.quitButtons;
   config.keepCount = settings.count;
   // A window goes on, as a person sees the line and the title; a batch must not go on failing.
@@ -105,6 +111,7 @@ pc::MachineConfig MachineFor(const Program& program, Settings& settings, uint32_
   config.pictureOutput.format = settings.format;
   config.pictureOutput.names = settings.names;
   config.pictureOutput.values = {{"program", std::string(program.name)}, {"seed", std::to_string(seed)}};
+  if (settings.quiet) config.consoleOutput = [](std::string_view) {};
   front.Configure(config);
   return config;
 }
@@ -133,36 +140,94 @@ bool WriteScreenshotAtEnd(const ScreenshotTarget& target, const std::string& ask
   return false;
 }
 
+// What one seed's run left, for the summary and the exit code of the whole run.
+struct SeedRun {
+  int code = 0;
+  uint64_t kept = 0, failed = 0;
+  bool endedByFailedSave = false;
+  bool shortOfCount = false;  // kept fewer than --count asked for, with no person asking it to end
+  bool endsTheRange = false;  // a person's request, a failed save or the terminate service ended it
+  bool ran = true;            // false: there was no face to run it with
+};
+
+// A person asked to end it (Ctrl+C, a signal, a closed pipe, the window closed), as opposed to the count, the
+// script or a failed save, which end a run the same way.
+bool PersonEnded(const pc::Machine& machine) {
+  return machine.QuitRequested() && !machine.countReached() && machine.scriptEnd() == pc::ScriptEnd::kNone &&
+         !machine.endedByFailedSave();
+}
+
+// One seed's run on a machine of its own, exactly as a run of that seed alone; the screenshot at the end of the
+// last one, or of the one that ends the range.
+SeedRun RunSeed(const Program& program, const Settings& settings, const std::optional<pc::ButtonScript>& script,
+                uint32_t seed, bool last, const std::optional<ScreenshotTarget>& screenshot, Front& front) {
+  SeedRun run;
+  std::string reason;
+  std::unique_ptr<pc::Face> face = front.MakeFace(program, settings, seed, &reason);
+  if (!face) {
+    front.Problem(reason);
+    return {.code = 2, .endsTheRange = true, .ran = false};
+  }
+  pc::Machine machine(MachineFor(program, settings, script, seed, front), std::move(face));
+  FinePictures finePictures(program, settings, seed, front, machine);
+  front.Started(machine, seed);
+  const pc::RunEnd end = pc::RunOnMachine(machine, program.entry);
+  front.Ended();
+  ReportScriptEnd(machine, front);
+  run.code = end.code;
+  run.kept = machine.keptFiles();
+  run.failed = machine.failedSaves();
+  run.endedByFailedSave = machine.endedByFailedSave();
+  run.endsTheRange = end.terminated || PersonEnded(machine) || machine.endedByFailedSave();
+  if (!end.terminated && screenshot && (last || run.endsTheRange) &&
+      !WriteScreenshotAtEnd(*screenshot, *settings.screenshot, machine, front)) {
+    run.code = 1;
+  }
+  // Every picture kept is safe by now; the ones that are not were each named on a line of their own.
+  if ((run.failed > 0 || finePictures.failed() > 0) && run.code == 0) run.code = 1;
+  // A script or count that kept fewer than asked for is a batch that did not do its work.
+  run.shortOfCount = settings.count && run.kept < *settings.count && !PersonEnded(machine);
+  if (run.shortOfCount && run.code == 0) run.code = 1;
+  return run;
+}
+
 }  // namespace
 
 int RunProgram(const Program& program, Settings settings, Front& front) {
   std::optional<ScreenshotTarget> screenshot;
   if (!CheckPaths(program, settings, front, &screenshot)) return 2;
-  const uint32_t seed = ChooseSeed(settings);
-  std::string reason;
-  std::unique_ptr<pc::Face> face = front.MakeFace(program, settings, seed, &reason);
-  if (!face) {
-    front.Problem(reason);
-    return 2;
+  // A first run without a script or a count keeps a picture, and says where, rather than none.
+  if (settings.headless && !settings.buttons && !settings.count) {
+    settings.count = 1;
+    settings.tellSaved = !settings.quiet;
   }
-  pc::Machine machine(MachineFor(program, settings, seed, front), std::move(face));
-  FinePictures finePictures(program, settings, seed, front, machine);
-  front.Started(machine, seed);
+  const SeedSpans seeds = ChooseSeeds(settings);
+  const uint64_t seedCount = SeedCount(seeds);
+  const std::optional<pc::ButtonScript> script = ScriptFor(program, settings);
+  int code = 0;
+  uint64_t done = 0;
+  bool anyRan = false;
+  RunSummary summary;
+  if (settings.count) summary.count = *settings.count * seedCount;
+  bool shortOfCount = false;
   const auto started = std::chrono::steady_clock::now();
-  const pc::RunEnd end = pc::RunOnMachine(machine, program.entry);
+  ForEachSeed(seeds, [&](uint32_t seed) {
+    const SeedRun run = RunSeed(program, settings, script, seed, ++done == seedCount, screenshot, front);
+    if (code == 0) code = run.code;
+    anyRan = anyRan || run.ran;
+    summary.saved += run.kept;
+    summary.failed += run.failed;
+    summary.endedByFailedSave = summary.endedByFailedSave || run.endedByFailedSave;
+    shortOfCount = shortOfCount || run.shortOfCount;
+    return !run.endsTheRange;
+  });
+  if (!anyRan) return code;
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-  front.Ended();
-  ReportScriptEnd(machine, front);
-  int code = end.code;
-  if (!end.terminated && screenshot && !WriteScreenshotAtEnd(*screenshot, *settings.screenshot, machine, front)) {
-    code = 1;
-  }
-  // Every picture kept is safe by now; the ones that are not were each named on a line of their own.
-  if ((machine.failedSaves() > 0 || finePictures.failed() > 0) && code == 0) code = 1;
-  if (settings.headless) {
-    const RunSummary summary{machine.keptFiles(), machine.failedSaves(), settings.count, took.count(),
-                             machine.endedByFailedSave()};
-    front.Summary(SummaryLine(summary), settings.verbose || summary.failed > 0);
+  summary.seconds = took.count();
+  const bool must = settings.verbose || summary.failed > 0 || shortOfCount;
+  // A run that says where its one picture went has said it all, unless it failed.
+  if ((settings.headless && !settings.tellSaved && !settings.quiet) || must) {
+    front.Summary(SummaryLine(summary), must);
   }
   return code;
 }

@@ -42,16 +42,17 @@ class Front {
                                 const toolkit::FineRowFunction& row) {
     (void)keptName, (void)width, (void)height, (void)row;
   }
-  // The line that sums a headless run up, at its very end; shown on a terminal, and always when must.
+  // The line that sums the run up, over all its seeds, at its very end: every headless run's, and a window's
+  // when must; shown on a terminal, and always when must.
   virtual void Summary(const std::string& line, bool must) {
     (void)line;
     (void)must;
   }
 };
 
-// Runs the program with the settings and returns the process's exit code: 2 for a setting found unfit
-// before anything is drawn, else the program's own, or 1 when a picture or the screenshot could not be
-// written.
+// Runs the program with the settings, once for each seed of a range, and returns the process's exit code: 2
+// for a setting found unfit before anything is drawn, else the program's own, or 1 when a picture or the
+// screenshot could not be written or a seed's script kept fewer pictures than --count asked for.
 int RunProgram(const Program& program, Settings settings, Front& front);
 
 }  // namespace shell

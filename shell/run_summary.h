@@ -11,7 +11,7 @@ namespace shell {
 struct RunSummary {
   uint64_t saved = 0;
   uint64_t failed = 0;                // pictures that could not be saved
-  std::optional<uint32_t> count;      // the pictures asked for with --count
+  std::optional<uint64_t> count;      // the pictures asked for with --count, over every seed of the run
   double seconds = 0;
   bool endedByFailedSave = false;     // the first that could not be saved ended the run
 };

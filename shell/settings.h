@@ -11,6 +11,7 @@
 #include "pc/dos/picture_output.h"
 #include "pc/mouse/button_script.h"
 #include "pc/text/name_template.h"
+#include "shell/seed_spans.h"
 
 namespace shell {
 
@@ -19,6 +20,8 @@ inline constexpr uint32_t kDefaultRowsPerSecond = 160;  // a full screen in thre
 struct Settings {
   bool headless = false;
   std::optional<uint32_t> seed;
+  // --seeds or --seed-list: the same run for each of these seeds in turn; empty for a run of one seed.
+  SeedSpans seeds;
   std::optional<pc::ButtonScript> buttons;
   // Keep this many pictures and end; without a script, the program's own script for it steers.
   std::optional<uint32_t> count;
@@ -30,6 +33,10 @@ struct Settings {
   pc::PictureFormat format = pc::PictureFormat::kBmp;
   std::optional<pc::NameTemplate> names;
   bool verbose = false;
+  // No adapter line on standard output, no status line on standard error.
+  bool quiet = false;
+  // Not an option's: the run sets it when it keeps the one picture of a run that asked for none, to say where.
+  bool tellSaved = false;
   // Headless, a picture that cannot be saved does not end the run.
   bool keepGoing = false;
   uint16_t granularityKiB = 64;

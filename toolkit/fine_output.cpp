@@ -13,7 +13,11 @@ int32_t FineScale(FineTarget target) {
 
 void WriteFinePicture(FineTarget target, int32_t width, int32_t height, const FineRowFunction& row) {
   if (FineScale(target) == 0) return;
-  if (target == FineTarget::kScreen) return fineOutput.screen(toolkitState.picturesShown, width, height, row);
+  if (target == FineTarget::kScreen) {
+    const bool keptOnScreen = toolkitState.keptShown != 0 && toolkitState.keptShown == toolkitState.picturesShown;
+    return fineOutput.screen(toolkitState.picturesShown, keptOnScreen ? toolkitState.keptFileName : "", width,
+                             height, row);
+  }
   if (!toolkitState.picture.fileName.empty()) fineOutput.kept(toolkitState.picture.fileName, width, height, row);
 }
 

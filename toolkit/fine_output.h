@@ -21,9 +21,12 @@ struct FineOutput {
   // For the kept pictures (--scale) and for the screen's (the window's key); 0 or 1: none.
   int32_t keptScale = 1, screenScale = 0;
   // Writes a width x height picture from its rows. kept: named after the kept picture's DOS name (e.g.
-  // "MEGABCDE.BMP"); screen: after the number of the picture on the screen in the run, from 1.
+  // "MEGABCDE.BMP"); screen: after the number of the picture on the screen in the run, from 1, and the DOS
+  // name of the picture kept last when that is the one on the screen (else empty).
   std::function<void(std::string_view keptName, int32_t width, int32_t height, const FineRowFunction& row)> kept;
-  std::function<void(int32_t number, int32_t width, int32_t height, const FineRowFunction& row)> screen;
+  std::function<void(int32_t number, std::string_view keptName, int32_t width, int32_t height,
+                     const FineRowFunction& row)>
+      screen;
 };
 
 // Set by the host; unlike the toolkit's state it outlives ResetToolkit, as it belongs to the run, not to the

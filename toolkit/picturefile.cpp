@@ -184,7 +184,11 @@ void ClosePicture() {
     // handle, and its name may be someone else's file by now.
     if (picture.failed && picture.named) dos::DeleteFile(picture.fileName);
   }
-  if (!picture.failed && !picture.fileName.empty() && toolkitState.pictureKept) toolkitState.pictureKept();
+  if (!picture.failed && !picture.fileName.empty()) {
+    toolkitState.keptShown = toolkitState.picturesShown;
+    toolkitState.keptFileName = picture.fileName;
+    if (toolkitState.pictureKept) toolkitState.pictureKept();
+  }
   if (picture.failed) {
     Complain("could not save " + picture.fileName + ": " + picture.reason);
     picture.fileName.clear();
@@ -194,6 +198,7 @@ void ClosePicture() {
 
 void DeleteUnfinishedPicture() {
   if (picture.fileName.empty()) return;
+  if (toolkitState.keptFileName == picture.fileName) toolkitState.keptShown = 0;
   if (picture.suffix > 1) {
     // The suffixed name does not fit a file control block; the plain name belongs to an older picture.
     dos::DeleteFile(picture.fileName);

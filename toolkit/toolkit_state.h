@@ -29,6 +29,10 @@ struct ToolkitState {
   // in the run, from 1, which each program counts as it starts a picture.
   void (*screenPictureAsked)() = nullptr;
   int32_t picturesShown = 0;
+  // The last picture kept whole: its number and DOS name. While picturesShown still is that number, the picture
+  // on the screen is the one kept (a landscape shown finished); 0 once it is deleted again.
+  int32_t keptShown = 0;
+  std::string keptFileName;
 };
 
 extern ToolkitState toolkitState;

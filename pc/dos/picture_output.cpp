@@ -25,14 +25,16 @@ bool IsBmpFileName(std::string_view dosName) {
 std::string HostPictureName(const PictureOutput& output, uint64_t number, std::string_view dosName) {
   const std::string_view stem = dosName.substr(0, dosName.size() - kBmpExtension.size());
   if (!output.names) return std::string(stem).append(PictureExtension(output.format));
-  return output.names
-      ->Expand([&](std::string_view field) -> std::string {
-        if (field == kNumberField.name) return std::to_string(number);
-        if (field == kProgramNameField.name) return std::string(stem);
-        const auto value = output.values.find(field);
-        return value != output.values.end() ? value->second : std::string();
-      })
-      .append(PictureExtension(output.format));
+  std::string name = output.names->Expand([&](std::string_view field) -> std::string {
+    if (field == kNumberField.name) return std::to_string(number);
+    if (field == kProgramNameField.name) return std::string(stem);
+    const auto value = output.values.find(field);
+    return value != output.values.end() ? value->second : std::string();
+  });
+  // A template that ends in the format's own extension, in any case, has it already: "x.png" stays x.png.
+  const std::string_view extension = PictureExtension(output.format);
+  if (name.size() > extension.size() && EndsWithAnyCase(name, extension)) return name;
+  return name.append(extension);
 }
 
 }  // namespace pc

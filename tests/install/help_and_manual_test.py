@@ -41,6 +41,9 @@ def run_example(name, program, text):
     match = re.search(r"^Example:\n  (\S+) (.*)$", text, re.MULTILINE)
     if not check(match and match.group(1) == name, f"{name} --help has no example of its own"):
         return None
+    # A batch of a number of pictures says so with --count, not with the button script that keeps as many.
+    check("--count" in match.group(2).split() and "--buttons" not in match.group(2),
+          f"{name}'s example keeps its pictures with a button script, not with --count")
     with tempfile.TemporaryDirectory(prefix="help_example_") as folder:
         try:
             result = subprocess.run([program, *shlex.split(match.group(2))], cwd=folder, capture_output=True,

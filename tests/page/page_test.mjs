@@ -537,7 +537,7 @@ function nativeFinePicture(program, seed, buttons) {
     execFileSync(path.join(binFolder, program),
                  ['--headless', '--seed', String(seed), '--buttons', buttons, '--scale', '4'],
                  { cwd: folder, stdio: 'ignore', timeout: RUN_LIMIT });
-    const [name, ...more] = fs.readdirSync(folder).filter((file) => file.endsWith('@4x.png'));
+    const [name, ...more] = fs.readdirSync(folder).filter((file) => file.toLowerCase().endsWith('@4x.png'));
     assert.ok(name && more.length === 0, 'one fine picture');
     return { name, bytes: fs.readFileSync(path.join(folder, name)) };
   } finally {

@@ -114,4 +114,38 @@ TEST(HeadlessFace, ShowsTheCountKeptThePaceAndTheTimeLeft) {
             "\r\033[K");
 }
 
+// The faces of a run over many seeds, one a seed, share one tally: the second seed's line counts on from the
+// first's, its pace measured from the range's start.
+TEST(HeadlessFace, CountsOnAcrossTheSeedsOfARange) {
+  using namespace std::chrono_literals;
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  fakeNow = {};
+  pc::HeadlessOptions options{"plasmagen", false, true, out, 4};
+  options.now = FakeClock;
+  options.tally = std::make_shared<pc::HeadlessTally>();
+  options.tally->startedAt = FakeClock();
+  for (const char* seed : {"A", "B"}) {
+    auto face = pc::MakeHeadlessFace(options);
+    for (const char* picture : {"1", "2"}) {
+      const std::string name = std::string("MEG") + seed + picture + ".BMP";
+      fakeNow += 1s;
+      face->FileChanged(FileChange::kCreated, name);
+      face->FileChanged(FileChange::kCompleted, name);
+      face->MouseButtons(false);
+    }
+  }
+  std::fclose(out);
+  const std::string lines(text, size);
+  std::free(text);
+  EXPECT_EQ(lines,
+            "\r\033[Kplasmagen: 1/4 saved, 1.0 a second, 3 s left, last MEGA1.BMP"
+            "\r\033[Kplasmagen: 2/4 saved, 1.0 a second, 2 s left, last MEGA2.BMP"
+            "\r\033[K"
+            "\r\033[Kplasmagen: 3/4 saved, 1.0 a second, 1 s left, last MEGB1.BMP"
+            "\r\033[Kplasmagen: 4/4 saved, 1.0 a second, last MEGB2.BMP"
+            "\r\033[K");
+}
+
 }  // namespace

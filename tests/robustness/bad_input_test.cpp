@@ -91,7 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--name", "{n}{seed"}, "without its '}'"},
         // With the widest number, a suffix and the extension, one byte past a file name's 255.
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--name", std::string(227, 'x') + "{n}"},
-                       "longer than the 255 bytes of a file name"}));
+                       "longer than the 255 bytes of a file name"},
+        // The seeds of a range, as unfit as any other setting.
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--seeds", "9-3"}, "'9-3' ends before it begins"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--seed", "1", "--seeds", "1-2"},
+                       "both choose the seeds"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--seed-list", "{folder}"},
+                       "cannot read the seed list"}));
 
 // --help and --version have nothing to do but write: where that fails, they say so in one line, exit code 1.
 struct UnwritableOutput {

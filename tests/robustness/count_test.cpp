@@ -87,16 +87,57 @@ INSTANTIATE_TEST_SUITE_P(
                               "0*10,1,1,0*480,1,0*10,1,1,0*480,2,0", 2}),
     [](const auto& info) { return info.param.name; });
 
-// A script that runs out before the count is reached ends the run as any used-up script does.
-TEST(CountWithAScript, EndsWhenTheScriptCanKeepNothingMore) {
+// A script that runs out before the count is reached ends the run as any used-up script does, but a batch
+// that kept fewer than it was asked for says so in its summary, wherever its standard error goes, and fails.
+TEST(CountWithAScript, EndsWhenTheScriptCanKeepNothingMoreAndFails) {
   const Kept kept = RunKeeping(PLASMAGEN_PROGRAM, {"--buttons", "0*479,2,0", "--count", "5"});
 
   ASSERT_TRUE(kept.run.ended);
-  EXPECT_EQ(kept.run.exitCode, 0);
-  EXPECT_EQ(kept.run.err,
-            "plasmagen: the button script ran out and its last state keeps no picture; ended as on a request to "
-            "quit\n");
+  EXPECT_EQ(kept.run.exitCode, 1);
+  EXPECT_TRUE(kept.run.err.starts_with(
+      "plasmagen: the button script ran out and its last state keeps no picture; ended as on a request to "
+      "quit\nplasmagen: 1 of 5 pictures saved in "))
+      << kept.run.err;
   EXPECT_EQ(kept.files.size(), 1u);
 }
+
+}  // namespace
+
+namespace {
+
+struct FirstRun {
+  std::string name;
+  std::string program;
+};
+
+std::ostream& operator<<(std::ostream& out, const FirstRun& c) { return out << c.name; }
+
+class FirstRuns : public testing::TestWithParam<FirstRun> {};
+
+// A headless run that asks for no picture keeps the one --count 1 keeps, and says where it went in one line;
+// --quiet says nothing at all, the adapter line on standard output included.
+TEST_P(FirstRuns, KeepWhatCountOneKeepsAndSayWhere) {
+  const std::string program = GetParam().program;
+  const Kept first = RunKeeping(program, {});
+  const Kept quiet = RunKeeping(program, {"--quiet"});
+  const Kept one = RunKeeping(program, {"--count", "1"});
+
+  ASSERT_TRUE(first.run.ended);
+  EXPECT_EQ(first.run.exitCode, 0);
+  ASSERT_EQ(one.files.size(), 1u);
+  EXPECT_EQ(first.files, one.files);
+  EXPECT_TRUE(first.bytes == one.bytes) << "the picture differs from that of --count 1";
+  EXPECT_EQ(first.run.err, std::filesystem::path(program).filename().string() + ": saved " + one.files[0] + "\n");
+  EXPECT_EQ(first.run.out, one.run.out);
+  EXPECT_EQ(quiet.run.exitCode, 0);
+  EXPECT_EQ(quiet.files, one.files);
+  EXPECT_EQ(quiet.run.out, "");
+  EXPECT_EQ(quiet.run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, FirstRuns,
+                         testing::Values(FirstRun{"Plasmagen", PLASMAGEN_PROGRAM}, FirstRun{"Landgen", LANDGEN_PROGRAM},
+                                         FirstRun{"Scenegen", SCENEGEN_PROGRAM}, FirstRun{"Tilegen", TILEGEN_PROGRAM}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_P(FineOffersOfAProgram, AreThePicturesScaleWritesWhenComputedLater) {
   auto files = FilesIn(written.path());
   std::vector<std::string> fineNames;
   for (auto it = files.begin(); it != files.end();) {
-    if (it->first.ends_with("@2x.png")) {
+    if (it->first.ends_with("@2x.PNG")) {
       fineNames.push_back(it->first);
       it = files.erase(it);
     } else {
@@ -116,7 +116,7 @@ TEST_P(FineOffersOfAProgram, AreThePicturesScaleWritesWhenComputedLater) {
   // pictures: they read nothing of the program's.
   c.clearState();
   for (const auto& [keptName, offer] : front.offers) {
-    const std::string fineName = keptName.substr(0, keptName.rfind('.')) + "@2x.png";
+    const std::string fineName = keptName.substr(0, keptName.rfind('.')) + "@2x.PNG";
     SCOPED_TRACE(fineName);
     std::vector<uint8_t> rgba(4 * static_cast<std::size_t>(offer.width) * offer.height);
     shell::FineRowsRgba(offer, 0, offer.height, rgba.data());

@@ -63,6 +63,13 @@ struct Outcome {
   ScratchFolder folder;
 };
 
+// The fine picture's name beside a kept one: its extension in the kept one's case, so capitals beside the
+// programs' own "MEGABCDE.BMP" and small letters beside "land-1.bmp".
+std::string FineName(const std::string& kept, int32_t scale) {
+  const bool capitals = kept.ends_with(".BMP") || kept.ends_with(".PNG");
+  return kept.substr(0, kept.rfind('.')) + "@" + std::to_string(scale) + (capitals ? "x.PNG" : "x.png");
+}
+
 void RunIn(Outcome& run, const std::string& program, const std::vector<std::string>& settings) {
   std::vector<std::string> argv{program, "--headless", "--seed", "11"};
   argv.insert(argv.end(), settings.begin(), settings.end());
@@ -98,7 +105,7 @@ TEST_P(Scales, KeepTheSamePicturesAndAddEachFinerBesideIt) {
   ASSERT_EQ(plain.files.size(), static_cast<std::size_t>(std::stoi(c.count)));
   std::vector<std::string> expected = plain.files;
   for (const std::string& name : plain.files) {
-    expected.push_back(name.substr(0, name.rfind('.')) + "@" + std::to_string(c.scale) + "x.png");
+    expected.push_back(FineName(name, c.scale));
   }
   std::sort(expected.begin(), expected.end());
   ASSERT_EQ(fine.files, expected);
@@ -109,8 +116,7 @@ TEST_P(Scales, KeepTheSamePicturesAndAddEachFinerBesideIt) {
     const Picture kept = DecodeBmp(bytes);
     ASSERT_EQ(kept.width, c.width);
     ASSERT_EQ(kept.height, c.height);
-    const Picture finer =
-        DecodePng(fine.folder.path() / (name.substr(0, name.rfind('.')) + "@" + std::to_string(c.scale) + "x.png"));
+    const Picture finer = DecodePng(fine.folder.path() / FineName(name, c.scale));
     ASSERT_EQ(finer.width, c.scale * c.width) << name;
     ASSERT_EQ(finer.height, c.scale * c.height) << name;
     int64_t differing = 0;
@@ -159,13 +165,13 @@ TEST(Scale, ATakenNameGetsASuffix) {
   ASSERT_EQ(first.files.size(), 1u);
   const std::string stem = first.files[0].substr(0, first.files[0].rfind('.'));
   Outcome second;
-  std::FILE* taken = std::fopen((second.folder.path() / (stem + "@2x.png")).c_str(), "w");
+  std::FILE* taken = std::fopen((second.folder.path() / (stem + "@2x.PNG")).c_str(), "w");
   std::fputs("mine", taken);
   std::fclose(taken);
   RunIn(second, TILEGEN_PROGRAM, {"--count", "1", "--scale", "2"});
   EXPECT_EQ(second.run.exitCode, 0) << second.run.err;
-  EXPECT_EQ(ReadFile(second.folder.path() / (stem + "@2x.png")), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
-  EXPECT_EQ(DecodePng(second.folder.path() / (stem + "@2x-2.png")).width, 128);
+  EXPECT_EQ(ReadFile(second.folder.path() / (stem + "@2x.PNG")), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+  EXPECT_EQ(DecodePng(second.folder.path() / (stem + "@2x-2.PNG")).width, 128);
 }
 
 }  // namespace
@@ -206,7 +212,7 @@ TEST_P(NamedScales, FollowTheKeptPicturesNames) {
   ASSERT_EQ(fine.run.exitCode, 0) << fine.run.err;
   ASSERT_EQ(plain.files, c.kept);
   std::vector<std::string> expected = c.kept;
-  for (const std::string& name : c.kept) expected.push_back(name.substr(0, name.rfind('.')) + "@2x.png");
+  for (const std::string& name : c.kept) expected.push_back(FineName(name, 2));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(fine.files, expected);
   for (const std::string& name : c.kept) {
@@ -221,21 +227,27 @@ INSTANTIATE_TEST_SUITE_P(
                               {"--count", "2", "--format", "png", "--name", "plasma-{seed}-{n:03}"},
                               {"plasma-11-001.PNG", "plasma-11-002.PNG"}},
                     NamedCase{"Landgen", LANDGEN_PROGRAM, {"--count", "2", "--name", "land-{n}"},
-                              {"land-1.BMP", "land-2.BMP"}}),
+                              {"land-1.BMP", "land-2.BMP"}},
+                    NamedCase{"LandgenInSmallLetters", LANDGEN_PROGRAM, {"--count", "2", "--name", "land-{n}.bmp"},
+                              {"land-1.bmp", "land-2.bmp"}}),
     [](const testing::TestParamInfo<NamedCase>& info) { return info.param.name; });
 
 }  // namespace
 
 namespace {
 
-// --verbose tells each fine picture saved, as it tells each picture.
+// --verbose tells each fine picture saved, as it tells each picture; so does a first run, which asks for no
+// picture and says where the one it keeps went.
 TEST(Scale, VerboseTellsEachFinePicture) {
-  Outcome run;
-  RunIn(run, TILEGEN_PROGRAM, {"--count", "1", "--scale", "3", "--verbose"});
-  ASSERT_EQ(run.run.exitCode, 0) << run.run.err;
-  ASSERT_EQ(run.files.size(), 2u);
-  EXPECT_NE(run.run.err.find("tilegen: saved " + run.files[1] + "\n"), std::string::npos) << run.run.err;
-  EXPECT_NE(run.run.err.find("tilegen: saved " + run.files[0] + "\n"), std::string::npos) << run.run.err;
+  for (const auto& settings : {std::vector<std::string>{"--count", "1", "--scale", "3", "--verbose"},
+                               std::vector<std::string>{"--scale", "3"}}) {
+    Outcome run;
+    RunIn(run, TILEGEN_PROGRAM, settings);
+    ASSERT_EQ(run.run.exitCode, 0) << run.run.err;
+    ASSERT_EQ(run.files.size(), 2u);
+    EXPECT_NE(run.run.err.find("tilegen: saved " + run.files[1] + "\n"), std::string::npos) << run.run.err;
+    EXPECT_NE(run.run.err.find("tilegen: saved " + run.files[0] + "\n"), std::string::npos) << run.run.err;
+  }
 }
 
 }  // namespace

@@ -375,7 +375,7 @@ TEST(MountedDiskFinePicture, ThatDoesNotFitLeavesNothingAndTheRunGoesOn) {
   ASSERT_NE(run.exitCode, kMountFailed) << run.err;
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, plain.out);
-  EXPECT_EQ(run.err, "plasmagen: could not save MEGQVHLH@8x.png: the disk is full\n");
+  EXPECT_EQ(run.err, "plasmagen: could not save MEGQVHLH@8x.PNG: the disk is full\n");
   EXPECT_EQ(FolderEntries(keep.path()), std::vector<std::string>{"MEGQVHLH.BMP"});
   EXPECT_EQ(ReadFile(keep.path() / "MEGQVHLH.BMP"), ReadFile(plainWork.path() / "MEGQVHLH.BMP"));
 }

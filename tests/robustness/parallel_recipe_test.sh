@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The README's recipe for many machines, run on this one: GNU parallel shards a data set by seed, with ':' as
-# its one "machine" (the local one, without ssh), and --name with {seed} keeps the shards' names apart. Each
-# shard must be exactly the run of its seed alone, and no name may clash.
+# The README's recipe for many machines, run on this one: GNU parallel shards a data set into ranges of seeds,
+# with ':' as its one "machine" (the local one, without ssh), and --name with {seed} keeps the seeds' names
+# apart. Each seed of a range must be exactly the run of that seed alone, and no name may clash.
 # usage: parallel_recipe_test.sh BIN_DIR
 set -euo pipefail
 
@@ -13,13 +13,17 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export PATH="$bin_dir:$PATH"
-seeds=4 pictures=5
+seeds=6 pictures=5 range=2
 
 # As in the README, with a smaller data set and the local machine for the list of machines.
 mkdir "$scratch/data"
-seq 1 "$seeds" | parallel --will-cite --sshlogin : --jobs 100% \
-  plasmagen --headless --seed {} --buttons "'2*$pictures,3'" --format png \
-  --name "'plasma-{seed}-{n:04}'" --pictures "$scratch/data" >/dev/null
+seq 1 "$range" "$seeds" | awk -v size="$range" '{ print $1 "-" $1 + size - 1 }' |
+  parallel --will-cite --sshlogin : --jobs 100% \
+    plasmagen --headless --seeds {} --count "$pictures" --format png \
+    --name "'plasma-{seed}-{n:04}'" --pictures "$scratch/data" --quiet >"$scratch/out"
+if [ -s "$scratch/out" ]; then
+  echo "--quiet left standard output:"; cat "$scratch/out"; exit 1
+fi
 
 count=$(find "$scratch/data" -type f | wc -l)
 if [ "$count" -ne $((seeds * pictures)) ]; then
@@ -36,4 +40,4 @@ for seed in $(seq 1 "$seeds"); do
     fi
   done
 done
-echo "$seeds shards of $pictures pictures, each the run of its seed alone"
+echo "$((seeds / range)) ranges of $range seeds of $pictures pictures, each seed's the run of that seed alone"

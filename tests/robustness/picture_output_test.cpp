@@ -148,7 +148,7 @@ TEST_P(NamedPictures, AreTheSamePicturesInTheSameOrderWhateverTheirNames) {
     ASSERT_TRUE(run.files.contains(c.expected[i])) << c.expected[i];
     const auto& bytes = run.files.at(c.expected[i]);
     const auto& original = plain.files.at(plainOrder[i]);
-    if (c.expected[i].ends_with(".PNG")) {
+    if (c.options.size() >= 2 && c.options[0] == "--format" && c.options[1] == "png") {
       ExpectSamePixels(original, bytes, c.expected[i]);
     } else {
       EXPECT_EQ(bytes, original) << c.expected[i] << " is not the picture saved " << i + 1 << "th";
@@ -174,7 +174,14 @@ INSTANTIATE_TEST_SUITE_P(
         NamedRun{"ATakenPngName", {"--format", "png"}, {"MEGAFNVB.PNG"},
                  {"MEGQVHLH.PNG", "MEGAFNVB-2.PNG", "MEGGNOIN.PNG"}},
         NamedRun{"TheBmpOfTheSameNameStays", {"--format", "png"}, {"MEGQVHLH.BMP"},
-                 {"MEGQVHLH.PNG", "MEGAFNVB.PNG", "MEGGNOIN.PNG"}}),
+                 {"MEGQVHLH.PNG", "MEGAFNVB.PNG", "MEGGNOIN.PNG"}},
+        // A template that ends in the format's own extension, in any case, gets no second one; its suffixes
+        // go before it. Another format's extension is only text.
+        NamedRun{"ItsOwnExtensionInLowerCase", {"--format", "png", "--name", "p-{n}.png"}, {"p-2.png"},
+                 {"p-1.png", "p-2-2.png", "p-3.png"}},
+        NamedRun{"ItsOwnExtensionInMixedCase", {"--name", "p-{n}.Bmp"}, {}, {"p-1.Bmp", "p-2.Bmp", "p-3.Bmp"}},
+        NamedRun{"AnotherFormatsExtension", {"--format", "png", "--name", "p-{n}.bmp"}, {},
+                 {"p-1.bmp.PNG", "p-2.bmp.PNG", "p-3.bmp.PNG"}}),
     [](const auto& info) { return info.param.name; });
 
 // A name taken while the picture is on its way to it (after the program closed it, before it is named) sends

@@ -65,16 +65,17 @@ TEST_P(UsedUpScripts, EndThroughTheProgramsOwnEndingWithOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UsedUpScripts,
     testing::Values(
-        // Without a script: as a script of 0, one picture drawn, nothing kept.
-        UsedUpScript{"PlasmagenWithoutAScript", PLASMAGEN_PROGRAM, {}, kNothingKept, ""},
-        UsedUpScript{"ScenegenWithoutAScript", SCENEGEN_PROGRAM, {}, kNothingKept, ""},
+        // A script of 0: one picture drawn, nothing kept.
+        UsedUpScript{"PlasmagenScriptOfZero", PLASMAGEN_PROGRAM, {"--buttons", "0"}, kNothingKept, ""},
+        UsedUpScript{"ScenegenScriptOfZero", SCENEGEN_PROGRAM, {"--buttons", "0"}, kNothingKept, ""},
         UsedUpScript{"PlasmagenSevenForEver", PLASMAGEN_PROGRAM, {"--buttons", "7"}, kNothingKept, ""},
         UsedUpScript{"PlasmagenOneSavedThenNone", PLASMAGEN_PROGRAM, {"--buttons", "0*479,2,0"}, kNothingKept, "MEG"},
         // A group that ends the script: its last state is the one repeated.
         UsedUpScript{"PlasmagenGroupsThenNone", PLASMAGEN_PROGRAM, {"--buttons", "((0*479,2)*1,(0))"}, kNothingKept,
                      "MEG"},
         UsedUpScript{"LandgenGroupedRows", LANDGEN_PROGRAM, {"--buttons", "(0*48)*10"}, kWaiting, "PIC2"},
-        UsedUpScript{"PlasmagenAtGranularityZero", PLASMAGEN_PROGRAM, {"--granularity", "0"}, kNothingKept, ""},
+        UsedUpScript{"PlasmagenAtGranularityZero", PLASMAGEN_PROGRAM, {"--granularity", "0", "--buttons", "0"}, kNothingKept,
+                     ""},
         // The landscape finished under the script is kept; then landgen waits for a button.
         UsedUpScript{"LandgenAfterAFinishedLandscape", LANDGEN_PROGRAM, {"--buttons", "0"}, kWaiting, "PIC2"},
         // Right ends landgen, which then waits in text mode for a release that never comes.

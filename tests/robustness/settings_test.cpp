@@ -79,7 +79,66 @@ INSTANTIATE_TEST_SUITE_P(
                     BadSettings{{"--name", ".{n}"}, "hidden files"},
                     BadSettings{{"--name", "a\tb"}, "'a\\x09b'"},
                     BadSettings{{"--name", "a\x01" "b{n}"}, "control character"},
-                    BadSettings{{"--name", "{n}", "--name", "{seed}"}, "--name is given more than once"}));
+                    BadSettings{{"--name", "{n}", "--name", "{seed}"}, "--name is given more than once"},
+                    BadSettings{{"--seeds", "9-3"}, "'9-3' ends before it begins"},
+                    BadSettings{{"--seeds", "5"}, "a range FIRST-LAST of seeds from 0 to 4294967295"},
+                    BadSettings{{"--seeds", "1-"}, "not '1-'"},
+                    BadSettings{{"--seeds=-1-2"}, "not '-1-2'"},
+                    BadSettings{{"--seeds", "1-4294967296"}, "not '1-4294967296'"},
+                    BadSettings{{"--seeds", "1-2-3"}, "not '1-2-3'"},
+                    BadSettings{{"--seed", "1", "--seeds", "1-2"}, "--seeds and --seed both choose the seeds"},
+                    BadSettings{{"--seeds", "1-2", "--seed", "1"}, "--seed and --seeds or --seed-list both choose"},
+                    BadSettings{{"--seeds", "1-2", "--seed-list", "/dev/null"}, "--seed-list and --seeds or"},
+                    BadSettings{{"--seed-list", "/no/such/list"}, "cannot read the seed list '/no/such/list': No such"},
+                    BadSettings{{"--seed-list", "/"}, "cannot read the seed list '/': Is a directory"},
+                    BadSettings{{"--seed-list", "/dev/null"}, "the seed list '/dev/null': it holds no seed"}));
+
+struct SeedListCase {
+  std::string_view text;
+  std::vector<std::pair<uint32_t, uint32_t>> spans;  // empty: refused with
+  std::string_view reason;
+};
+
+// A list is its seeds in its order, seeds that follow one another run together, and a line that is not a
+// seed alone is refused by its number.
+TEST(SeedLists, AreTheirSeedsInOrderOrTheLineThatIsNone) {
+  const SeedListCase cases[] = {
+      {"1\n2\n3\n", {{1, 3}}, ""},
+      {"1\n2\n3", {{1, 3}}, ""},
+      {"7\n3\n4\n3\n", {{7, 7}, {3, 4}, {3, 3}}, ""},
+      {"4294967294\n4294967295\n0\n", {{4294967294u, 4294967295u}, {0, 0}}, ""},
+      {"1\n\n2\n", {}, "line 2 holds no seed"},
+      {"1\r\n", {}, "line 1 holds no seed (a whole number from 0 to 4294967295 alone on its line): '1\\x0D'"},
+      {" 1\n", {}, "line 1 holds no seed"},
+      {"1\n2\n4294967296\n", {}, "line 3 holds no seed"},
+      {"", {}, "it holds no seed"},
+  };
+  for (const SeedListCase& c : cases) {
+    const auto parsed = shell::ParseSeedList(c.text);
+    if (c.spans.empty()) {
+      ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.text;
+      EXPECT_NE(std::get<std::string>(parsed).find(c.reason), std::string::npos) << std::get<std::string>(parsed);
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<shell::SeedSpans>(parsed)) << std::get<std::string>(parsed);
+    std::vector<std::pair<uint32_t, uint32_t>> spans;
+    for (const auto& span : std::get<shell::SeedSpans>(parsed)) spans.emplace_back(span.first, span.last);
+    EXPECT_EQ(spans, c.spans) << c.text;
+  }
+}
+
+// A range up to the last seed ends after it, and the seeds are counted in 64 bits.
+TEST(SeedRanges, EndAtTheLastSeedAndCountPastThirtyTwoBits) {
+  const auto parsed = shell::ParseSettings({"--seeds", "4294967293-4294967295"});
+  ASSERT_TRUE(std::holds_alternative<shell::Settings>(parsed)) << std::get<std::string>(parsed);
+  std::vector<uint32_t> seeds;
+  shell::ForEachSeed(std::get<shell::Settings>(parsed).seeds, [&](uint32_t seed) {
+    seeds.push_back(seed);
+    return true;
+  });
+  EXPECT_EQ(seeds, (std::vector<uint32_t>{4294967293u, 4294967294u, 4294967295u}));
+  EXPECT_EQ(shell::SeedCount({{0, 4294967295u}}), 4294967296u);
+}
 
 TEST(AcceptedSettings, TakeBothValueFormsAndTheExtremes) {
   const auto parsed = shell::ParseSettings({"--headless", "--seed=4294967295", "--granularity", "65535",

@@ -101,13 +101,15 @@ for _ in $(seq 300); do
 done
 [ "$state" = idle ] || { echo "the node is '$state', not idle, after 30 s"; show_logs; exit 1; }
 
-# The README's job script, with a smaller array and batch and the scratch folder for the data set's.
+# The README's job script, with a smaller array (two tasks of two seeds each), batch and the scratch folder for
+# the data set's.
 job=$(awk '/^### Slurm/ { inside = 1; next } inside && /^#/ { exit } inside && /^    / { print substr($0, 5) }' \
   "$readme")
 [ -n "$job" ] || { echo "$readme has no job script under '### Slurm'"; exit 1; }
 mkdir "$scratch/data"
 edited=$job
-for change in "s|--array=1-1000|--array=1-$seeds|" "s|2\*1000,3|2*$pictures,3|" "s|/data/plasma|$scratch/data|"; do
+for change in "s|--array=0-99|--array=0-$((seeds / 2 - 1))|" "s|\* 10 + 1|* 2 + 1|" "s|first + 9|first + 1|" \
+              "s|--count 1000|--count $pictures|" "s|/data/plasma|$scratch/data|"; do
   before=$edited
   edited=$(sed "$change" <<<"$edited")
   [ "$edited" != "$before" ] || { echo "the README's job script has changed: '$change' finds nothing in it"; exit 1; }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The window's S key under Xvfb: it writes the picture on the screen 4 times finer, as a PNG named from the
-program, the seed and the picture's number, beside the program's files, and changes nothing the program does:
+program, the seed and the picture's number (or after the kept picture on the screen), beside the program's files, and changes nothing the program does:
 plasmagen's picture kept after it is the very file that the headless run keeps for the same seed. scenegen's
 picture is written once it is whole on the screen, landgen's and tilegen's (the tile alone) at once, and
 --scale sets the key's scale.
@@ -9,6 +9,7 @@ usage: xvfb_fine_key_test.py PATH/TO/plasmagen PATH/TO/scenegen PATH/TO/landgen 
 """
 import glob
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -87,14 +88,20 @@ def key_at_scale(program, folder, environment, scale, size):
         window = xdotool(environment, "search", "--sync", "--onlyvisible", "--name",
                          f"^{name} .* seed {SEED}$").split()[0]
         xdotool(environment, "key", "--window", window, "s")
+        # A landscape already finished and kept when the key is seen is the one named after it, which --scale
+        # wrote; the line at the end says which it was.
+        patterns = [f"{name}-{SEED}-*@{scale}x.png"] + ([f"PIC2*@{scale}x.PNG"] if name == "landgen" else [])
         wait_for(f"{name}'s fine picture of the screen",
-                 lambda: glob.glob(os.path.join(folder, f"{name}-{SEED}-*@{scale}x.png")), 30)
+                 lambda: any(glob.glob(os.path.join(folder, pattern)) for pattern in patterns), 30)
         xdotool(environment, "key", "--window", window, "q")
-        end_run(run, name)
+        output = end_run(run, name)
+        said = re.findall(r"the picture on the screen is in (\S+)", output)
+        if len(said) != 1 or png_size(os.path.join(folder, said[0])) != size:
+            fail(f"{name} said {said} of the screen's picture, not one whole {size[0]} x {size[1]} PNG:\n{output}")
         # landgen keeps the landscape it had finished when the key quit it, and its fine picture beside it.
         written = glob.glob(os.path.join(folder, f"{name}-*"))
-        if len(written) != 1 or png_size(written[0]) != size:
-            fail(f"{name} left {written}, not one whole {size[0]} x {size[1]} PNG")
+        if len(written) > 1 or (written and os.path.basename(written[0]) != said[0]):
+            fail(f"{name} left {written} beside {said[0]}")
     finally:
         if run.poll() is None:
             run.kill()

@@ -17,12 +17,12 @@ constexpr double kPaceAfterSeconds = 0.5;
 
 class HeadlessFace final : public Face {
  public:
-  explicit HeadlessFace(HeadlessOptions options) : options_(std::move(options)) {}
+  explicit HeadlessFace(HeadlessOptions options) : options_(std::move(options)), tally_(*options_.tally) {}
   ~HeadlessFace() override { ProgramEnded(); }
 
   void RowStored() override {
     if (++rowsOfPicture_ == kRowsOfAPicture) {
-      ++drawn_;
+      ++tally_.drawn;
       rowsOfPicture_ = 0;
     }
     if (++rows_ % kRowsBetweenClockLooks == 0) ShowStatus();
@@ -59,7 +59,7 @@ class HeadlessFace final : public Face {
                                        static_cast<int>(name.size()), name.data());
   }
 
-  void SaveFailed(std::string_view) override { ++failed_; }
+  void SaveFailed(std::string_view) override { ++tally_.failed; }
 
   // The status line is cleared, and shown anew below the program's line at the next chance.
   void BeforeErrorOutput() override { ClearStatus(); }
@@ -73,14 +73,16 @@ class HeadlessFace final : public Face {
   // A completed picture that the program has gone on from without deleting is saved.
   void Settle() {
     if (completed_.empty()) return;
-    ++saved_;
+    ++tally_.saved;
     if (savedBeforeDrawn_ > 0) {
       --savedBeforeDrawn_;
-      ++drawn_;
+      ++tally_.drawn;
     }
-    last_ = completed_;
+    tally_.last = completed_;
     completed_.clear();
-    if (options_.verbose) std::fprintf(options_.out, "%s: saved %s\n", options_.program.c_str(), last_.c_str());
+    if (options_.verbose || options_.tellSaved) {
+      std::fprintf(options_.out, "%s: saved %s\n", options_.program.c_str(), tally_.last.c_str());
+    }
     ShowStatus();
   }
 
@@ -95,23 +97,26 @@ class HeadlessFace final : public Face {
     const auto now = options_.now();
     if (shown_ && now - shownAt_ < kStatusInterval) return;
     std::string line = options_.program + ": ";
+    const uint64_t saved = tally_.saved;
     if (options_.count) {
-      line += std::to_string(saved_) + "/" + std::to_string(*options_.count) + " saved";
+      line += std::to_string(saved) + "/" + std::to_string(*options_.count) + " saved";
     } else {
-      line += std::to_string(drawn_) + (drawn_ == 1 ? " picture" : " pictures") + " drawn, " +
-              std::to_string(saved_) + " saved";
+      line += std::to_string(tally_.drawn) + (tally_.drawn == 1 ? " picture" : " pictures") + " drawn, " +
+              std::to_string(saved) + " saved";
     }
-    if (failed_ > 0) line += ", " + std::to_string(failed_) + " not saved";
+    if (tally_.failed > 0) line += ", " + std::to_string(tally_.failed) + " not saved";
     // The pace of the saves so far, and what it leaves to wait for, once it says more than the first save's.
-    const double seconds = std::chrono::duration<double>(now - startedAt_).count();
-    if (saved_ > 0 && seconds >= kPaceAfterSeconds) {
-      const double pace = saved_ / seconds;
+    const double seconds = std::chrono::duration<double>(now - tally_.startedAt).count();
+    if (saved > 0 && seconds >= kPaceAfterSeconds) {
+      const double pace = static_cast<double>(saved) / seconds;
       char text[32];
       std::snprintf(text, sizeof text, pace < 10 ? "%.1f" : "%.0f", pace);
       line += std::string(", ") + text + " a second";
-      if (options_.count && *options_.count > saved_) line += ", " + TimeLeft((*options_.count - saved_) / pace) + " left";
+      if (options_.count && *options_.count > saved) {
+        line += ", " + TimeLeft(static_cast<double>(*options_.count - saved) / pace) + " left";
+      }
     }
-    if (!last_.empty()) line += ", last " + last_;
+    if (!tally_.last.empty()) line += ", last " + tally_.last;
     std::fprintf(options_.out, "\r\033[K%s", line.c_str());
     std::fflush(options_.out);
     shown_ = true;
@@ -126,15 +131,11 @@ class HeadlessFace final : public Face {
   }
 
   HeadlessOptions options_;
+  HeadlessTally& tally_;  // the options' own
   unsigned rows_ = 0;
   unsigned rowsOfPicture_ = 0;  // of the picture on screen, as far as rows tell
-  unsigned drawn_ = 0;
   unsigned savedBeforeDrawn_ = 0;  // files created while their picture was on screen in part, not yet heard saved
-  uint64_t saved_ = 0;
-  uint64_t failed_ = 0;
-  const std::chrono::steady_clock::time_point startedAt_ = options_.now();
   std::string completed_;  // completed, not yet known to be kept
-  std::string last_;
   bool shown_ = false;
   std::chrono::steady_clock::time_point shownAt_;
 };
@@ -142,7 +143,12 @@ class HeadlessFace final : public Face {
 }  // namespace
 
 std::unique_ptr<Face> MakeHeadlessFace(const HeadlessOptions& options) {
-  return std::make_unique<HeadlessFace>(options);
+  HeadlessOptions own = options;
+  if (!own.tally) {
+    own.tally = std::make_shared<HeadlessTally>();
+    own.tally->startedAt = own.now();
+  }
+  return std::make_unique<HeadlessFace>(std::move(own));
 }
 
 }  // namespace pc
