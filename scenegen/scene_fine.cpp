@@ -109,6 +109,7 @@ void PrepareFineTexturePlan(FineTexturePlan& plan, const toolkit::FineWaveTable&
 }  // namespace
 
 FineSceneBank MakeFineSceneBank(const toolkit::SceneParamBank& bank, int32_t scale) {
+  ProgramState& program = Program();
   return {toolkit::RefineWaveTable(program.waveTable, scale), bank, scale};
 }
 
@@ -285,6 +286,7 @@ FineScenePass::FineScenePass(int32_t scale, const toolkit::SceneParamBank& outli
 }
 
 void FineScenePass::RecordRow(int32_t y) {
+  ProgramState& program = Program();
   const auto& live = program.paramBank.P;
   auto same = [&live](const FineSceneBank& fine) { return fine.bank.P == live; };
   auto found = std::find_if(banks_.begin(), banks_.end(), same);

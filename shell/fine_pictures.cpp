@@ -67,24 +67,23 @@ constexpr int32_t kDefaultScreenScale = 4;
 }  // namespace
 
 FinePictures::FinePictures(const Program& program, const Settings& settings, uint32_t seed, Front& front,
-                           pc::Machine& machine)
-    : machine_(machine), folder_(settings.pictures.value_or(".")) {
+                           pc::Machine& machine, toolkit::FineOutput& output)
+    : machine_(machine), output_(output), folder_(settings.pictures.value_or(".")) {
   // Named as the host named the kept picture, which is the program's name unless --name chose another.
   auto hostName = [this](std::string_view keptName) {
     const std::string& name = machine_.LastClosedName();
     return name.empty() ? std::string(keptName) : name;
   };
   if (settings.scale <= 1 && front.OfferedScale() > 1) {
-    toolkit::fineOutput.keptScale = front.OfferedScale();
-    toolkit::fineOutput.kept = [&front, hostName](std::string_view keptName, int32_t width, int32_t height,
-                                                  const toolkit::FineRowFunction& row) {
+    output_.keptScale = front.OfferedScale();
+    output_.kept = [&front, hostName](std::string_view keptName, int32_t width, int32_t height,
+                                      const toolkit::FineRowFunction& row) {
       front.OfferFinePicture(hostName(keptName), width, height, row);
     };
   } else {
-    toolkit::fineOutput.keptScale = settings.scale;
-    toolkit::fineOutput.kept = [this, hostName, scale = settings.scale, verbose = settings.verbose](
-                                   std::string_view keptName, int32_t width, int32_t height,
-                                   const toolkit::FineRowFunction& row) {
+    output_.keptScale = settings.scale;
+    output_.kept = [this, hostName, scale = settings.scale, verbose = settings.verbose](
+                       std::string_view keptName, int32_t width, int32_t height, const toolkit::FineRowFunction& row) {
       if (!Write(FinePictureName(hostName(keptName), scale), width, height, row, verbose ? "saved " : "")) {
         ++failed_;
       }
@@ -93,10 +92,9 @@ FinePictures::FinePictures(const Program& program, const Settings& settings, uin
 #ifdef PICTUREGEN_PNG
   if (settings.headless) return;
   const int32_t screenScale = settings.scale > 1 ? settings.scale : kDefaultScreenScale;
-  toolkit::fineOutput.screenScale = screenScale;
-  toolkit::fineOutput.screen = [this, name = std::string(program.name), seed, screenScale](
-                                   int32_t number, int32_t width, int32_t height,
-                                   const toolkit::FineRowFunction& row) {
+  output_.screenScale = screenScale;
+  output_.screen = [this, name = std::string(program.name), seed, screenScale](
+                       int32_t number, int32_t width, int32_t height, const toolkit::FineRowFunction& row) {
     // The rows own what they read, so the program goes on as they are computed; a second key waits for the first.
     if (screenWritten_.valid()) screenWritten_.wait();
     screenWritten_ = std::async(std::launch::async, [this, fileName = ScreenPictureName(name, seed, number, screenScale),
@@ -110,7 +108,7 @@ FinePictures::FinePictures(const Program& program, const Settings& settings, uin
 }
 
 FinePictures::~FinePictures() {
-  toolkit::fineOutput = toolkit::FineOutput{};
+  output_ = toolkit::FineOutput{};
   if (screenWritten_.valid()) screenWritten_.wait();
 }
 

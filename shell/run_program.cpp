@@ -16,6 +16,7 @@
 #include "shell/fine_pictures.h"
 #include "shell/run_summary.h"
 #include "shell/screenshot.h"
+#include "toolkit/run.h"
 
 namespace shell {
 
@@ -146,7 +147,10 @@ int RunProgram(const Program& program, Settings settings, Front& front) {
     return 2;
   }
   pc::Machine machine(MachineFor(program, settings, seed, front), std::move(face));
-  FinePictures finePictures(program, settings, seed, front, machine);
+  // Everything the program reads and writes, its own for the run, on this thread.
+  toolkit::Run run;
+  const toolkit::RunScope runScope(run);
+  FinePictures finePictures(program, settings, seed, front, machine, run.fineOutput);
   front.Started(machine, seed);
   const auto started = std::chrono::steady_clock::now();
   const pc::RunEnd end = pc::RunOnMachine(machine, program.entry);
