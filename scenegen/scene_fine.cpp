@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "toolkit/fast/row_scratch.h"
 #include "toolkit/fine_grid.h"
 
 namespace scenegen {
@@ -216,7 +217,7 @@ void FineSceneRowPortable(const FineSceneBank& fine, const FineSceneRowInputs& i
   FineSceneRowTerms terms;
   PrepareFineSceneRow(fine, inputs, terms);
   const SceneRow& row = terms.row;
-  static thread_local std::array<int32_t, kPictureWidth * toolkit::kMaxFineScale> lateral;
+  toolkit::RowScratch<int32_t> lateral(static_cast<std::size_t>(width));
   FineLateralsOfRow(K, row.depth, lateral.data());
   std::array<const int32_t*, 8> u1Shape, u4Shape, u6Shape;
   for (int o = 0; o < 8; ++o) {
