@@ -32,15 +32,15 @@ void AllRows(int32_t rows, int32_t rowBytes, const RowOf& rowOf) {
 // A scene's screen pass at a scale, recorded row by row as the run loop records it.
 std::unique_ptr<scenegen::FineScenePass> ScenePassAt(int32_t scale) {
   using namespace scenegen;
-  toolkit::BuildWaveTables(program.waveTable);
-  toolkit::randomSeed = 2024;
-  program.paramBank = {};
-  program.scene = {};
-  toolkit::NewParams(program.paramBank);
-  toolkit::NewParams(program.paramBank);
+  toolkit::BuildWaveTables(Program().waveTable);
+  toolkit::State().randomSeed = 2024;
+  Program().paramBank = {};
+  Program().scene = {};
+  toolkit::NewParams(Program().paramBank);
+  toolkit::NewParams(Program().paramBank);
   BuildHorizonProfile();
-  program.scene.GroundBase = {200, 120, 60};
-  auto pass = std::make_unique<FineScenePass>(scale, program.paramBank, program.scene.GroundBase);
+  Program().scene.GroundBase = {200, 120, 60};
+  auto pass = std::make_unique<FineScenePass>(scale, Program().paramBank, Program().scene.GroundBase);
   for (int32_t y = 0; y < kPictureHeight; ++y) {
     BeginSceneRow(y);
     pass->RecordRow(y);
@@ -87,11 +87,11 @@ BENCHMARK(FineScenePictureOnAllCores)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::
 void FineSceneBankAtAScale(benchmark::State& state, bool planned) {
   using namespace scenegen;
   const auto scale = static_cast<int32_t>(state.range(0));
-  toolkit::BuildWaveTables(program.waveTable);
-  toolkit::randomSeed = 2024;
-  toolkit::NewParams(program.paramBank);
+  toolkit::BuildWaveTables(Program().waveTable);
+  toolkit::State().randomSeed = 2024;
+  toolkit::NewParams(Program().paramBank);
   for (auto _ : state) {
-    const FineSceneBank bank = MakeFineSceneBank(program.paramBank, scale);
+    const FineSceneBank bank = MakeFineSceneBank(Program().paramBank, scale);
     if (planned) benchmark::DoNotOptimize(bank.Plan().lateral.data());
     benchmark::DoNotOptimize(bank.waves.entry.data());
   }
@@ -102,11 +102,11 @@ BENCHMARK_CAPTURE(FineSceneBankAtAScale, planned, true)->Arg(4)->Arg(16)->Unit(b
 // One drawn bank, the same in every run, at a scale.
 landgen::FineLandBank LandBankAt(int32_t scale) {
   using namespace landgen;
-  toolkit::BuildWaveTables(program.waveTable);
-  toolkit::randomSeed = 2718;
-  program.paramBank = {};
-  toolkit::NewParams(program.paramBank);
-  return MakeFineLandBank(program.paramBank, scale);
+  toolkit::BuildWaveTables(Program().waveTable);
+  toolkit::State().randomSeed = 2718;
+  Program().paramBank = {};
+  toolkit::NewParams(Program().paramBank);
+  return MakeFineLandBank(Program().paramBank, scale);
 }
 
 void FineLandPictureOnAllCores(benchmark::State& state) {
@@ -152,9 +152,9 @@ BENCHMARK(FineLandBankAtAScale)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 void FineTileOnAllCores(benchmark::State& state) {
   using namespace tilegen;
   const auto scale = static_cast<int32_t>(state.range(0));
-  toolkit::BuildWaveTables(program.waveTable);
-  toolkit::randomSeed = 7;
-  toolkit::NewParams(program.paramBank);
+  toolkit::BuildWaveTables(Program().waveTable);
+  toolkit::State().randomSeed = 7;
+  toolkit::NewParams(Program().paramBank);
   static FineTilePlan plan;
   for (auto _ : state) {
     PrepareFineTilePlan(plan, scale);

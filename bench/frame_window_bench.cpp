@@ -16,7 +16,7 @@ namespace {
 struct FrameBench {
   FrameBench() {
     toolkit::ResetToolkit();
-    toolkit::display.BankStep = 1;
+    toolkit::State().display.BankStep = 1;
     toolkit::SetTrueColourMode();
   }
   static pc::MachineConfig Config() {

@@ -20,10 +20,10 @@ using namespace landgen;
 // A drawn bank with its ridges and plan.
 struct Landscape {
   Landscape() {
-    toolkit::BuildWaveTables(program.waveTable);
-    toolkit::randomSeed = 1999;
-    program.paramBank = {};
-    toolkit::NewParams(program.paramBank);
+    toolkit::BuildWaveTables(Program().waveTable);
+    toolkit::State().randomSeed = 1999;
+    Program().paramBank = {};
+    toolkit::NewParams(Program().paramBank);
     ComputeRidges();
     PrepareLandPlan(plan);
   }
@@ -41,15 +41,15 @@ void LandReferencePixels(benchmark::State& state) {
   TheLandscape();
   int32_t y = kPictureHeight - 1;
   for (auto _ : state) {
-    program.colourState.row = 400;
+    Program().colourState.row = 400;
     RowSetup();
-    program.colourState.row = y;
+    Program().colourState.row = y;
     RowSetup();
     for (int32_t x = 0; x < kPictureWidth; ++x) {
       PixelColour(x);
       ReflectPixel(x);
-      benchmark::DoNotOptimize(program.colourState.pixelRgb);
-      program.colourState.planeX += program.colourState.fieldV;
+      benchmark::DoNotOptimize(Program().colourState.pixelRgb);
+      Program().colourState.planeX += Program().colourState.fieldV;
     }
     y = (y + kPictureHeight - 37) % kPictureHeight;
   }

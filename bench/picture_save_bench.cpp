@@ -49,7 +49,7 @@ void PixelFormSave(benchmark::State& state) {
   SaveBench bench;
   std::array<uint8_t, 1920> rgb{};
   for (auto _ : state) {
-    toolkit::pictureName = "BENCHSAV";
+    toolkit::State().pictureName = "BENCHSAV";
     toolkit::CreatePicture(640, 480);
     for (int y = 479; y >= 0; --y) {
       for (int x = 0; x < 640; ++x) {
@@ -72,7 +72,7 @@ BENCHMARK(PixelFormSave)->Unit(benchmark::kMillisecond);
 void PixelFormSaveByPixel(benchmark::State& state) {
   SaveBench bench;
   for (auto _ : state) {
-    toolkit::pictureName = "BENCHSAV";
+    toolkit::State().pictureName = "BENCHSAV";
     toolkit::CreatePicture(640, 480);
     for (int y = 479; y >= 0; --y) {
       for (int x = 0; x < 640; ++x) {
@@ -92,7 +92,7 @@ void RowFormSave(benchmark::State& state) {
   SaveBench bench;
   std::array<uint8_t, 1920> row{};
   for (auto _ : state) {
-    toolkit::pictureName = "BENCHSAV";
+    toolkit::State().pictureName = "BENCHSAV";
     toolkit::CreatePicture(640, 480);
     for (int y = 479; y >= 0; --y) {
       row.fill(static_cast<uint8_t>(y));

@@ -18,11 +18,11 @@ using namespace plasmagen;
 
 // The bank plasma_rows_bench draws, planned at a scale.
 std::unique_ptr<FinePlasmaPlan> PlanAt(int32_t scale) {
-  toolkit::BuildWaveTables(program.waveTable);
-  toolkit::randomSeed = 12345;
-  program.paramBank = {};
-  toolkit::NewParams(program.paramBank);
-  toolkit::NewParams(program.paramBank);
+  toolkit::BuildWaveTables(Program().waveTable);
+  toolkit::State().randomSeed = 12345;
+  Program().paramBank = {};
+  toolkit::NewParams(Program().paramBank);
+  toolkit::NewParams(Program().paramBank);
   auto plan = std::make_unique<FinePlasmaPlan>();
   PrepareFinePlasmaPlan(*plan, scale);
   return plan;

@@ -17,11 +17,11 @@ using namespace plasmagen;
 
 struct PlasmaBank {
   PlasmaBank() {
-    toolkit::BuildWaveTables(program.waveTable);
-    toolkit::randomSeed = 12345;
-    program.paramBank = {};
-    toolkit::NewParams(program.paramBank);
-    toolkit::NewParams(program.paramBank);  // so the backup entries the octaves read are not zero
+    toolkit::BuildWaveTables(Program().waveTable);
+    toolkit::State().randomSeed = 12345;
+    Program().paramBank = {};
+    toolkit::NewParams(Program().paramBank);
+    toolkit::NewParams(Program().paramBank);  // so the backup entries the octaves read are not zero
     PreparePlasmaPlan(plan);
   }
   PlasmaPlan plan{};

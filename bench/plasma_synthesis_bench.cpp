@@ -8,11 +8,11 @@
 namespace {
 
 void PlasmaPixelFullPicture(benchmark::State& state) {
-  toolkit::BuildWaveTables(plasmagen::program.waveTable);
-  toolkit::randomSeed = 12345;
-  plasmagen::program.paramBank = {};
-  toolkit::NewParams(plasmagen::program.paramBank);
-  toolkit::NewParams(plasmagen::program.paramBank);  // so the backup entries the octaves read are not zero
+  toolkit::BuildWaveTables(plasmagen::Program().waveTable);
+  toolkit::State().randomSeed = 12345;
+  plasmagen::Program().paramBank = {};
+  toolkit::NewParams(plasmagen::Program().paramBank);
+  toolkit::NewParams(plasmagen::Program().paramBank);  // so the backup entries the octaves read are not zero
   for (auto _ : state) {
     uint32_t sum = 0;
     for (int32_t y = 0; y < 480; ++y) {

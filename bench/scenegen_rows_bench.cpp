@@ -21,18 +21,18 @@ using namespace scenegen;
 // A picture's worth of inputs: a random bank, its outline and every row set up top-down on one set.
 struct ScenePass {
   ScenePass() {
-    toolkit::BuildWaveTables(program.waveTable);
-    toolkit::randomSeed = 2024;
-    toolkit::NewParams(program.paramBank);
-    toolkit::NewParams(program.paramBank);
+    toolkit::BuildWaveTables(Program().waveTable);
+    toolkit::State().randomSeed = 2024;
+    toolkit::NewParams(Program().paramBank);
+    toolkit::NewParams(Program().paramBank);
     BuildHorizonProfile();
-    PrepareTexturePlan(plan, program.paramBank);
+    PrepareTexturePlan(plan, Program().paramBank);
     SceneState state;
     state.GroundBase = {200, 120, 60};
     for (int32_t y = 0; y < kPictureHeight; ++y) {
       StartSceneRow(state, y);
-      SetRowColours(state, program.paramBank, y);
-      rows.push_back({y, state.row, state.BandColour, &program.horizonProfile});
+      SetRowColours(state, Program().paramBank, y);
+      rows.push_back({y, state.row, state.BandColour, &Program().horizonProfile});
     }
   }
   TexturePlan plan{};
@@ -48,8 +48,8 @@ void SceneReferencePixels(benchmark::State& state) {
   ScenePass& pass = Pass();
   int32_t y = 0;
   for (auto _ : state) {
-    program.scene.row = pass.rows[y].row;
-    program.scene.BandColour = pass.rows[y].band;
+    Program().scene.row = pass.rows[y].row;
+    Program().scene.BandColour = pass.rows[y].band;
     for (int32_t x = 0; x < kPictureWidth; ++x) benchmark::DoNotOptimize(ScenePixel(x, y));
     y = (y + 37) % kPictureHeight;
   }
@@ -78,7 +78,7 @@ BENCHMARK_CAPTURE(SceneRowKernel, avx2, toolkit::Kernel::kAvx2);
 void SceneTexturePlan(benchmark::State& state) {
   static TexturePlan plan;
   for (auto _ : state) {
-    PrepareTexturePlan(plan, program.paramBank);
+    PrepareTexturePlan(plan, Program().paramBank);
     benchmark::DoNotOptimize(&plan);
   }
 }

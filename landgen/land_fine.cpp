@@ -131,6 +131,7 @@ int32_t FineOctaveField(const FineLandBank& fine, int32_t u, int32_t v) {
 }
 
 FineLandBank MakeFineLandBank(const toolkit::LandParamBank& bank, int32_t scale) {
+  ProgramState& program = Program();
   FineLandBank fine{toolkit::RefineWaveTable(program.waveTable, scale), bank, scale, {}, {}};
   const auto& P = fine.bank;
   const int32_t K = scale;

@@ -169,6 +169,7 @@ void PlanePixels(const LandPlan& plan, Kernel kernel, int32_t y, const int32_t* 
 }  // namespace
 
 void PrepareLandPlan(LandPlan& plan) {
+  ProgramState& program = Program();
   const auto& P = program.paramBank;
   for (int32_t o = 0; o < 8; ++o) {
     const int32_t n = 8 - o, b = 20 * o;

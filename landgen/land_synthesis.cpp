@@ -14,10 +14,11 @@ namespace {
 constexpr int32_t Wrap32(int64_t value) { return static_cast<int32_t>(value); }
 
 // The low byte of a bank entry as an unsigned number 0..255.
-int32_t Low8(int32_t i) { return static_cast<uint8_t>(program.paramBank[i]); }
+int32_t Low8(int32_t i) { return static_cast<uint8_t>(Program().paramBank[i]); }
 
 // Samples the field at (u, v) with a fresh accumulator; fieldU and fieldV are set aside and put back.
 int32_t FieldAt(int32_t u, int32_t v) {
+  ProgramState& program = Program();
   ColourState& s = program.colourState;
   const int32_t keptU = s.fieldU, keptV = s.fieldV;
   s.fieldU = u;
@@ -47,6 +48,7 @@ int16_t DiscShift(int32_t x, int32_t y) {
 }  // namespace
 
 void OctaveField() {
+  ProgramState& program = Program();
   ColourState& s = program.colourState;
   const auto& P = program.paramBank;
   const int64_t U = s.fieldU, V = s.fieldV;
@@ -69,6 +71,7 @@ void OctaveField() {
 }
 
 void RowSetup() {
+  ProgramState& program = Program();
   ColourState& s = program.colourState;
   const int32_t y = s.row;
   s.skyBias = {0, 0, 255 - Low8(20)};
@@ -89,6 +92,7 @@ void RowSetup() {
 }
 
 void PixelColour(int32_t x) {
+  ProgramState& program = Program();
   ColourState& s = program.colourState;
   const int32_t y = s.row;
   s.discShift = 0;
@@ -119,6 +123,7 @@ void PixelColour(int32_t x) {
 }
 
 void ReflectPixel(int32_t x) {
+  ProgramState& program = Program();
   ColourState& s = program.colourState;
   const int32_t realRow = s.row;
   if (realRow <= kWaterLine || s.fieldValue <= 500) return;

@@ -15,6 +15,7 @@ struct OctaveTerms {
 };
 
 OctaveTerms TermsOf(int32_t layer, int32_t k) {
+  ProgramState& program = Program();
   const auto& P = program.paramBank;
   const int32_t base = 8 * layer + k;
   OctaveTerms terms{};
@@ -31,6 +32,7 @@ OctaveTerms TermsOf(int32_t layer, int32_t k) {
 }  // namespace
 
 void ComputeRidges() {
+  ProgramState& program = Program();
   for (int32_t layer = 0; layer < kRidgeLayers; ++layer) {
     OctaveTerms octaves[kOctaves];
     for (int32_t k = 0; k < kOctaves; ++k) octaves[k] = TermsOf(layer, k);
@@ -48,6 +50,7 @@ void ComputeRidges() {
 }
 
 RidgeCoverage CoverageAt(int32_t x, int32_t row) {
+  ProgramState& program = Program();
   RidgeCoverage coverage;
   if (row <= kRidgeTopRow || row >= kWaterLine) return coverage;
   for (int32_t layer = 0; layer < kRidgeLayers; ++layer) {

@@ -16,7 +16,7 @@
 #include "toolkit/fast/rows_for_run.h"
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"
-#include "toolkit/toolkit_state.h"
+#include "toolkit/run.h"
 
 namespace landgen {
 
@@ -26,20 +26,28 @@ namespace {
 constexpr int32_t kFirstPixelAddress = toolkit::kFrameRowBytes * (kPictureHeight - 1) + 3 * (kPictureWidth - 1);
 constexpr uint16_t kEndButtons = toolkit::kRightButton;  // alone
 
-// The rows computed ahead, made anew with every run; stopped before the state they read is.
-std::optional<LandPicture> picture;
+// What the run loop keeps in the run beside the program's record: the rows computed ahead, made anew with every
+// run and stopped before the state they read is.
+struct RunLoopState {
+  std::optional<LandPicture> picture;
+};
+
+RunLoopState& Loop() { return toolkit::CurrentRun().Part<RunLoopState>(); }
 
 // Draws the current row through the cursor and into the row buffer, which fills from its end: the first pixel
 // computed is the rightmost. The pixels are PixelColour's and ReflectPixel's, computed ahead from the row
 // alone, so the colour state's set-up of the row is not needed here.
 void DrawRow() {
-  const uint8_t* rgb = picture->Row(program.colourState.row);
+  ProgramState& program = Program();
+  const uint8_t* rgb = Loop().picture->Row(program.colourState.row);
   toolkit::StorePixelsLeftward(program.cursor, rgb, kPictureWidth);
   toolkit::FrameBytesLeftward(rgb, kPictureWidth, program.rowBuffer.data());
 }
 
 // Draws and writes rows from the bottom up until the last is done or a button is found down after a row.
 void DrawPicture() {
+  ProgramState& program = Program();
+  const uint16_t& ButtonState = toolkit::State().ButtonState;
   int32_t& row = program.colourState.row;
   toolkit::StartCursor(program.cursor, kFirstPixelAddress);
   row = kPictureHeight - 1;
@@ -48,13 +56,13 @@ void DrawPicture() {
     toolkit::WritePictureRow(program.rowBuffer.data(), toolkit::kFrameRowBytes);
     toolkit::PollButtons();
     --row;
-    if (row == -1 || toolkit::ButtonState != 0) return;
+    if (row == -1 || ButtonState != 0) return;
   }
 }
 
 void WaitForButton() {
   do toolkit::PollButtons();
-  while (toolkit::ButtonState == 0);
+  while (toolkit::State().ButtonState == 0);
 }
 
 // A landscape finer, from the bank it was drawn from: one kept when finished (an interrupted one, closed too
@@ -62,6 +70,7 @@ void WaitForButton() {
 // landscape's do: profile position p is fine column 640 K - 1 - p, so the picture's pixel (x, y) is fine pixel
 // (K x + K - 1, K y).
 void WriteFineLandscape(toolkit::FineTarget target) {
+  ProgramState& program = Program();
   if (target == toolkit::FineTarget::kKept && program.colourState.row != -1) return;
   const int32_t scale = toolkit::FineScale(target);
   const auto bank = std::make_shared<const FineLandBank>(MakeFineLandBank(program.paramBank, scale));
@@ -77,8 +86,10 @@ void WriteFineLandscape(toolkit::FineTarget target) {
 }  // namespace
 
 int Main() {
+  toolkit::Run& run = toolkit::CurrentRun();
+  std::optional<LandPicture>& picture = run.Fresh<RunLoopState>().picture;
   const toolkit::RowsForRun endRows(picture);
-  program = ProgramState{};
+  ProgramState& program = run.Fresh<ProgramState>();
   toolkit::ResetToolkit();
   toolkit::SetFineWriters([] { WriteFineLandscape(toolkit::FineTarget::kKept); },
                           [] { WriteFineLandscape(toolkit::FineTarget::kScreen); });
@@ -91,11 +102,14 @@ int Main() {
 }
 
 void RunLoop() {
+  ProgramState& program = Program();
+  std::optional<LandPicture>& picture = Loop().picture;
+  const uint16_t& ButtonState = toolkit::State().ButtonState;
   for (;;) {
     toolkit::CreatePicture(kPictureWidth, kPictureHeight, toolkit::PictureNaming::kWhileDrawn);
     toolkit::NewParams(program.paramBank);
     ComputeRidges();
-    ++toolkit::toolkitState.picturesShown;
+    ++toolkit::State().picturesShown;
     picture->Begin();
     DrawPicture();
     picture->End();
@@ -107,9 +121,9 @@ void RunLoop() {
     WaitForButton();
     // An interrupted picture's name is free again, so the next picture takes it.
     if (finished) toolkit::MakePictureName(kPicturePrefix, kPictureLetters);
-    if (toolkit::ButtonState == kEndButtons) {
+    if (ButtonState == kEndButtons) {
       toolkit::EndInTextMode();
-      while (toolkit::ButtonState != 0) toolkit::PollButtons();
+      while (ButtonState != 0) toolkit::PollButtons();
       return;
     }
   }

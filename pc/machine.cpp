@@ -10,7 +10,8 @@ namespace pc {
 
 namespace {
 
-Machine* current = nullptr;
+// Each thread runs its own machine, so that several runs go at once in one process.
+constinit thread_local Machine* current = nullptr;
 
 uint32_t Linear(uint16_t segment, uint16_t offset) { return (static_cast<uint32_t>(segment) << 4) + offset; }
 
@@ -126,7 +127,7 @@ std::string Machine::ReadAsciiz(uint16_t segment, uint16_t offset) const {
 
 Machine& CurrentMachine() { return *current; }
 
-HotCalls* hotCalls = nullptr;
+constinit thread_local HotCalls* hotCalls = nullptr;
 
 MachineScope::MachineScope(Machine& machine) : previous_(current), previousHotCalls_(hotCalls) {
   current = &machine;

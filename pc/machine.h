@@ -295,10 +295,10 @@ class Machine {
   std::set<std::pair<uint8_t, uint16_t>> reported_;
 };
 
-// The machine that the free functions of platform.h and console.h talk to.
+// The machine that the free functions of platform.h and console.h talk to, on this thread.
 Machine& CurrentMachine();
 
-// Installs a machine as the current one for its lifetime.
+// Installs a machine as the current one of this thread for its lifetime.
 class MachineScope {
  public:
   explicit MachineScope(Machine& machine);

@@ -18,6 +18,7 @@ void PrepareChannel(const toolkit::FineWaveTable& waves, std::vector<uint8_t>& c
 }  // namespace
 
 Rgb FinePlasmaPixel(const toolkit::FineWaveTable& waves, int32_t x, int32_t y) {
+  ProgramState& program = Program();
   const auto& P = program.paramBank;
   const int32_t K = waves.scale;
   auto wave = [&waves](int32_t shape, int32_t phase) { return waves.Wave(shape, phase); };
@@ -43,6 +44,7 @@ Rgb FinePlasmaPixel(const toolkit::FineWaveTable& waves, int32_t x, int32_t y) {
 }
 
 void PrepareFinePlasmaPlan(FinePlasmaPlan& plan, int32_t scale) {
+  ProgramState& program = Program();
   plan.waves = toolkit::RefineWaveTable(program.waveTable, scale);
   const toolkit::FineWaveTable& waves = plan.waves;
   const auto& P = program.paramBank;

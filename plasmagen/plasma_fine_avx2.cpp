@@ -13,6 +13,7 @@
 #include "toolkit/fast/avx2_fine_waves.h"
 #include "toolkit/fast/avx2_lanes.h"
 #include "toolkit/fast/avx2_waves.h"
+#include "toolkit/fast/row_scratch.h"
 
 namespace plasmagen {
 
@@ -118,8 +119,8 @@ __attribute__((target("avx2"))) void FinePlasmaRowAvx2(const FinePlasmaPlan& pla
   const FineScale scale = FineScaleOf(__builtin_ctz(static_cast<unsigned>(plan.scale)), toolkit::WaveTable::kPhases);
   std::array<FinePlasmaRowTerms, 8> row;
   PrepareFinePlasmaRow(plan, y, row);
-  // The row's accumulators, eight columns a vector; the widest row is 640 x 16 columns.
-  alignas(32) static thread_local std::array<int32_t, kPictureWidth * toolkit::kMaxFineScale> c;
+  // The row's accumulators, eight columns a vector.
+  toolkit::RowScratch<int32_t> c(static_cast<std::size_t>(plan.width));
   // The octaves along a stretch of the row at a time, short enough that its column terms stay in the nearest
   // cache from one octave to the next.
   // Which of the row's phases fall on the table's entries, K times a whole number, in every column: f5's and

@@ -17,6 +17,7 @@ void PrepareChannel(std::array<int32_t, 1024>& channel, int32_t selector) {
 }  // namespace
 
 void PreparePlasmaPlan(PlasmaPlan& plan) {
+  ProgramState& program = Program();
   const auto& P = program.paramBank;
   for (int32_t o = 0; o < 8; ++o) {
     const int32_t d = 8 - o, k = 20 * o;

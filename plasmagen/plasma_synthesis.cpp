@@ -11,6 +11,7 @@ int32_t Channel(int32_t value) { return std::clamp(value, 0, 255); }
 }  // namespace
 
 Rgb PlasmaPixel(int32_t x, int32_t y) {
+  ProgramState& program = Program();
   const auto& P = program.paramBank;
   int32_t c = 0;
   for (int32_t o = 0; o < 8; ++o) {

@@ -13,14 +13,19 @@
 #include "toolkit/fast/rows_for_run.h"
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"
-#include "toolkit/toolkit_state.h"
+#include "toolkit/run.h"
 
 namespace plasmagen {
 
 namespace {
 
-// The rows computed ahead, made anew with every run; stopped before the state they read is.
-std::optional<PlasmaPicture> picture;
+// What the run loop keeps in the run beside the program's record: the rows computed ahead, made anew with every
+// run and stopped before the state they read is.
+struct RunLoopState {
+  std::optional<PlasmaPicture> picture;
+};
+
+RunLoopState& Loop() { return toolkit::CurrentRun().Part<RunLoopState>(); }
 
 // The picture of the current bank finer: the kept one, as the save runs before NewParams, or the one being
 // drawn.
@@ -35,8 +40,10 @@ void WriteFinePicture(toolkit::FineTarget target) {
 }  // namespace
 
 int Main() {
+  toolkit::Run& run = toolkit::CurrentRun();
+  std::optional<PlasmaPicture>& picture = run.Fresh<RunLoopState>().picture;
   const toolkit::RowsForRun endRows(picture);
-  program = ProgramState{};
+  ProgramState& program = run.Fresh<ProgramState>();
   toolkit::ResetToolkit();
   toolkit::SetFineWriters([] { WriteFinePicture(toolkit::FineTarget::kKept); },
                           [] { WriteFinePicture(toolkit::FineTarget::kScreen); });
@@ -52,12 +59,14 @@ int Main() {
 }
 
 void RunLoop() {
-  using toolkit::ButtonState;
+  ProgramState& program = Program();
+  std::optional<PlasmaPicture>& picture = Loop().picture;
+  const uint16_t& ButtonState = toolkit::State().ButtonState;
   for (;;) {
     toolkit::StartCursor(program.cursor, 0);
     program.row = 0;
     picture->Begin();
-    ++toolkit::toolkitState.picturesShown;
+    ++toolkit::State().picturesShown;
     for (;;) {
       // Polled before the row, acted on after it.
       toolkit::PollButtons();
@@ -74,6 +83,7 @@ void RunLoop() {
 }
 
 void SavePicture() {
+  std::optional<PlasmaPicture>& picture = Loop().picture;
   toolkit::MakePictureName(kPicturePrefix, kPictureLetters);
   toolkit::CreatePicture(kPictureWidth, kPictureHeight);
   // The bank has not changed since the picture began, so its pixels are the ones to write.

@@ -5,6 +5,7 @@
 namespace scenegen {
 
 void BuildHorizonProfile() {
+  ProgramState& program = Program();
   const auto& P = program.paramBank;
   // The root and sine frequencies are the low three bits of two backup entries.
   const int32_t rootStep = P[139] & 7, sineStep = P[137] & 7;

@@ -16,27 +16,32 @@
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"
 #include "toolkit/random.h"
-#include "toolkit/toolkit_state.h"
+#include "toolkit/run.h"
 
 namespace scenegen {
 
 namespace {
 
-// The rows computed ahead, made anew with every run; stopped before the state they read is.
-std::optional<ScenePicture> picture;
+// What the run loop keeps in the run beside the program's record: the rows computed ahead, made anew with every
+// run and stopped before the state they read is; and for the fine pictures, the bank the picture's outline was
+// built from, and the passes as they are set up: the save's, and the screen's while the window may ask for it.
+struct RunLoopState {
+  std::optional<ScenePicture> picture;
+  toolkit::SceneParamBank outlineBank;
+  std::shared_ptr<FineScenePass> savedPass, screenPass;
+  // Asked for the screen's picture: written once the picture on the screen is whole.
+  bool screenAsked = false;
+};
 
-// For the fine pictures: the bank the picture's outline was built from, and the passes as they are set up:
-// the save's, and the screen's while the window may ask for it.
-toolkit::SceneParamBank outlineBank;
-std::shared_ptr<FineScenePass> savedPass, screenPass;
-// Asked for the screen's picture: written once the picture on the screen is whole.
-bool screenAsked = false;
+RunLoopState& Loop() { return toolkit::CurrentRun().Part<RunLoopState>(); }
 
 void StartPicture() {
+  ProgramState& program = Program();
+  RunLoopState& loop = Loop();
   BuildHorizonProfile();
-  outlineBank = program.paramBank;
-  ++toolkit::toolkitState.picturesShown;
-  picture->Begin(program.horizonProfile);
+  loop.outlineBank = program.paramBank;
+  ++toolkit::State().picturesShown;
+  loop.picture->Begin(program.horizonProfile);
   program.scene.GroundBase.red = toolkit::Random(255);
   program.scene.GroundBase.green = toolkit::Random(255);
   program.scene.GroundBase.blue = toolkit::Random(255);
@@ -44,15 +49,17 @@ void StartPicture() {
   toolkit::StartCursor(program.cursor, 0);
   program.row = 0;
   if (toolkit::FineScale(toolkit::FineTarget::kScreen) > 0) {
-    screenPass = std::make_shared<FineScenePass>(toolkit::FineScale(toolkit::FineTarget::kScreen), outlineBank,
-                                                program.scene.GroundBase);
+    loop.screenPass = std::make_shared<FineScenePass>(toolkit::FineScale(toolkit::FineTarget::kScreen),
+                                                     loop.outlineBank, program.scene.GroundBase);
   }
 }
 
 void DrawRow() {
+  ProgramState& program = Program();
+  RunLoopState& loop = Loop();
   BeginSceneRow(program.row);
-  if (screenPass) screenPass->RecordRow(program.row);
-  toolkit::StorePixels(program.cursor, picture->Row(program.row, +1), kPictureWidth);
+  if (loop.screenPass) loop.screenPass->RecordRow(program.row);
+  toolkit::StorePixels(program.cursor, loop.picture->Row(program.row, +1), kPictureWidth);
 }
 
 // A picture finer, as its pass recorded its rows.
@@ -64,14 +71,13 @@ void WriteFineScene(toolkit::FineTarget target, std::shared_ptr<const FineSceneP
 }  // namespace
 
 int Main() {
+  toolkit::Run& run = toolkit::CurrentRun();
+  std::optional<ScenePicture>& picture = run.Fresh<RunLoopState>().picture;
   const toolkit::RowsForRun endRows(picture);
-  program = ProgramState{};
+  ProgramState& program = run.Fresh<ProgramState>();
   toolkit::ResetToolkit();
-  savedPass.reset();
-  screenPass.reset();
-  screenAsked = false;
-  toolkit::SetFineWriters([] { WriteFineScene(toolkit::FineTarget::kKept, savedPass); },
-                          [] { screenAsked = true; });
+  toolkit::SetFineWriters([] { WriteFineScene(toolkit::FineTarget::kKept, Loop().savedPass); },
+                          [] { Loop().screenAsked = true; });
   if (!toolkit::StartFrame()) return 0;
   picture.emplace();  // only now, as plasmagen's: the workers start with it
   toolkit::BuildWaveTables(program.waveTable);
@@ -81,7 +87,9 @@ int Main() {
 }
 
 void RunLoop() {
-  using toolkit::ButtonState;
+  ProgramState& program = Program();
+  RunLoopState& loop = Loop();
+  const uint16_t& ButtonState = toolkit::State().ButtonState;
   for (;;) {
     StartPicture();
     for (;;) {
@@ -91,9 +99,9 @@ void RunLoop() {
       ++program.row;
       if (program.row == kPictureHeight || ButtonState != 0) break;
     }
-    if (screenAsked && program.row == kPictureHeight) {
-      WriteFineScene(toolkit::FineTarget::kScreen, screenPass);
-      screenAsked = false;
+    if (loop.screenAsked && program.row == kPictureHeight) {
+      WriteFineScene(toolkit::FineTarget::kScreen, loop.screenPass);
+      loop.screenAsked = false;
     }
     if (toolkit::StepAfterPicture(program.paramBank, SavePicture)) {
       toolkit::EndInTextMode();
@@ -103,21 +111,23 @@ void RunLoop() {
 }
 
 void SavePicture() {
+  ProgramState& program = Program();
+  RunLoopState& loop = Loop();
   toolkit::MakePictureName(kPicturePrefix, kPictureLetters);
   toolkit::CreatePicture(kPictureWidth, kPictureHeight);
   if (toolkit::FineScale() > 0) {
-    savedPass = std::make_shared<FineScenePass>(toolkit::FineScale(), outlineBank, program.scene.GroundBase);
+    loop.savedPass = std::make_shared<FineScenePass>(toolkit::FineScale(), loop.outlineBank, program.scene.GroundBase);
   }
   // Runs to its end even when nothing can be written, so that it draws the same random numbers: its own
   // row 320 draws a new set, which textures the saved sky.
   // Ground rows that the screen pass computed from the same inputs are written as they are.
   for (program.row = kPictureHeight - 1; program.row >= 0; --program.row) {
     BeginSceneRow(program.row);
-    if (savedPass) savedPass->RecordRow(program.row);
-    toolkit::WritePicturePixels(picture->Row(program.row, -1), kPictureWidth);
+    if (loop.savedPass) loop.savedPass->RecordRow(program.row);
+    toolkit::WritePicturePixels(loop.picture->Row(program.row, -1), kPictureWidth);
   }
   toolkit::ClosePicture();
-  savedPass.reset();
+  loop.savedPass.reset();
 }
 
 }  // namespace scenegen

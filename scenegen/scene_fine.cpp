@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "toolkit/fast/row_scratch.h"
 #include "toolkit/fine_grid.h"
 
 namespace scenegen {
@@ -109,6 +110,7 @@ void PrepareFineTexturePlan(FineTexturePlan& plan, const toolkit::FineWaveTable&
 }  // namespace
 
 FineSceneBank MakeFineSceneBank(const toolkit::SceneParamBank& bank, int32_t scale) {
+  ProgramState& program = Program();
   return {toolkit::RefineWaveTable(program.waveTable, scale), bank, scale};
 }
 
@@ -215,7 +217,7 @@ void FineSceneRowPortable(const FineSceneBank& fine, const FineSceneRowInputs& i
   FineSceneRowTerms terms;
   PrepareFineSceneRow(fine, inputs, terms);
   const SceneRow& row = terms.row;
-  static thread_local std::array<int32_t, kPictureWidth * toolkit::kMaxFineScale> lateral;
+  toolkit::RowScratch<int32_t> lateral(static_cast<std::size_t>(width));
   FineLateralsOfRow(K, row.depth, lateral.data());
   std::array<const int32_t*, 8> u1Shape, u4Shape, u6Shape;
   for (int o = 0; o < 8; ++o) {
@@ -285,6 +287,7 @@ FineScenePass::FineScenePass(int32_t scale, const toolkit::SceneParamBank& outli
 }
 
 void FineScenePass::RecordRow(int32_t y) {
+  ProgramState& program = Program();
   const auto& live = program.paramBank.P;
   auto same = [&live](const FineSceneBank& fine) { return fine.bank.P == live; };
   auto found = std::find_if(banks_.begin(), banks_.end(), same);

@@ -14,6 +14,7 @@
 #include "toolkit/fast/avx2_fine_waves.h"
 #include "toolkit/fast/avx2_lanes.h"
 #include "toolkit/fast/avx2_waves.h"
+#include "toolkit/fast/row_scratch.h"
 
 namespace scenegen {
 
@@ -101,9 +102,9 @@ __attribute__((target("avx2"))) void FineSceneRowAvx2(const FineSceneBank& fine,
                   terms.pairSum[o], terms.u1Phase[o], terms.u4Phase[o], terms.u6Phase[o]};
   }
   const int32_t* sine = waves.TableShape(0);
-  alignas(32) static thread_local std::array<int32_t, kPictureWidth * toolkit::kMaxFineScale> lateral;
-  FineLateralsOfRow(K, row.depth, lateral.data());
   const int32_t width = FineSceneWidth(K), phaseMask = waves.phases - 1;
+  toolkit::RowScratch<int32_t> lateral(static_cast<std::size_t>(width));
+  FineLateralsOfRow(K, row.depth, lateral.data());
   const bool allTextured = in.y > K * kHorizonRow;
   const __m256i bandRed = All(in.band.red), bandGreen = All(in.band.green), bandBlue = All(in.band.blue);
   const __m256i y = All(in.y);

@@ -15,6 +15,7 @@ void ScenePicture::Begin(const HorizonProfile& profile) {
 void ScenePicture::End() { StopAhead(); }
 
 const ScenePicture::PlanSlot& ScenePicture::PlanForLiveBank() {
+  ProgramState& program = Program();
   const auto live = program.paramBank.P.begin();
   for (int i : {lastPlan_, 1 - lastPlan_}) {
     const PlanSlot& slot = plans_[i];
@@ -34,6 +35,7 @@ const ScenePicture::PlanSlot& ScenePicture::PlanForLiveBank() {
 }
 
 const uint8_t* ScenePicture::Row(int32_t y, int32_t step) {
+  ProgramState& program = Program();
   if (jobOf_[y] >= 0) rows_.Wait(jobOf_[y]);
   const PlanSlot& slot = PlanForLiveBank();
   const RowKey key{slot.id, program.scene.row, program.scene.BandColour};
@@ -47,6 +49,7 @@ const uint8_t* ScenePicture::Row(int32_t y, int32_t step) {
 }
 
 void ScenePicture::StartAhead(int32_t y, int32_t step, const PlanSlot& slot, const RowKey& key) {
+  ProgramState& program = Program();
   StopAhead();
   jobs_.assign(1, {y, key});
   // The rows that follow, set up on a copy exactly as the pass will set them up, up to the end of the pass or

@@ -53,12 +53,14 @@ void SetRowColours(SceneState& state, const toolkit::SceneParamBank& P, int32_t 
 }
 
 void BeginSceneRow(int32_t y) {
+  ProgramState& program = Program();
   StartSceneRow(program.scene, y);
   if (y == kHorizonRow) toolkit::NewParams(program.paramBank);
   SetRowColours(program.scene, program.paramBank, y);
 }
 
 Rgb ScenePixel(int32_t x, int32_t y) {
+  ProgramState& program = Program();
   SceneRow& row = program.scene.row;
   const int32_t lateral = row.lateralCursor / 256;
   Rgb colour = program.scene.BandColour;
@@ -74,6 +76,7 @@ Rgb ScenePixel(int32_t x, int32_t y) {
 }
 
 int32_t PlaneTexture(int32_t lateral, int32_t depth) {
+  ProgramState& program = Program();
   const auto& P = program.paramBank;
   int32_t acc = 0;
   for (int32_t k = 0; k < 8; ++k) {

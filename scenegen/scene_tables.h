@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "toolkit/run.h"
 #include "toolkit/display.h"
 #include "toolkit/parambank.h"
 #include "toolkit/wavetable.h"
@@ -60,9 +61,10 @@ struct ProgramState {
   toolkit::FrameWindow cursor;
 };
 
-extern ProgramState program;
+// The record of the run on this thread (see toolkit::Run).
+inline ProgramState& Program() { return toolkit::CurrentRun().Part<ProgramState>(); }
 
-inline int32_t Wave(int32_t shape, int32_t phase) { return toolkit::Wave(program.waveTable, shape, phase); }
-inline const int32_t* Shape(int32_t selector) { return toolkit::Shape(program.waveTable, selector); }
+inline int32_t Wave(int32_t shape, int32_t phase) { return toolkit::Wave(Program().waveTable, shape, phase); }
+inline const int32_t* Shape(int32_t selector) { return toolkit::Shape(Program().waveTable, selector); }
 
 }  // namespace scenegen

@@ -73,24 +73,24 @@ constexpr int32_t kDefaultScreenScale = 4;
 }  // namespace
 
 FinePictures::FinePictures(const Program& program, const Settings& settings, uint32_t seed, Front& front,
-                           pc::Machine& machine)
-    : machine_(machine), folder_(settings.pictures.value_or(".")) {
+                           pc::Machine& machine, toolkit::FineOutput& output)
+    : machine_(machine), output_(output), folder_(settings.pictures.value_or(".")) {
   // Named as the host named the kept picture, which is the program's name unless --name chose another.
   auto hostName = [this](std::string_view keptName) {
     const std::string& name = machine_.LastClosedName();
     return name.empty() ? std::string(keptName) : name;
   };
   if (settings.scale <= 1 && front.OfferedScale() > 1) {
-    toolkit::fineOutput.keptScale = front.OfferedScale();
-    toolkit::fineOutput.kept = [&front, hostName](std::string_view keptName, int32_t width, int32_t height,
-                                                  const toolkit::FineRowFunction& row) {
+    output_.keptScale = front.OfferedScale();
+    output_.kept = [&front, hostName](std::string_view keptName, int32_t width, int32_t height,
+                                      const toolkit::FineRowFunction& row) {
       front.OfferFinePicture(hostName(keptName), width, height, row);
     };
   } else {
-    toolkit::fineOutput.keptScale = settings.scale;
+    output_.keptScale = settings.scale;
     // Told as the kept pictures are: with --verbose, and in a first run that says where its picture went.
     const bool tell = settings.verbose || settings.tellSaved;
-    toolkit::fineOutput.kept = [this, hostName, scale = settings.scale, tell](std::string_view keptName, int32_t width,
+    output_.kept = [this, hostName, scale = settings.scale, tell](std::string_view keptName, int32_t width,
                                                                             int32_t height,
                                                                             const toolkit::FineRowFunction& row) {
       const std::string name = FinePictureName(hostName(keptName), scale);
@@ -102,8 +102,8 @@ FinePictures::FinePictures(const Program& program, const Settings& settings, uin
 #ifdef PICTUREGEN_PNG
   if (settings.headless) return;
   const int32_t screenScale = settings.scale > 1 ? settings.scale : kDefaultScreenScale;
-  toolkit::fineOutput.screenScale = screenScale;
-  toolkit::fineOutput.screen = [this, hostName, name = std::string(program.name), seed, screenScale](
+  output_.screenScale = screenScale;
+  output_.screen = [this, hostName, name = std::string(program.name), seed, screenScale](
                                    int32_t number, std::string_view keptName, int32_t width, int32_t height,
                                    const toolkit::FineRowFunction& row) {
     // The rows own what they read, so the program goes on as they are computed; a second key waits for the first.
@@ -129,7 +129,7 @@ FinePictures::FinePictures(const Program& program, const Settings& settings, uin
 }
 
 FinePictures::~FinePictures() {
-  toolkit::fineOutput = toolkit::FineOutput{};
+  output_ = toolkit::FineOutput{};
   if (screenWritten_.valid()) screenWritten_.wait();
 }
 

@@ -33,10 +33,11 @@ std::string WriteFinePng(const std::string& folder, const std::string& name, int
 // one that fails is told and counted, as a picture that could not be saved is; the screen's, asked for aside
 // from the run, is told only, and written aside too, so that the window goes on drawing meanwhile. Set up for
 // the run's length, on the machine whose pictures they are, which tells the kept pictures' names and takes the
-// lines; it ends only once the screen's last picture is written.
+// lines; it fills the run's fine output, and ends only once the screen's last picture is written.
 class FinePictures {
  public:
-  FinePictures(const Program& program, const Settings& settings, uint32_t seed, Front& front, pc::Machine& machine);
+  FinePictures(const Program& program, const Settings& settings, uint32_t seed, Front& front, pc::Machine& machine,
+               toolkit::FineOutput& output);
   ~FinePictures();
   FinePictures(const FinePictures&) = delete;
   FinePictures& operator=(const FinePictures&) = delete;
@@ -51,6 +52,7 @@ class FinePictures {
   void Tell(const std::string& line) { machine_.WriteHostLine(line); }
 
   pc::Machine& machine_;
+  toolkit::FineOutput& output_;
   const std::string folder_;
   int failed_ = 0;
   // A fine picture asked for by name and the path it was written to, empty until it is whole (or when it

@@ -17,6 +17,7 @@
 #include "shell/run_summary.h"
 #include "shell/screenshot.h"
 #include "shell/seed_spans.h"
+#include "toolkit/run.h"
 
 namespace shell {
 
@@ -169,7 +170,10 @@ SeedRun RunSeed(const Program& program, const Settings& settings, const std::opt
     return {.code = 2, .endsTheRange = true, .ran = false};
   }
   pc::Machine machine(MachineFor(program, settings, script, seed, front), std::move(face));
-  FinePictures finePictures(program, settings, seed, front, machine);
+  // Everything the program reads and writes, its own for the run, on this thread.
+  toolkit::Run programRun;
+  const toolkit::RunScope runScope(programRun);
+  FinePictures finePictures(program, settings, seed, front, machine, programRun.fineOutput);
   front.Started(machine, seed);
   const pc::RunEnd end = pc::RunOnMachine(machine, program.entry);
   front.Ended();

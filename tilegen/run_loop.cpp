@@ -10,7 +10,7 @@
 #include "toolkit/program_frame.h"
 #include "toolkit/parambank.h"
 #include "toolkit/picturefile.h"
-#include "toolkit/toolkit_state.h"
+#include "toolkit/run.h"
 
 namespace tilegen {
 
@@ -19,7 +19,7 @@ namespace {
 void WaitForAButton() {
   do {
     toolkit::PollButtons();
-  } while (toolkit::ButtonState == 0);
+  } while (toolkit::State().ButtonState == 0);
 }
 
 // The tile finer, alone, from the bank it was made from: the save runs, and the views are shown, before
@@ -35,7 +35,7 @@ void WriteFineTile(toolkit::FineTarget target) {
 }  // namespace
 
 int Main() {
-  program = ProgramState{};
+  ProgramState& program = toolkit::CurrentRun().Fresh<ProgramState>();
   toolkit::ResetToolkit();
   toolkit::SetFineWriters([] { WriteFineTile(toolkit::FineTarget::kKept); },
                           [] { WriteFineTile(toolkit::FineTarget::kScreen); });
@@ -47,10 +47,11 @@ int Main() {
 }
 
 void RunLoop() {
-  using toolkit::ButtonState;
+  ProgramState& program = Program();
+  const uint16_t& ButtonState = toolkit::State().ButtonState;
   for (;;) {
     SynthesiseTile();
-    ++toolkit::toolkitState.picturesShown;
+    ++toolkit::State().picturesShown;
     DrawFloorView();
     DrawTiledView();
     // No wait for a release: a button still held from the last tile counts at once.
@@ -67,6 +68,7 @@ void RunLoop() {
 }
 
 void SaveTile() {
+  const ProgramState& program = Program();
   toolkit::MakePictureName(kPicturePrefix, kPictureLetters);
   toolkit::CreatePicture(kTileSize, kTileSize);
   for (int r = kTileSize - 1; r >= 0; --r) {

@@ -17,6 +17,7 @@ uint8_t FineChannel(const toolkit::FineTileWaveTable& waves, int16_t phaseParame
 }  // namespace
 
 Texel FineTileTexel(const toolkit::FineTileWaveTable& waves, int32_t r, int32_t c) {
+  ProgramState& program = Program();
   const auto& P = program.paramBank;
   const int32_t K = waves.scale;
   const int32_t r4 = 4 * r, c4 = 4 * c;
@@ -42,6 +43,7 @@ Texel FineTileTexel(const toolkit::FineTileWaveTable& waves, int32_t r, int32_t 
 }
 
 void PrepareFineTilePlan(FineTilePlan& plan, int32_t scale) {
+  ProgramState& program = Program();
   plan.waves = toolkit::RefineWaveTable(program.waveTable, scale);
   const toolkit::FineTileWaveTable& waves = plan.waves;
   const auto& P = program.paramBank;

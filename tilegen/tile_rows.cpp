@@ -12,6 +12,7 @@ inline int32_t At(const int32_t* shape, int32_t phase) { return shape[static_cas
 }  // namespace
 
 void PrepareTilePlan(TilePlan& plan) {
+  ProgramState& program = Program();
   const auto& P = program.paramBank;
   for (int s = 0; s < 4; ++s) {
     for (int i = 0; i < 256; ++i) plan.shapes[s][i] = program.waveTable.entry[s * 256 + i];
@@ -49,6 +50,7 @@ void PrepareTilePlan(TilePlan& plan) {
 }
 
 void FillTilePortable(const TilePlan& plan) {
+  ProgramState& program = Program();
   for (int32_t r = 0; r < kTileSize; ++r) {
     for (int32_t c = 0; c < kTileSize; ++c) {
       int32_t acc = 0;

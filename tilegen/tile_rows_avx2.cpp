@@ -20,6 +20,7 @@ PICTUREGEN_AVX2_INLINE __m256i Wrap16(__m256i a) { return _mm256_srai_epi32(_mm2
 }  // namespace
 
 __attribute__((target("avx2"))) void FillTileAvx2(const TilePlan& plan) {
+  ProgramState& program = Program();
   for (int32_t r = 0; r < kTileSize; ++r) {
     for (int32_t c0 = 0; c0 < kTileSize; c0 += 8) {
       __m256i acc = _mm256_setzero_si256();

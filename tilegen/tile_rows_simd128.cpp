@@ -20,6 +20,7 @@ PICTUREGEN_SIMD128_INLINE v128_t Wrap16(v128_t a) { return wasm_i32x4_shr(wasm_i
 }  // namespace
 
 void FillTileSimd128(const TilePlan& plan) {
+  ProgramState& program = Program();
   for (int32_t r = 0; r < kTileSize; ++r) {
     for (int32_t c0 = 0; c0 < kTileSize; c0 += kLanes) {
       v128_t acc = All(0);

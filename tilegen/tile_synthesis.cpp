@@ -19,6 +19,7 @@ uint8_t Channel(int16_t phaseParameter, int16_t acc) {
 
 // Steps 1 to 9 of a texel: the six octaves.
 int16_t TileAccumulator(int32_t r, int32_t c) {
+  ProgramState& program = Program();
   const auto& P = program.paramBank;
   const int32_t r4 = 4 * r, c4 = 4 * c;
   int16_t acc = 0;
@@ -41,6 +42,7 @@ int16_t TileAccumulator(int32_t r, int32_t c) {
 }
 
 Texel TexelColour(int16_t acc) {
+  ProgramState& program = Program();
   return {Channel(program.paramBank[103], acc), Channel(program.paramBank[104], acc), Channel(program.paramBank[105], acc)};
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "toolkit/run.h"
 #include "toolkit/parambank.h"
 #include "toolkit/wavetable.h"
 
@@ -42,9 +43,10 @@ struct ProgramState {
   TileTable tileTable;
 };
 
-extern ProgramState program;
+// The record of the run on this thread (see toolkit::Run).
+inline ProgramState& Program() { return toolkit::CurrentRun().Part<ProgramState>(); }
 
 // Phases need no reduction: the look-up keeps only their low eight bits.
-inline int32_t Wave(int32_t shape, int32_t phase) { return toolkit::Wave(program.waveTable, shape, phase); }
+inline int32_t Wave(int32_t shape, int32_t phase) { return toolkit::Wave(Program().waveTable, shape, phase); }
 
 }  // namespace tilegen

@@ -31,6 +31,7 @@ void PutTexel(HalfRow& row, int32_t x, const Texel& texel) {
 }  // namespace
 
 void DrawFloorView() {
+  ProgramState& program = Program();
   toolkit::FrameWindow cursor;
   toolkit::StartCursor(cursor, 0);
   HalfRow row;
@@ -52,6 +53,7 @@ void DrawFloorView() {
 }
 
 void DrawTiledView() {
+  ProgramState& program = Program();
   toolkit::FrameWindow cursor;
   toolkit::StartCursor(cursor, kOtherHalfBytes);
   HalfRow row;

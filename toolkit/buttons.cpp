@@ -5,6 +5,7 @@
 namespace toolkit {
 
 bool StepAfterPicture(SceneParamBank& bank, void (*savePicture)()) {
+  const uint16_t& ButtonState = State().ButtonState;
   switch (ButtonState) {
     case kRightButton:
       savePicture();

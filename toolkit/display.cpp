@@ -6,7 +6,7 @@
 #include "pc/console/console.h"
 #include "pc/platform.h"
 #include "toolkit/dos.h"
-#include "toolkit/toolkit_state.h"
+#include "toolkit/run.h"
 
 namespace toolkit {
 
@@ -17,6 +17,7 @@ constexpr uint16_t kStatusPort = 0x3DA, kDacReadIndex = 0x3C7, kDacWriteIndex = 
 
 // One stage of the probe: query a mode, take its granularity, say what was found.
 void ProbeMode(uint16_t mode, const char* label) {
+  DisplayUnit& display = State().display;
   const pc::FarPointer buffer = pc::ScratchBuffer();  // the 512-byte mode-information buffer
   pc::Registers r;
   r.ax = 0x4F01;
@@ -49,6 +50,7 @@ void StoreFrameByte(int32_t linearAddress, uint8_t value) {
 }  // namespace
 
 void ProbeVesa() {
+  DisplayUnit& display = State().display;
   ProbeMode(0x100, "Vesa Mode 640x400:");
   if (display.failureCount == 0) return;
   ProbeMode(0x101, "Vesa Mode 640x480:");
@@ -56,6 +58,7 @@ void ProbeVesa() {
 }
 
 void SetBank(uint16_t bank) {
+  DisplayUnit& display = State().display;
   pc::Registers r;
   r.ax = 0x4F05;
   r.bx = 0;  // set window A
@@ -71,6 +74,7 @@ void SetTrueColourMode() {
 }
 
 void FadeAndCaptureGlyphs(uint16_t workSegment) {
+  DisplayUnit& display = State().display;
   for (int step = 0; step < 32; ++step) {
     WaitForRetrace();
     for (int i = 0; i < 256; ++i) {
@@ -105,7 +109,7 @@ void FadeAndCaptureGlyphs(uint16_t workSegment) {
   pc::ConsoleSetDirectVideo(true);
 }
 
-void AbortProgram() { dos::Terminate(static_cast<uint8_t>(display.probeStatus)); }
+void AbortProgram() { dos::Terminate(static_cast<uint8_t>(State().display.probeStatus)); }
 
 void StartCursor(FrameWindow& cursor, int32_t linearAddress) {
   cursor.bank = static_cast<uint16_t>(linearAddress >> 16);

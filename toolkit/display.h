@@ -1,18 +1,12 @@
 #pragma once
-// The display unit: adapter probe, true-colour mode, the banked frame window, palette fade and glyph capture.
+// The display unit: adapter probe, true-colour mode, the banked frame window, palette fade and glyph capture,
+// on the current run's record of it.
 
-#include <array>
 #include <cstdint>
 
-namespace toolkit {
+#include "toolkit/display_unit.h"
 
-struct DisplayUnit {
-  uint16_t BankStep = 0;      // granularity units in 64 KiB; 0 until a probe sets it
-  uint16_t probeStatus = 0;   // AX of the last mode-information query; 004Fh means supported
-  uint16_t failureCount = 0;  // failed queries in the current probe stage
-  std::array<uint8_t, 16384> GlyphTable{};  // character * 64 + row * 8 + column
-  uint16_t WorkSegment = 0;
-};
+namespace toolkit {
 
 void ProbeVesa();
 void SetBank(uint16_t bank);

@@ -2,7 +2,7 @@
 
 #include "toolkit/dos.h"
 #include "toolkit/random.h"
-#include "toolkit/toolkit_state.h"
+#include "toolkit/run.h"
 
 namespace toolkit {
 
@@ -36,8 +36,6 @@ constexpr HeaderField kHeaderFields[] = {
 
 constexpr int kMostSuffixes = 9999;
 
-OpenPicture& picture = toolkitState.picture;
-
 void Complain(const std::string& text) {
   const std::string line = text + "\n";
   dos::WriteFile(dos::kStandardError, reinterpret_cast<const uint8_t*>(line.data()),
@@ -45,6 +43,7 @@ void Complain(const std::string& text) {
 }
 
 void NoteWriteFailure(uint16_t written, uint16_t wanted) {
+  OpenPicture& picture = State().picture;
   if (written == wanted || picture.failed) return;
   picture.failed = true;
   picture.reason = "the disk is full";
@@ -54,6 +53,7 @@ void NoteWriteFailure(uint16_t written, uint16_t wanted) {
 class DosFile final : public PictureSink {
  public:
   bool Write(const uint8_t* bytes, uint16_t count) override {
+    OpenPicture& picture = State().picture;
     if (picture.handle == dos::kNoFile || picture.failed) return false;
     NoteWriteFailure(dos::WriteFile(picture.handle, bytes, count), count);
     return !picture.failed;
@@ -91,6 +91,7 @@ bool WritePicture(PictureSink& sink, const uint8_t* topDownRows, int32_t width, 
 }
 
 void MakePictureName(std::string_view prefix, int count) {
+  std::string& pictureName = State().pictureName;
   pictureName = prefix;
   for (int i = 0; i < count; ++i) pictureName.push_back(static_cast<char>(Random(24) + 65));
 }
@@ -98,10 +99,12 @@ void MakePictureName(std::string_view prefix, int count) {
 namespace {
 
 std::string SuffixedName(int suffix) {
+  const std::string& pictureName = State().pictureName;
   return suffix == 1 ? pictureName + ".BMP" : pictureName + "-" + std::to_string(suffix) + ".BMP";
 }
 
 void Fail(std::string reason) {
+  OpenPicture& picture = State().picture;
   if (picture.failed) return;
   picture.failed = true;
   picture.reason = std::move(reason);
@@ -111,6 +114,7 @@ void Fail(std::string reason) {
 // appears on the disk only once whole): when someone took the name since the create, it moves on, still
 // unnamed, to the next free suffix, which the picture must know to delete it by name when it is interrupted.
 void GiveName() {
+  OpenPicture& picture = State().picture;
   uint16_t error = 0;
   while (!dos::CommitFile(picture.handle, &error)) {
     if (error != dos::kFileExists) {
@@ -132,6 +136,7 @@ void GiveName() {
 }  // namespace
 
 void CreatePicture(int32_t width, int32_t height, PictureNaming naming) {
+  OpenPicture& picture = State().picture;
   picture = OpenPicture{};
   uint16_t error = 0;
   for (int suffix = 1; suffix <= kMostSuffixes; ++suffix) {
@@ -146,7 +151,7 @@ void CreatePicture(int32_t width, int32_t height, PictureNaming naming) {
   if (picture.handle == dos::kNoFile) {
     picture.failed = true;
     picture.reason = picture.fileName.empty() ? "every suffixed name is taken" : std::string(dos::ErrorText(error));
-    if (picture.fileName.empty()) picture.fileName = pictureName + ".BMP";
+    if (picture.fileName.empty()) picture.fileName = State().pictureName + ".BMP";
     return;
   }
   DosFile file;
@@ -160,16 +165,20 @@ void WritePictureRow(const uint8_t* row, uint16_t bytes) {
 }
 
 void WritePicturePixel(uint8_t blue, uint8_t green, uint8_t red) {
+  OpenPicture& picture = State().picture;
   if (picture.handle == dos::kNoFile || picture.failed) return;
   NoteWriteFailure(dos::WriteThreeSingleBytes(picture.handle, blue, green, red), 3);
 }
 
 void WritePicturePixels(const uint8_t* rgb, uint16_t pixels) {
+  OpenPicture& picture = State().picture;
   if (picture.handle == dos::kNoFile || picture.failed) return;
   NoteWriteFailure(dos::WritePixelsAsSingleBytes(picture.handle, rgb, pixels), static_cast<uint16_t>(3 * pixels));
 }
 
 void ClosePicture() {
+  ToolkitState& toolkitState = State();
+  OpenPicture& picture = toolkitState.picture;
   if (picture.handle != dos::kNoFile) {
     // A picture named once whole gets its name from DOS after the close, once it is on the disk, while the
     // program goes on; a name taken by then sends it to the next free suffix.
@@ -197,13 +206,15 @@ void ClosePicture() {
 }
 
 void DeleteUnfinishedPicture() {
+  OpenPicture& picture = State().picture;
   if (picture.fileName.empty()) return;
+  ToolkitState& toolkitState = State();
   if (toolkitState.keptFileName == picture.fileName) toolkitState.keptShown = 0;
   if (picture.suffix > 1) {
     // The suffixed name does not fit a file control block; the plain name belongs to an older picture.
     dos::DeleteFile(picture.fileName);
   } else {
-    dos::DeleteByFcb(dos::MakeFileControlBlock(pictureName, "BMP"));
+    dos::DeleteByFcb(dos::MakeFileControlBlock(State().pictureName, "BMP"));
   }
   picture.fileName.clear();
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "toolkit/dos.h"
+#include "toolkit/open_picture.h"
 
 namespace toolkit {
 
@@ -32,19 +33,9 @@ bool WritePictureRow(PictureSink& sink, const uint8_t* row, uint16_t bytes);
 // first, up to row 0.
 bool WritePicture(PictureSink& sink, const uint8_t* topDownRows, int32_t width, int32_t height);
 
-// The program's current name (toolkitState.pictureName): the prefix and count letters "A".."X", one Random(24)
-// a letter.
+// The program's current name (the run's toolkitState.pictureName): the prefix and count letters "A".."X",
+// one Random(24) a letter.
 void MakePictureName(std::string_view prefix, int count);
-
-// The picture file being written, kept in the toolkit's state.
-struct OpenPicture {
-  int32_t handle = dos::kNoFile;
-  std::string fileName;  // the name the file has or is to get
-  int suffix = 1;        // 1 for the current name itself, else the suffix that fileName carries
-  bool named = false;    // on disk under fileName, whole or not
-  bool failed = false;
-  std::string reason;
-};
 
 // When a picture's name is its own: once it is whole (the saves), or from its header on, so that it can be
 // watched while it is drawn (landgen's landscapes, deleted again when interrupted). Either appears on the disk
@@ -64,7 +55,7 @@ void WritePicturePixels(const uint8_t* rgb, uint16_t pixels);
 // Closes the file; a picture named once whole gets its name once it is on the disk, without the program
 // waiting for it. A picture that could not be written completely is named on standard error with the reason,
 // and no short file is ever left behind under its name. A picture closed whole is then handed to
-// toolkitState.pictureKept, when set.
+// the run's toolkitState.pictureKept, when set.
 void ClosePicture();
 // Deletes the file this picture created, once it is closed.
 void DeleteUnfinishedPicture();

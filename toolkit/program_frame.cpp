@@ -6,11 +6,9 @@
 #include "toolkit/dos.h"
 #include "toolkit/picturefile.h"
 #include "toolkit/random.h"
-#include "toolkit/toolkit_state.h"
+#include "toolkit/run.h"
 
 namespace toolkit {
-
-ToolkitState toolkitState;
 
 namespace {
 constexpr int32_t kWorkBlockBytes = 65535;
@@ -24,6 +22,7 @@ bool StartFrame() {
   }
   ProbeVesa();
   pc::ConsoleFlush();
+  pc::FarPointer& workBlock = State().workBlock;
   workBlock = pc::GetMem(kWorkBlockBytes);
   FadeAndCaptureGlyphs(static_cast<uint16_t>(workBlock.segment + 1));
   SetTrueColourMode();
@@ -35,7 +34,8 @@ void PollButtons() {
   pc::Registers r;
   r.ax = 0x0003;
   pc::Intr(0x33, r);
-  ButtonState = r.bx;
+  ToolkitState& toolkitState = State();
+  toolkitState.ButtonState = r.bx;
   // Asked between two polls, answered before the program sees the buttons; nothing it reads changes.
   if (pc::TakeScreenPictureRequest() && toolkitState.screenPictureAsked) toolkitState.screenPictureAsked();
 }
@@ -43,11 +43,11 @@ void PollButtons() {
 void SeedRandomFromClock() {
   const dos::TimeOfDay time = dos::GetTimeOfDay();
   // From the lowest byte up: minute, hour, hundredths, second.
-  randomSeed = (static_cast<uint32_t>(time.dx) << 16) | time.cx;
+  State().randomSeed = (static_cast<uint32_t>(time.dx) << 16) | time.cx;
 }
 
 void EndInTextMode() { pc::ConsoleTextMode(3); }
 
-void ResetToolkit() { toolkitState = ToolkitState{}; }
+void ResetToolkit() { State() = ToolkitState{}; }
 
 }  // namespace toolkit

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "pc/registers.h"
-#include "toolkit/toolkit_state.h"
+#include "toolkit/run.h"
 
 namespace toolkit {
 
@@ -18,7 +18,7 @@ void SeedRandomFromClock();
 // Back to text mode 3 for the normal end.
 void EndInTextMode();
 
-// A new record of the toolkit's state for a new run of a program in the same process.
+// A new record of the toolkit's state in the current run, as its program starts.
 void ResetToolkit();
 
 }  // namespace toolkit

@@ -1,13 +1,13 @@
 #pragma once
-// Everything the toolkit keeps from one call to the next, in one record with one instance, made anew with every
-// run as each program's own record is, so that nothing can be left over from the last run.
+// Everything the toolkit keeps from one call to the next, in one record that each run owns, made anew as the
+// run's program starts, so that nothing can be left over from the last run.
 
 #include <cstdint>
 #include <string>
 
 #include "pc/registers.h"
-#include "toolkit/display.h"
-#include "toolkit/picturefile.h"
+#include "toolkit/display_unit.h"
+#include "toolkit/open_picture.h"
 
 namespace toolkit {
 
@@ -34,14 +34,5 @@ struct ToolkitState {
   int32_t keptShown = 0;
   std::string keptFileName;
 };
-
-extern ToolkitState toolkitState;
-
-// The record's parts under the names the programs use.
-inline uint16_t& ButtonState = toolkitState.ButtonState;
-inline pc::FarPointer& workBlock = toolkitState.workBlock;
-inline uint32_t& randomSeed = toolkitState.randomSeed;
-inline DisplayUnit& display = toolkitState.display;
-inline std::string& pictureName = toolkitState.pictureName;
 
 }  // namespace toolkit

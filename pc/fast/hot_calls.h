@@ -36,8 +36,8 @@ struct HotCalls {
   OpenFiles* files = nullptr;  // null while every DOS call must go through the machine
 };
 
-// The current machine's (see MachineScope).
-extern HotCalls* hotCalls;
+// The current machine's on this thread (see MachineScope); constinit, so that a use is a plain load.
+extern constinit thread_local HotCalls* hotCalls;
 
 // The general way, in the machine.
 void PokeVideoByte(uint16_t offset, uint8_t value);

@@ -28,12 +28,12 @@ constexpr int kBanks = 6;
 // Banks 0..3: n + 1 rounds of NewParams from zero; bank 4: the extremes of every entry, the largest remainders
 // of both signs; bank 5: the bright water.
 void FillBank(int n) {
-  landgen::program.paramBank = {};
-  toolkit::randomSeed = 2718 + n;
-  for (int i = 0; i <= n; ++i) toolkit::NewParams(landgen::program.paramBank);
+  landgen::Program().paramBank = {};
+  toolkit::State().randomSeed = 2718 + n;
+  for (int i = 0; i <= n; ++i) toolkit::NewParams(landgen::Program().paramBank);
   for (int i = 0; i < 128; ++i) {
-    if (n == 4) landgen::program.paramBank[i] = static_cast<int16_t>(i % 3 ? 511 : -512);
-    if (n == 5) landgen::program.paramBank[i] = kBrightWaterBank[i];
+    if (n == 4) landgen::Program().paramBank[i] = static_cast<int16_t>(i % 3 ? 511 : -512);
+    if (n == 5) landgen::Program().paramBank[i] = kBrightWaterBank[i];
   }
   landgen::ComputeRidges();
 }

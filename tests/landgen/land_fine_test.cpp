@@ -13,7 +13,7 @@
 
 namespace {
 
-auto& colourState = landgen::program.colourState;
+auto& colourState = landgen::Program().colourState;
 
 // Row y as the design's functions give it in a picture drawn from the bottom up, by profile position.
 void ReferenceRow(int32_t y, uint8_t* rgb) {
@@ -35,9 +35,9 @@ void CompareAtTheGrid(int32_t scale, int32_t rowStep) {
   const int32_t edges[] = {0, 200, 201, 319, 320, 321, 340, 399, 400, 401, 442, 479};
   std::vector<uint8_t> expected(landgen::kPictureRowBytes), fine(3 * landgen::FineLandWidth(scale));
   for (int bank = 0; bank < kBanks; ++bank) {
-    toolkit::BuildWaveTables(landgen::program.waveTable);
+    toolkit::BuildWaveTables(landgen::Program().waveTable);
     FillBank(bank);
-    const landgen::FineLandBank fineBank = landgen::MakeFineLandBank(landgen::program.paramBank, scale);
+    const landgen::FineLandBank fineBank = landgen::MakeFineLandBank(landgen::Program().paramBank, scale);
     std::vector<int32_t> rows(std::begin(edges), std::end(edges));
     for (int32_t y = bank; y < landgen::kPictureHeight; y += rowStep) rows.push_back(y);
     for (const int32_t y : rows) {
@@ -65,10 +65,10 @@ TEST(FineLand, AtTheDesignGridIsThePixelFunction) {
 // Between the design's pixels the ridges, the planes and the reflection are computed at the fine coordinates: the
 // ridge lines move between profile positions, and the water mirrors at fine rows.
 TEST(FineLand, BetweenTheGridIsRendered) {
-  toolkit::BuildWaveTables(landgen::program.waveTable);
+  toolkit::BuildWaveTables(landgen::Program().waveTable);
   FillBank(5);  // the bright water
   const int32_t scale = 4;
-  const landgen::FineLandBank fine = landgen::MakeFineLandBank(landgen::program.paramBank, scale);
+  const landgen::FineLandBank fine = landgen::MakeFineLandBank(landgen::Program().paramBank, scale);
   int ridgeSteps = 0;
   for (int32_t x = 0; x + 1 < landgen::FineLandWidth(scale); ++x) {
     ridgeSteps += fine.ridgeEdges[8][x] != fine.ridgeEdges[8][x + 1];
@@ -123,9 +123,9 @@ class FineLandRows : public testing_support::EveryKernel {};
 TEST_P(FineLandRows, AreThePixelFunctionAtEveryPixel) {
   for (const int32_t scale : {1, 2, 3, 4, 16}) {
     for (int bank = 0; bank < kBanks; ++bank) {
-      toolkit::BuildWaveTables(landgen::program.waveTable);
+      toolkit::BuildWaveTables(landgen::Program().waveTable);
       FillBank(bank);
-      const landgen::FineLandBank fine = landgen::MakeFineLandBank(landgen::program.paramBank, scale);
+      const landgen::FineLandBank fine = landgen::MakeFineLandBank(landgen::Program().paramBank, scale);
       std::vector<uint8_t> row(3 * landgen::FineLandWidth(scale));
       for (const int32_t y : RowsWhereTheRulesChange(fine)) {
         landgen::FineLandRow(fine, y, row.data(), kernel());
@@ -138,12 +138,12 @@ TEST_P(FineLandRows, AreThePixelFunctionAtEveryPixel) {
 // A bank kept reads nothing of the program, nor of the bank it was copied from: with the program's table and bank
 // cleared and the original gone, a copy's rows are still the pixel function's.
 TEST_P(FineLandRows, ReadOnlyTheirBank) {
-  toolkit::BuildWaveTables(landgen::program.waveTable);
+  toolkit::BuildWaveTables(landgen::Program().waveTable);
   FillBank(5);
-  auto made = std::make_unique<landgen::FineLandBank>(landgen::MakeFineLandBank(landgen::program.paramBank, 4));
+  auto made = std::make_unique<landgen::FineLandBank>(landgen::MakeFineLandBank(landgen::Program().paramBank, 4));
   const landgen::FineLandBank copy = *made;
   made.reset();
-  landgen::program = {};
+  landgen::Program() = {};
   std::vector<uint8_t> row(3 * landgen::FineLandWidth(copy.scale));
   for (const int32_t y : {4 * 156 + 1, 4 * 300 + 2, 4 * 440 + 3, 4 * 472}) {
     landgen::FineLandRow(copy, y, row.data(), kernel());

@@ -13,13 +13,13 @@
 
 namespace {
 
-auto& colourState = landgen::program.colourState;
+auto& colourState = landgen::Program().colourState;
 
 class LandRowsTest : public testing_support::EveryKernel {
  protected:
   void SetUp() override {
     EveryKernel::SetUp();
-    toolkit::BuildWaveTables(landgen::program.waveTable);
+    toolkit::BuildWaveTables(landgen::Program().waveTable);
   }
   static landgen::LandPlan plan;
 };

@@ -10,12 +10,12 @@
 
 namespace {
 
-auto& colourState = landgen::program.colourState;
+auto& colourState = landgen::Program().colourState;
 using landgen::LayerColour;
-auto& paramBank = landgen::program.paramBank;
+auto& paramBank = landgen::Program().paramBank;
 using landgen::PixelColour;
 using landgen::ReflectPixel;
-auto& ridgeTable = landgen::program.ridgeTable;
+auto& ridgeTable = landgen::Program().ridgeTable;
 using landgen::RowSetup;
 using Rgb = std::array<int16_t, 3>;
 
@@ -36,7 +36,7 @@ void StartPixel(int32_t y, int32_t x) {
 class LandColourTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    toolkit::BuildWaveTables(landgen::program.waveTable);
+    toolkit::BuildWaveTables(landgen::Program().waveTable);
     paramBank = {};
     FillCheckBank();
     // No ridge anywhere unless a test raises one.

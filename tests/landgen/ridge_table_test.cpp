@@ -19,9 +19,9 @@ namespace {
 using landgen::ComputeRidges;
 using landgen::CoverageAt;
 using landgen::LayerColour;
-auto& paramBank = landgen::program.paramBank;
+auto& paramBank = landgen::Program().paramBank;
 using landgen::RidgeColour;
-auto& ridgeTable = landgen::program.ridgeTable;
+auto& ridgeTable = landgen::Program().ridgeTable;
 
 // Every live entry different and none symmetric: P[n] = ((37 n) and 1023) - 512.
 void FillCheckBank() {
@@ -31,7 +31,7 @@ void FillCheckBank() {
 class RidgeTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    toolkit::BuildWaveTables(landgen::program.waveTable);
+    toolkit::BuildWaveTables(landgen::Program().waveTable);
     paramBank = {};
     ridgeTable = {};
   }
@@ -65,7 +65,7 @@ TEST_F(RidgeTableTest, EveryLayerStaysWithinItsBounds) {
   };
   // Banks as the program draws them, then the extreme ones.
   for (uint32_t seed = 1; seed <= 20; ++seed) {
-    toolkit::randomSeed = seed;
+    toolkit::State().randomSeed = seed;
     toolkit::NewParams(paramBank);
     expectInBounds("seed " + std::to_string(seed));
   }

@@ -43,9 +43,9 @@ uint32_t SeedAfter(uint64_t draws) {
 
 // The file name drawn after a number of draws from kSeed.
 std::string NameAfter(uint64_t draws) {
-  toolkit::randomSeed = SeedAfter(draws);
+  toolkit::State().randomSeed = SeedAfter(draws);
   toolkit::MakePictureName("PIC2", 4);
-  return toolkit::pictureName + ".BMP";
+  return toolkit::State().pictureName + ".BMP";
 }
 
 bool IsMouseStatus(const pc::IntrCall& call) { return call.number == 0x33 && call.in.ax == 0x0003; }
@@ -72,7 +72,7 @@ TEST(LandRunLoop, ButtonStatesDecideWhatStaysOnDiskAndTheDraws) {
     const RunResult run = RunHeadless(landgen::Main, SeededConfig(), c.buttons);
     EXPECT_EQ(run.exitCode, 0) << c.buttons;
     EXPECT_EQ(run.output, "Vesa Mode 640x400:64 KB Gran.\n") << c.buttons;
-    EXPECT_EQ(toolkit::randomSeed, SeedAfter(c.draws)) << c.buttons;
+    EXPECT_EQ(toolkit::State().randomSeed, SeedAfter(c.draws)) << c.buttons;
     std::set<std::string> names;
     for (const auto& [name, bytes] : run.files) {
       names.insert(name);
@@ -118,7 +118,7 @@ TEST(LandRunLoop, RowsGoToTheScreenMirroredAndToTheFileAsComputed) {
   const std::vector<uint8_t>& file = run.files.begin()->second;
   ASSERT_EQ(file.size(), kPictureBytes);
   // The bank and the ridges are still the picture's; each sampled row is worked out again, position by position.
-  landgen::ColourState& s = landgen::program.colourState;
+  landgen::ColourState& s = landgen::Program().colourState;
   for (int32_t y : {0, 100, 156, 256, 300, 316, 320, 399, 400, 401, 479}) {
     s.row = 400;
     landgen::RowSetup();  // rows 321..399 keep the weights of row 400
@@ -142,13 +142,13 @@ TEST(LandRunLoop, RowsGoToTheScreenMirroredAndToTheFileAsComputed) {
 
 TEST(LandRunLoop, UnwritableDiskChangesNeitherTheScreenNorTheDraws) {
   const RunResult written = RunHeadless(landgen::Main, SeededConfig(), "0*480,1,0*9,1,2,0");
-  const uint32_t writtenSeed = toolkit::randomSeed;
+  const uint32_t writtenSeed = toolkit::State().randomSeed;
   pc::MachineConfig config = SeededConfig();
   config.diskReadOnly = true;
   const RunResult refused = RunHeadless(landgen::Main, config, "0*480,1,0*9,1,2,0");
   EXPECT_EQ(refused.exitCode, 0);
   EXPECT_TRUE(refused.files.empty());
-  EXPECT_EQ(toolkit::randomSeed, writtenSeed);
+  EXPECT_EQ(toolkit::State().randomSeed, writtenSeed);
   EXPECT_EQ(refused.frame, written.frame);
 }
 

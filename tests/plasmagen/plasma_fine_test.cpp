@@ -13,7 +13,7 @@ namespace {
 using plasmagen::kPictureHeight;
 using plasmagen::kPictureWidth;
 using plasmagen::PlasmaPixel;
-using plasmagen::program;
+using plasmagen::Program;
 
 // Banks drawn as a run draws them, and banks that the row forms find hardest: every entry at an extreme, and
 // every octave's and colour's look-ups taking each shape.
@@ -34,18 +34,18 @@ const Bank kBanks[] = {{"seed 12345, 2 draws", 12345, 2, 0},
                        {"shapes 3", 99, 2, 2, 3}};
 
 void SetBank(const Bank& bank) {
-  toolkit::BuildWaveTables(program.waveTable);
-  toolkit::randomSeed = bank.seed;
-  program.paramBank = {};
-  for (int i = 0; i < bank.draws; ++i) toolkit::NewParams(program.paramBank);
+  toolkit::BuildWaveTables(Program().waveTable);
+  toolkit::State().randomSeed = bank.seed;
+  Program().paramBank = {};
+  for (int i = 0; i < bank.draws; ++i) toolkit::NewParams(Program().paramBank);
   if (bank.kind == 1) {
-    for (int i = 0; i < 256; ++i) program.paramBank[i] = i % 2 ? 511 : -512;
+    for (int i = 0; i < 256; ++i) Program().paramBank[i] = i % 2 ? 511 : -512;
   }
   if (bank.kind == 2) {
     for (int o = 0; o < 8; ++o) {
-      for (int place = 0; place < 3; ++place) program.paramBank[20 * o + 12 + 2 * place] = bank.shift + o + place;
+      for (int place = 0; place < 3; ++place) Program().paramBank[20 * o + 12 + 2 * place] = bank.shift + o + place;
     }
-    for (int colour = 0; colour < 3; ++colour) program.paramBank[106 + colour] = bank.shift + colour;
+    for (int colour = 0; colour < 3; ++colour) Program().paramBank[106 + colour] = bank.shift + colour;
   }
 }
 
@@ -59,7 +59,7 @@ void ExpectPixel(const uint8_t* rgb, const plasmagen::Rgb& pixel, const char* wh
 TEST(FinePlasmaPixel, AtScaleOneIsThePixelFunction) {
   for (const Bank& bank : kBanks) {
     SetBank(bank);
-    const toolkit::FineWaveTable waves = toolkit::RefineWaveTable(program.waveTable, 1);
+    const toolkit::FineWaveTable waves = toolkit::RefineWaveTable(Program().waveTable, 1);
     for (int32_t y = 0; y < kPictureHeight; ++y) {
       for (int32_t x = 0; x < kPictureWidth; ++x) {
         const plasmagen::Rgb fine = plasmagen::FinePlasmaPixel(waves, x, y), design = PlasmaPixel(x, y);
@@ -75,7 +75,7 @@ TEST(FinePlasmaPixel, AtTheDesignGridIsThePixelFunction) {
   for (const int32_t scale : {2, 3, 4, 16}) {
     for (const Bank& bank : kBanks) {
       SetBank(bank);
-      const toolkit::FineWaveTable waves = toolkit::RefineWaveTable(program.waveTable, scale);
+      const toolkit::FineWaveTable waves = toolkit::RefineWaveTable(Program().waveTable, scale);
       for (int32_t y = bank.seed % 5; y < kPictureHeight; y += 5) {
         for (int32_t x = 0; x < kPictureWidth; ++x) {
           const plasmagen::Rgb fine = plasmagen::FinePlasmaPixel(waves, scale * x, scale * y);
@@ -123,7 +123,7 @@ INSTANTIATE_FOR_EVERY_KERNEL(FinePlasmaRows);
 TEST(FinePlasmaPixel, BetweenTheGridIsRenderedNotRepeated) {
   SetBank(kBanks[0]);
   const int32_t scale = 4;
-  const toolkit::FineWaveTable waves = toolkit::RefineWaveTable(program.waveTable, scale);
+  const toolkit::FineWaveTable waves = toolkit::RefineWaveTable(Program().waveTable, scale);
   auto same = [](const plasmagen::Rgb& a, const plasmagen::Rgb& b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue;
   };

@@ -13,9 +13,9 @@ class PlasmaRows : public testing_support::EveryKernel {};
 // The row forms hoist terms out of the pixel loop and vectorise it; they must agree with the pixel function
 // everywhere, whatever the bank holds.
 TEST_P(PlasmaRows, AgreeWithThePixelFunctionForRandomBanks) {
-  auto& program = plasmagen::program;
+  auto& program = plasmagen::Program();
   toolkit::BuildWaveTables(program.waveTable);
-  toolkit::randomSeed = 12345;
+  toolkit::State().randomSeed = 12345;
   static plasmagen::PlasmaPlan plan;
   std::vector<uint8_t> rgb(plasmagen::kPictureWidth * 3);
   for (int bank = 0; bank < 12; ++bank) {

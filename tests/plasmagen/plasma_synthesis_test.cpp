@@ -9,8 +9,8 @@ using plasmagen::PlasmaPixel;
 class PlasmaPixelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    toolkit::BuildWaveTables(plasmagen::program.waveTable);
-    plasmagen::program.paramBank = {};
+    toolkit::BuildWaveTables(plasmagen::Program().waveTable);
+    plasmagen::Program().paramBank = {};
   }
 };
 
@@ -30,7 +30,7 @@ TEST_F(PlasmaPixelTest, AllZeroBankGivesTheKnownPixels) {
 }
 
 TEST_F(PlasmaPixelTest, BackupEntriesUpToOneHundredSixtyAreInputsAndNoOthers) {
-  for (int i = 0; i < 161; ++i) plasmagen::program.paramBank[i] = static_cast<int32_t>((i * 37) % 1024 - 512);
+  for (int i = 0; i < 161; ++i) plasmagen::Program().paramBank[i] = static_cast<int32_t>((i * 37) % 1024 - 512);
   auto picture = [] {
     std::vector<int32_t> values;
     for (int y = 0; y < 480; y += 37)
@@ -38,10 +38,10 @@ TEST_F(PlasmaPixelTest, BackupEntriesUpToOneHundredSixtyAreInputsAndNoOthers) {
     return values;
   };
   const auto before = picture();
-  plasmagen::program.paramBank[129] = 77;
-  for (int i = 161; i < 256; ++i) plasmagen::program.paramBank[i] = 300;
+  plasmagen::Program().paramBank[129] = 77;
+  for (int i = 161; i < 256; ++i) plasmagen::Program().paramBank[i] = 300;
   EXPECT_EQ(picture(), before);
-  plasmagen::program.paramBank[160] = 123;
+  plasmagen::Program().paramBank[160] = 123;
   EXPECT_NE(picture(), before);
 }
 

@@ -27,9 +27,9 @@ TEST(PlasmaRunLoop, SavesAFullPictureWhoseCornersAreInBottomUpOrder) {
   ASSERT_EQ(bytes.size(), 921654u);
 
   // The saved picture's bank is the first set drawn from the seed; the wave table is still the run's.
-  auto& program = plasmagen::program;
+  auto& program = plasmagen::Program();
   program.paramBank = {};
-  toolkit::randomSeed = 1;
+  toolkit::State().randomSeed = 1;
   toolkit::NewParams(program.paramBank);
   using Bgr = std::array<int, 3>;
   auto pixelAt = [](int32_t x, int32_t y) {

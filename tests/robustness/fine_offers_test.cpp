@@ -126,11 +126,11 @@ TEST_P(FineOffersOfAProgram, AreThePicturesScaleWritesWhenComputedLater) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryProgram, FineOffersOfAProgram,
-    testing::Values(ProgramCase{"plasmagen", "2,1,2,3", [] { plasmagen::program = {}; }},
+    testing::Values(ProgramCase{"plasmagen", "2,1,2,3", [] { plasmagen::Program() = {}; }},
                     // kept while only its first rows were on the screen: the save's own pass draws the rest
-                    ProgramCase{"scenegen", "0*200,2,3", [] { scenegen::program = {}; }},
-                    ProgramCase{"landgen", "0*480,1,0*100,1,0*480,2,0", [] { landgen::program = {}; }},
-                    ProgramCase{"tilegen", "2,1,2,3", [] { tilegen::program = {}; }}),
+                    ProgramCase{"scenegen", "0*200,2,3", [] { scenegen::Program() = {}; }},
+                    ProgramCase{"landgen", "0*480,1,0*100,1,0*480,2,0", [] { landgen::Program() = {}; }},
+                    ProgramCase{"tilegen", "2,1,2,3", [] { tilegen::Program() = {}; }}),
     [](const auto& info) { return std::string(info.param.program); });
 
 shell::FineOffer OfferOfShade(uint8_t shade) {

@@ -22,7 +22,7 @@ constexpr const char* kOlder = "an older landscape";
 // One landscape-like picture under a fixed name: header, a few rows, close, delete.
 int DrawAndDeleteOnePicture() {
   toolkit::ResetToolkit();
-  toolkit::pictureName = "PIC2ABCD";
+  toolkit::State().pictureName = "PIC2ABCD";
   toolkit::CreatePicture(640, 480, toolkit::PictureNaming::kWhileDrawn);
   const std::vector<uint8_t> row(1920, 0x5A);
   for (int y = 0; y < 3; ++y) toolkit::WritePictureRow(row.data(), 1920);

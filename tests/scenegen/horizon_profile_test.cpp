@@ -10,13 +10,13 @@
 namespace {
 
 using scenegen::BuildHorizonProfile;
-auto& horizonProfile = scenegen::program.horizonProfile;
-auto& paramBank = scenegen::program.paramBank;
+auto& horizonProfile = scenegen::Program().horizonProfile;
+auto& paramBank = scenegen::Program().paramBank;
 
 class HorizonProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    toolkit::BuildWaveTables(scenegen::program.waveTable);
+    toolkit::BuildWaveTables(scenegen::Program().waveTable);
     paramBank = {};
   }
 };
@@ -81,7 +81,7 @@ TEST_F(HorizonProfileTest, FrequencyEntriesCountOnlyByTheirLowThreeBits) {
 
 TEST_F(HorizonProfileTest, EveryOutlineStaysWithinRows265To327) {
   for (uint32_t seed : {1u, 5u, 99u, 123456u, 0xFFFFFFFFu}) {
-    toolkit::randomSeed = seed;
+    toolkit::State().randomSeed = seed;
     for (int set = 0; set < 20; ++set) {
       toolkit::NewParams(paramBank);
       BuildHorizonProfile();

@@ -115,14 +115,14 @@ TEST(SceneRunLoop, ButtonStatesDecideTheDrawsAndTheFiles) {
   for (const Case& c : cases) {
     const auto run = RunHeadless(scenegen::Main, SeededConfig(), c.buttons);
     EXPECT_EQ(run.exitCode, 0) << c.buttons;
-    EXPECT_EQ(toolkit::randomSeed, SeedAfter(c.draws)) << c.buttons;
+    EXPECT_EQ(toolkit::State().randomSeed, SeedAfter(c.draws)) << c.buttons;
     EXPECT_EQ(run.files.size(), c.files) << c.buttons;
   }
 }
 
 TEST(SceneRunLoop, SaveThatCannotBeWrittenDrawsTheSameNumbers) {
   const auto written = RunHeadless(scenegen::Main, SeededConfig(), "2,0*479,3");
-  const uint32_t writtenSeed = toolkit::randomSeed;
+  const uint32_t writtenSeed = toolkit::State().randomSeed;
   ASSERT_EQ(written.files.size(), 1u);
 
   testing_support::ScratchFolder scratch;
@@ -136,7 +136,7 @@ TEST(SceneRunLoop, SaveThatCannotBeWrittenDrawsTheSameNumbers) {
     pc::MachineScope scope(machine);
     EXPECT_EQ(pc::RunOnMachine(machine, scenegen::Main).code, 0);
   }
-  EXPECT_EQ(toolkit::randomSeed, writtenSeed);
+  EXPECT_EQ(toolkit::State().randomSeed, writtenSeed);
   EXPECT_TRUE(std::equal(written.frame.begin(), written.frame.end(), machine.video().memory.begin()));
   EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
 }

@@ -31,29 +31,29 @@ const Case kCases[] = {{1, 1, false}, {77, 2, false}, {4242, 3, true}, {0xFFFFFF
 // each kept fine row K y is compared with design row y at every K-th pixel. Row 320's new parameter set and the
 // band colour of row 250 come from the design's own rows.
 void CompareAtTheGrid(const Case& c, int32_t scale, int32_t rowStep) {
-  toolkit::BuildWaveTables(program.waveTable);
-  program.paramBank = {};
-  program.scene = {};
-  toolkit::randomSeed = c.seed;
-  for (int i = 0; i < c.sets; ++i) toolkit::NewParams(program.paramBank);
+  toolkit::BuildWaveTables(Program().waveTable);
+  Program().paramBank = {};
+  Program().scene = {};
+  toolkit::State().randomSeed = c.seed;
+  for (int i = 0; i < c.sets; ++i) toolkit::NewParams(Program().paramBank);
   if (c.brightSky) {
-    program.paramBank[20] = 255;
-    program.paramBank[21] = 0;
-    program.paramBank[22] = -1;
+    Program().paramBank[20] = 255;
+    Program().paramBank[21] = 0;
+    Program().paramBank[22] = -1;
   }
   BuildHorizonProfile();
-  const FineSceneBank sky = MakeFineSceneBank(program.paramBank, scale);
+  const FineSceneBank sky = MakeFineSceneBank(Program().paramBank, scale);
   const FineHorizonProfile profile = BuildFineHorizonProfile(sky);
   FineSceneBank ground;
-  program.scene.GroundBase = {static_cast<int32_t>(c.seed % 255), 254, 7};
-  program.scene.BandColour = {66, 0, 33};
+  Program().scene.GroundBase = {static_cast<int32_t>(c.seed % 255), 254, 7};
+  Program().scene.BandColour = {66, 0, 33};
   std::vector<uint8_t> expected(kPictureRowBytes), fine(3 * FineSceneWidth(scale));
   for (int32_t y = 0; y < kPictureHeight; ++y) {
     BeginSceneRow(y);
-    if (y == kHorizonRow) ground = MakeFineSceneBank(program.paramBank, scale);
+    if (y == kHorizonRow) ground = MakeFineSceneBank(Program().paramBank, scale);
     ReferenceRow(y, expected.data());
     if (y % rowStep != 0 && y != 249 && y != 250 && y != 319 && y != 320 && y != 321) continue;
-    const FineSceneRowInputs inputs{scale * y, program.scene.BandColour, program.scene.GroundBase, &profile};
+    const FineSceneRowInputs inputs{scale * y, Program().scene.BandColour, Program().scene.GroundBase, &profile};
     FineSceneRow(y < kHorizonRow ? sky : ground, inputs, fine.data());
     for (int32_t x = 0; x < kPictureWidth; ++x) {
       ASSERT_TRUE(std::memcmp(&expected[3 * x], &fine[3 * scale * x], 3) == 0)
@@ -76,12 +76,12 @@ TEST(FineScene, AtTheDesignGridIsThePixelFunction) {
 // The fine rows are the fine pixel function, between the design's rows and columns too, and the outline and the
 // planes are computed there, not repeated.
 TEST(FineScene, RowsAreThePixelFunctionBetweenTheGrid) {
-  toolkit::BuildWaveTables(program.waveTable);
-  program.paramBank = {};
-  toolkit::randomSeed = 77;
-  toolkit::NewParams(program.paramBank);
+  toolkit::BuildWaveTables(Program().waveTable);
+  Program().paramBank = {};
+  toolkit::State().randomSeed = 77;
+  toolkit::NewParams(Program().paramBank);
   const int32_t scale = 4;
-  const FineSceneBank bank = MakeFineSceneBank(program.paramBank, scale);
+  const FineSceneBank bank = MakeFineSceneBank(Program().paramBank, scale);
   const FineHorizonProfile profile = BuildFineHorizonProfile(bank);
   std::vector<uint8_t> fine(3 * FineSceneWidth(scale));
   for (const int32_t y : {1, 2 * 4 + 3, 250 * 4 + 1, 319 * 4 + 2, 320 * 4 + 1, 321 * 4 + 3, 479 * 4 + 3}) {
@@ -110,16 +110,16 @@ TEST(FineScene, RowsAreThePixelFunctionBetweenTheGrid) {
 TEST(FineScenePass, RecordsEachRowsBankAndBandInEitherOrder) {
   for (const int32_t step : {1, -1}) {
     for (const int32_t scale : {1, 3, 4}) {
-      toolkit::BuildWaveTables(program.waveTable);
-      program.paramBank = {};
-      program.scene = {};
-      toolkit::randomSeed = 4242;
-      toolkit::NewParams(program.paramBank);
-      toolkit::NewParams(program.paramBank);
+      toolkit::BuildWaveTables(Program().waveTable);
+      Program().paramBank = {};
+      Program().scene = {};
+      toolkit::State().randomSeed = 4242;
+      toolkit::NewParams(Program().paramBank);
+      toolkit::NewParams(Program().paramBank);
       BuildHorizonProfile();
-      program.scene.GroundBase = {200, 120, 60};
-      program.scene.BandColour = {66, 0, 33};
-      FineScenePass pass(scale, program.paramBank, program.scene.GroundBase);
+      Program().scene.GroundBase = {200, 120, 60};
+      Program().scene.BandColour = {66, 0, 33};
+      FineScenePass pass(scale, Program().paramBank, Program().scene.GroundBase);
       std::vector<std::vector<uint8_t>> expected(kPictureHeight, std::vector<uint8_t>(kPictureRowBytes));
       for (int32_t y = step > 0 ? 0 : kPictureHeight - 1; y >= 0 && y < kPictureHeight; y += step) {
         BeginSceneRow(y);
@@ -139,14 +139,14 @@ TEST(FineScenePass, RecordsEachRowsBankAndBandInEitherOrder) {
 }
 
 TEST(FineScenePass, RejectsRowsOutsideTheFinePicture) {
-  toolkit::BuildWaveTables(program.waveTable);
-  program.paramBank = {};
-  program.scene = {};
-  toolkit::randomSeed = 77;
-  toolkit::NewParams(program.paramBank);
+  toolkit::BuildWaveTables(Program().waveTable);
+  Program().paramBank = {};
+  Program().scene = {};
+  toolkit::State().randomSeed = 77;
+  toolkit::NewParams(Program().paramBank);
   BuildHorizonProfile();
   const int32_t scale = 3;
-  FineScenePass pass(scale, program.paramBank, program.scene.GroundBase);
+  FineScenePass pass(scale, Program().paramBank, Program().scene.GroundBase);
   for (int32_t y = 0; y < kPictureHeight; ++y) {
     BeginSceneRow(y);
     pass.RecordRow(y);
@@ -163,15 +163,15 @@ TEST(FineScenePass, RejectsRowsOutsideTheFinePicture) {
 // A pass's banks are planned by their first fine rows, which the workers may ask for all at once: a fresh pass's
 // rows computed on every thread at once are those of the same pass computed one by one.
 TEST(FineScenePass, PlansItsBanksOnceWhenManyRowsAskAtOnce) {
-  toolkit::BuildWaveTables(program.waveTable);
+  toolkit::BuildWaveTables(Program().waveTable);
   const int32_t scale = 2;
   auto record = [scale] {
-    program.paramBank = {};
-    program.scene = {};
-    toolkit::randomSeed = 4242;
-    toolkit::NewParams(program.paramBank);
+    Program().paramBank = {};
+    Program().scene = {};
+    toolkit::State().randomSeed = 4242;
+    toolkit::NewParams(Program().paramBank);
     BuildHorizonProfile();
-    auto pass = std::make_unique<FineScenePass>(scale, program.paramBank, program.scene.GroundBase);
+    auto pass = std::make_unique<FineScenePass>(scale, Program().paramBank, Program().scene.GroundBase);
     for (int32_t y = 0; y < kPictureHeight; ++y) {
       BeginSceneRow(y);
       pass->RecordRow(y);
@@ -194,9 +194,9 @@ class FineSceneRows : public testing_support::EveryKernel {
  protected:
   void SetUp() override {
     EveryKernel::SetUp();
-    toolkit::BuildWaveTables(program.waveTable);
-    program.paramBank = {};
-    program.scene = {};
+    toolkit::BuildWaveTables(Program().waveTable);
+    Program().paramBank = {};
+    Program().scene = {};
   }
 };
 
@@ -240,17 +240,17 @@ TEST_P(FineSceneRows, AreTheFinePixelFunctionAlongWholeRows) {
                             {0xFFFFFFFF, 2, true, Outline::kAlternate}};
   for (const int32_t K : kScales) {
     for (const BankCase& c : cases) {
-      program.paramBank = {};
-      toolkit::randomSeed = c.seed;
-      for (int i = 0; i < c.sets; ++i) toolkit::NewParams(program.paramBank);
+      Program().paramBank = {};
+      toolkit::State().randomSeed = c.seed;
+      for (int i = 0; i < c.sets; ++i) toolkit::NewParams(Program().paramBank);
       if (c.brightSky) {
-        program.paramBank[20] = 255;
-        program.paramBank[21] = 0;
-        program.paramBank[22] = -1;
+        Program().paramBank[20] = 255;
+        Program().paramBank[21] = 0;
+        Program().paramBank[22] = -1;
       }
-      const FineSceneBank sky = MakeFineSceneBank(program.paramBank, K);
-      toolkit::NewParams(program.paramBank);  // as row 320 draws a new set
-      const FineSceneBank ground = MakeFineSceneBank(program.paramBank, K);
+      const FineSceneBank sky = MakeFineSceneBank(Program().paramBank, K);
+      toolkit::NewParams(Program().paramBank);  // as row 320 draws a new set
+      const FineSceneBank ground = MakeFineSceneBank(Program().paramBank, K);
       FineHorizonProfile profile = BuildFineHorizonProfile(sky);
       for (int32_t x = 0; x < FineSceneWidth(K); ++x) {
         if (c.outline == Outline::kJagged) profile[x] = x % 3 ? K * 265 : K * 327 + K - 1;
@@ -275,16 +275,16 @@ TEST_P(FineSceneRows, AreTheFinePixelFunctionAlongWholeRows) {
 TEST_P(FineSceneRows, OfAPassAreThePixelFunctionInEitherOrder) {
   for (const int32_t step : {1, -1}) {
     for (const int32_t K : kScales) {
-      program.paramBank = {};
-      program.scene = {};
-      toolkit::randomSeed = 4242;
-      toolkit::NewParams(program.paramBank);
-      toolkit::NewParams(program.paramBank);
+      Program().paramBank = {};
+      Program().scene = {};
+      toolkit::State().randomSeed = 4242;
+      toolkit::NewParams(Program().paramBank);
+      toolkit::NewParams(Program().paramBank);
       BuildHorizonProfile();
-      program.scene.GroundBase = {200, 120, 60};
-      program.scene.BandColour = {66, 0, 33};
-      FineScenePass pass(K, program.paramBank, program.scene.GroundBase);
-      const FineHorizonProfile profile = BuildFineHorizonProfile(MakeFineSceneBank(program.paramBank, K));
+      Program().scene.GroundBase = {200, 120, 60};
+      Program().scene.BandColour = {66, 0, 33};
+      FineScenePass pass(K, Program().paramBank, Program().scene.GroundBase);
+      const FineHorizonProfile profile = BuildFineHorizonProfile(MakeFineSceneBank(Program().paramBank, K));
       // Each design row's bank and band, as the pass should have recorded them.
       std::vector<FineSceneBank> banks;
       std::vector<int> bankOf(kPictureHeight);
@@ -292,11 +292,11 @@ TEST_P(FineSceneRows, OfAPassAreThePixelFunctionInEitherOrder) {
       for (int32_t y = step > 0 ? 0 : kPictureHeight - 1; y >= 0 && y < kPictureHeight; y += step) {
         BeginSceneRow(y);
         pass.RecordRow(y);
-        if (banks.empty() || banks.back().bank.P != program.paramBank.P) {
-          banks.push_back(MakeFineSceneBank(program.paramBank, K));
+        if (banks.empty() || banks.back().bank.P != Program().paramBank.P) {
+          banks.push_back(MakeFineSceneBank(Program().paramBank, K));
         }
         bankOf[y] = static_cast<int>(banks.size()) - 1;
-        band[y] = program.scene.BandColour;
+        band[y] = Program().scene.BandColour;
       }
       ASSERT_EQ(banks.size(), 2u);
       std::vector<uint8_t> rgb(3 * FineSceneWidth(K));
@@ -304,7 +304,7 @@ TEST_P(FineSceneRows, OfAPassAreThePixelFunctionInEitherOrder) {
                               K * kPictureHeight - 1}) {
         const int32_t row = y / K;
         pass.Row(y, rgb.data(), kernel());
-        ASSERT_TRUE(IsThePixelFunction(banks[bankOf[row]], {y, band[row], program.scene.GroundBase, &profile}, rgb))
+        ASSERT_TRUE(IsThePixelFunction(banks[bankOf[row]], {y, band[row], Program().scene.GroundBase, &profile}, rgb))
             << "step " << step;
       }
     }

@@ -32,33 +32,33 @@ struct PassesResult {
 };
 
 PassesResult RunPasses(const std::vector<Pass>& passes, bool ahead) {
-  toolkit::BuildWaveTables(program.waveTable);
-  toolkit::randomSeed = 31337;
-  program.paramBank = {};
-  toolkit::NewParams(program.paramBank);
-  toolkit::NewParams(program.paramBank);
-  program.scene = {};
-  program.scene.GroundBase = {180, 90, 45};
+  toolkit::BuildWaveTables(Program().waveTable);
+  toolkit::State().randomSeed = 31337;
+  Program().paramBank = {};
+  toolkit::NewParams(Program().paramBank);
+  toolkit::NewParams(Program().paramBank);
+  Program().scene = {};
+  Program().scene.GroundBase = {180, 90, 45};
   BuildHorizonProfile();
   // A new one, as every run makes.
   auto picture = std::make_unique<ScenePicture>();
-  picture->Begin(program.horizonProfile);
+  picture->Begin(Program().horizonProfile);
   PassesResult result;
   for (const Pass& pass : passes) {
-    if (pass.revertFirst) toolkit::RevertParams(program.paramBank);
+    if (pass.revertFirst) toolkit::RevertParams(Program().paramBank);
     for (int32_t n = 0, y = pass.first; n < pass.rows; ++n, y += pass.step) {
       BeginSceneRow(y);
       result.rows.resize(result.rows.size() + kPictureRowBytes);
       uint8_t* rgb = result.rows.data() + result.rows.size() - kPictureRowBytes;
       if (ahead) std::memcpy(rgb, picture->Row(y, pass.step), kPictureRowBytes);
       else ReferenceRow(y, rgb);
-      result.cursorAfterRow.push_back(program.scene.row.lateralCursor);
+      result.cursorAfterRow.push_back(Program().scene.row.lateralCursor);
     }
   }
   picture->End();
-  result.bank = program.paramBank;
-  result.seed = toolkit::randomSeed;
-  result.band = program.scene.BandColour;
+  result.bank = Program().paramBank;
+  result.seed = toolkit::State().randomSeed;
+  result.band = Program().scene.BandColour;
   return result;
 }
 

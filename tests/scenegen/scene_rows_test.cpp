@@ -20,9 +20,9 @@ class SceneRowsTest : public testing_support::EveryKernel {
  protected:
   void SetUp() override {
     EveryKernel::SetUp();
-    toolkit::BuildWaveTables(program.waveTable);
-    program.paramBank = {};
-    program.scene = {};
+    toolkit::BuildWaveTables(Program().waveTable);
+    Program().paramBank = {};
+    Program().scene = {};
   }
 };
 
@@ -45,24 +45,24 @@ TEST_P(SceneRowsTest, AgreeWithThePixelFunctionForRandomBanks) {
   static TexturePlan plan;
   std::vector<uint8_t> expected(kPictureRowBytes), actual(kPictureRowBytes);
   for (const Case& c : cases) {
-    toolkit::randomSeed = c.seed;
-    for (int i = 0; i < c.sets; ++i) toolkit::NewParams(program.paramBank);
+    toolkit::State().randomSeed = c.seed;
+    for (int i = 0; i < c.sets; ++i) toolkit::NewParams(Program().paramBank);
     if (c.brightSky) {
-      program.paramBank[20] = 255;
-      program.paramBank[21] = 0;
-      program.paramBank[22] = -1;
+      Program().paramBank[20] = 255;
+      Program().paramBank[21] = 0;
+      Program().paramBank[22] = -1;
     }
     BuildHorizonProfile();
     for (int x = 0; x < kPictureWidth; ++x) {
-      if (c.outline == Outline::kJagged) program.horizonProfile[x] = static_cast<int16_t>(x % 3 ? 265 : 327);
-      if (c.outline == Outline::kAlternate) program.horizonProfile[x] = static_cast<int16_t>(x / 8 % 2 ? 265 : 327);
+      if (c.outline == Outline::kJagged) Program().horizonProfile[x] = static_cast<int16_t>(x % 3 ? 265 : 327);
+      if (c.outline == Outline::kAlternate) Program().horizonProfile[x] = static_cast<int16_t>(x / 8 % 2 ? 265 : 327);
     }
-    program.scene.GroundBase = {static_cast<int32_t>(c.seed % 255), 254, 7};
-    program.scene.BandColour = {66, 0, 33};
+    Program().scene.GroundBase = {static_cast<int32_t>(c.seed % 255), 254, 7};
+    Program().scene.BandColour = {66, 0, 33};
     for (int32_t y = 0; y < kPictureHeight; ++y) {
       BeginSceneRow(y);  // row 320 draws a new set, so the ground has a plan of its own
-      if (y == 0 || y == 320) PrepareTexturePlan(plan, program.paramBank);
-      const SceneRowInputs inputs{y, program.scene.row, program.scene.BandColour, &program.horizonProfile};
+      if (y == 0 || y == 320) PrepareTexturePlan(plan, Program().paramBank);
+      const SceneRowInputs inputs{y, Program().scene.row, Program().scene.BandColour, &Program().horizonProfile};
       ReferenceRow(y, expected.data());
       SceneRowPixels(plan, inputs, actual.data(), kernel());
       for (int x = 0; x < kPictureWidth; ++x) {

@@ -17,10 +17,10 @@ static void PrintTo(const Rgb& colour, std::ostream* out) {
 namespace {
 
 using scenegen::BeginSceneRow;
-auto& paramBank = scenegen::program.paramBank;
+auto& paramBank = scenegen::Program().paramBank;
 using scenegen::PlaneTexture;
 using scenegen::Rgb;
-auto& scene = scenegen::program.scene;
+auto& scene = scenegen::Program().scene;
 using scenegen::ScenePixel;
 
 // Every entry different and none symmetric: P[n] = ((37 n) and 1023) - 512.
@@ -31,11 +31,11 @@ void FillCheckBank() {
 class SceneColourTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    toolkit::BuildWaveTables(scenegen::program.waveTable);
+    toolkit::BuildWaveTables(scenegen::Program().waveTable);
     paramBank = {};
     scene = {};
-    scenegen::program.horizonProfile.fill(265);
-    toolkit::randomSeed = 12345;
+    scenegen::Program().horizonProfile.fill(265);
+    toolkit::State().randomSeed = 12345;
   }
 };
 
@@ -133,16 +133,16 @@ TEST_F(SceneColourTest, OnlyRow320DrawsANewParameterSet) {
   FillCheckBank();
   for (int32_t y = 0; y < 480; ++y) {
     const auto bankBefore = paramBank;
-    const uint32_t seedBefore = toolkit::randomSeed;
+    const uint32_t seedBefore = toolkit::State().randomSeed;
     BeginSceneRow(y);
     if (y != 320) {
       ASSERT_EQ(paramBank.P, bankBefore.P) << "row " << y;
-      ASSERT_EQ(toolkit::randomSeed, seedBefore) << "row " << y;
+      ASSERT_EQ(toolkit::State().randomSeed, seedBefore) << "row " << y;
       continue;
     }
     uint32_t seed = seedBefore;
     for (int draw = 0; draw < 128; ++draw) seed = seed * 134775813u + 1u;
-    EXPECT_EQ(toolkit::randomSeed, seed);
+    EXPECT_EQ(toolkit::State().randomSeed, seed);
     for (int i = 0; i < 128; ++i) ASSERT_EQ(paramBank[128 + i], bankBefore[i]) << "entry " << i;
     EXPECT_NE(paramBank[0], bankBefore[0]);
   }
@@ -150,7 +150,7 @@ TEST_F(SceneColourTest, OnlyRow320DrawsANewParameterSet) {
 
 TEST_F(SceneColourTest, Row320IsBandColourInTexturedAndBandColumnsAlike) {
   FillCheckBank();
-  for (int x = 0; x < 640; ++x) scenegen::program.horizonProfile[x] = static_cast<int16_t>(x % 2 ? 327 : 300);
+  for (int x = 0; x < 640; ++x) scenegen::Program().horizonProfile[x] = static_cast<int16_t>(x % 2 ? 327 : 300);
   scene.BandColour = {40, 30, 20};
   scene.GroundBase = {200, 100, 50};
   BeginSceneRow(320);
@@ -159,7 +159,7 @@ TEST_F(SceneColourTest, Row320IsBandColourInTexturedAndBandColumnsAlike) {
 
 TEST_F(SceneColourTest, BandCoversTheRowsFromTheOutlineDownToTheHorizon) {
   FillCheckBank();
-  scenegen::program.horizonProfile.fill(300);
+  scenegen::Program().horizonProfile.fill(300);
   scene.BandColour = {1, 2, 3};
   struct Case {
     int32_t y;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/run_entry.h"
+#include "toolkit/run.h"
 
 namespace testing_support {
 
@@ -42,6 +43,10 @@ RunResult RunHeadless(int (*entry)(), pc::MachineConfig config, const std::strin
     EXPECT_TRUE(config.buttons) << error;
   }
   pc::Machine machine(std::move(config), std::move(face));
+  // The thread's run when it has one, so that a test can look at its records afterwards; else one of its own.
+  std::optional<toolkit::Run> ownRun;
+  if (!toolkit::InstalledRun()) ownRun.emplace();
+  const toolkit::RunScope runScope(ownRun ? *ownRun : toolkit::CurrentRun());
   result.exitCode = pc::RunOnMachine(machine, entry).code;
   result.frame.assign(machine.video().memory.begin(), machine.video().memory.begin() + pc::kTrueColourFrameBytes);
   result.calls = machine.calls();

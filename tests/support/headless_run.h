@@ -37,7 +37,8 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-// Runs entry with the given settings; the button script and seed are given as on the command line.
+// Runs entry with the given settings; the button script and seed are given as on the command line. On the
+// thread's installed run (see toolkit::RunScope), or on one of its own when the thread has none.
 RunResult RunHeadless(int (*entry)(), pc::MachineConfig config, const std::string& buttons = "",
                       const std::filesystem::path& folder = {}, std::unique_ptr<pc::Face> face = nullptr);
 

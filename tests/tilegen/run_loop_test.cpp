@@ -74,7 +74,7 @@ TEST(TileRunLoop, ButtonStatesDecideTheDrawsTheFilesAndThePolls) {
     const auto run = RunHeadless(tilegen::Main, SeededConfig(), c.buttons);
     EXPECT_EQ(run.exitCode, 0) << c.buttons;
     EXPECT_EQ(run.output, "Vesa Mode 640x400:64 KB Gran.\n") << c.buttons;
-    EXPECT_EQ(toolkit::randomSeed, SeedAfter(c.draws)) << c.buttons;
+    EXPECT_EQ(toolkit::State().randomSeed, SeedAfter(c.draws)) << c.buttons;
     EXPECT_EQ(run.files.size(), c.files) << c.buttons;
     EXPECT_EQ(Polls(run), c.polls) << c.buttons;
     ASSERT_FALSE(run.calls.empty());
@@ -133,21 +133,21 @@ TEST(TileRunLoop, SetAfterTheMiddleButtonIsDrawnFromTheRestoredOneAndShown) {
   const auto run = RunHeadless(tilegen::Main, SeededConfig(), "1,4,3");
   // The ending draws one more set, so the shown set is now the backup.
   toolkit::TileParamBank shownSet{};
-  for (int i = 0; i < 128; ++i) shownSet[i] = tilegen::program.paramBank[128 + i];
+  for (int i = 0; i < 128; ++i) shownSet[i] = tilegen::Program().paramBank[128 + i];
 
   toolkit::TileParamBank expected{};
-  toolkit::randomSeed = kSeed;
+  toolkit::State().randomSeed = kSeed;
   toolkit::NewParams(expected);  // the first set
-  toolkit::randomSeed = SeedAfter(128 + 4096 + 128 + 4096);
+  toolkit::State().randomSeed = SeedAfter(128 + 4096 + 128 + 4096);
   toolkit::NewParams(expected);
   for (int i = 0; i < 128; ++i) ASSERT_EQ(shownSet[i], expected[i]) << "entry " << i;
 
-  tilegen::program.paramBank = shownSet;
+  tilegen::Program().paramBank = shownSet;
   tilegen::SynthesiseTile();
   for (int r = 0; r < 64; ++r)
     for (int c = 0; c < 64; ++c) {
       const uint8_t* p = run.frame.data() + 1920 * r + 3 * (320 + c);
-      const tilegen::Texel& texel = tilegen::program.tileTable.at(r, c);
+      const tilegen::Texel& texel = tilegen::Program().tileTable.at(r, c);
       ASSERT_EQ((std::array<uint8_t, 3>{p[2], p[1], p[0]}), (std::array<uint8_t, 3>{texel.red, texel.green, texel.blue}))
           << r << "," << c;
     }

@@ -14,7 +14,7 @@ namespace {
 
 using tilegen::FineTileSize;
 using tilegen::kTileSize;
-using tilegen::program;
+using tilegen::Program;
 using tilegen::Texel;
 
 // Banks as a run's first draw makes them (seed 2's 16-bit reductions really wrap) and the extreme banks.
@@ -27,13 +27,13 @@ const Bank kBanks[] = {{"seed 2", 2, 0},         {"seed 7", 7, 0},      {"seed 9
                        {"seed 31337", 31337, 0}, {"all -128", 0, -128}, {"all 127", 0, 127}};
 
 void SetBank(const Bank& bank) {
-  toolkit::BuildWaveTables(program.waveTable);
-  program.paramBank = {};
+  toolkit::BuildWaveTables(Program().waveTable);
+  Program().paramBank = {};
   if (bank.seed != 0) {
-    toolkit::randomSeed = bank.seed;
-    toolkit::NewParams(program.paramBank);
+    toolkit::State().randomSeed = bank.seed;
+    toolkit::NewParams(Program().paramBank);
   } else {
-    for (int i = 0; i < 128; ++i) program.paramBank[i] = bank.fill;
+    for (int i = 0; i < 128; ++i) Program().paramBank[i] = bank.fill;
   }
 }
 
@@ -50,7 +50,7 @@ std::vector<uint8_t> FineTile(int32_t scale) {
 TEST(FineTileTexel, AtScaleOneIsTheTexelFunction) {
   for (const Bank& bank : kBanks) {
     SetBank(bank);
-    const toolkit::FineTileWaveTable waves = toolkit::RefineWaveTable(program.waveTable, 1);
+    const toolkit::FineTileWaveTable waves = toolkit::RefineWaveTable(Program().waveTable, 1);
     for (int r = 0; r < kTileSize; ++r) {
       for (int c = 0; c < kTileSize; ++c) {
         ASSERT_EQ(tilegen::FineTileTexel(waves, r, c), tilegen::TileTexel(r, c)) << bank.name << " at " << r << "," << c;
@@ -63,7 +63,7 @@ TEST(FineTileTexel, AtTheDesignGridIsTheTexelFunction) {
   for (const int32_t scale : {2, 3, 4, 16}) {
     for (const Bank& bank : kBanks) {
       SetBank(bank);
-      const toolkit::FineTileWaveTable waves = toolkit::RefineWaveTable(program.waveTable, scale);
+      const toolkit::FineTileWaveTable waves = toolkit::RefineWaveTable(Program().waveTable, scale);
       for (int r = 0; r < kTileSize; ++r) {
         for (int c = 0; c < kTileSize; ++c) {
           ASSERT_EQ(tilegen::FineTileTexel(waves, scale * r, scale * c), tilegen::TileTexel(r, c))
@@ -100,7 +100,7 @@ TEST(FineTileRows, AgreeWithTheFineTexelFunction) {
 TEST(FineTileTexel, RepeatsAfterTheFineTileSize) {
   for (const int32_t scale : {3, 4, 16}) {
     SetBank(kBanks[0]);
-    const toolkit::FineTileWaveTable waves = toolkit::RefineWaveTable(program.waveTable, scale);
+    const toolkit::FineTileWaveTable waves = toolkit::RefineWaveTable(Program().waveTable, scale);
     const int32_t size = FineTileSize(scale);
     for (int32_t i = 0; i < size; i += 5) {
       for (const int32_t j : {0, 1, scale / 2, size - 1}) {

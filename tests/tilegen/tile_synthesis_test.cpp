@@ -12,15 +12,15 @@ using tilegen::TileTexel;
 class TileSynthesisTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    toolkit::BuildWaveTables(tilegen::program.waveTable);
-    tilegen::program.paramBank = {};
+    toolkit::BuildWaveTables(tilegen::Program().waveTable);
+    tilegen::Program().paramBank = {};
   }
 
   // The bank the first NewParams of a run draws from the given seed.
   static void BankFromSeed(uint32_t seed) {
-    tilegen::program.paramBank = {};
-    toolkit::randomSeed = seed;
-    toolkit::NewParams(tilegen::program.paramBank);
+    tilegen::Program().paramBank = {};
+    toolkit::State().randomSeed = seed;
+    toolkit::NewParams(tilegen::Program().paramBank);
   }
 };
 
@@ -41,7 +41,7 @@ void ExpectTexels(const std::vector<TexelCase>& cases) {
 TEST_F(TileSynthesisTest, UniformBanksGiveTheKnownTexels) {
   ExpectTexels({{0, 0, {64, 64, 64}}, {8, 0, {122, 122, 122}}, {0, 8, {122, 122, 122}}});
   // Every shape selector -128 picks the sine; the colour phase is -20, where the sine is -60.
-  tilegen::program.paramBank.P.fill(-128);
+  tilegen::Program().paramBank.P.fill(-128);
   ExpectTexels({{0, 0, {34, 34, 34}}});
 }
 
@@ -75,21 +75,21 @@ TEST_F(TileSynthesisTest, TexelsRepeatEverySixtyFourRowsAndColumns) {
 
 TEST_F(TileSynthesisTest, SynthesisFillsTheTableTexelByTexelAndDrawsOnceATexel) {
   BankFromSeed(7);
-  tilegen::program.tileTable = {};
-  uint32_t expectedSeed = toolkit::randomSeed;
+  tilegen::Program().tileTable = {};
+  uint32_t expectedSeed = toolkit::State().randomSeed;
   for (int i = 0; i < 4096; ++i) expectedSeed = expectedSeed * 134775813u + 1u;
   tilegen::SynthesiseTile();
-  EXPECT_EQ(toolkit::randomSeed, expectedSeed);
+  EXPECT_EQ(toolkit::State().randomSeed, expectedSeed);
   bool varied = false;
   for (int r = 0; r < 64; ++r) {
     for (int c = 0; c < 64; ++c) {
-      const Texel& texel = tilegen::program.tileTable.at(r, c);
+      const Texel& texel = tilegen::Program().tileTable.at(r, c);
       ASSERT_EQ(texel, TileTexel(r, c)) << r << "," << c;
       for (const uint8_t channel : {texel.red, texel.green, texel.blue}) {
         ASSERT_GE(channel, 1) << r << "," << c;
         ASSERT_LE(channel, 127) << r << "," << c;
       }
-      varied = varied || !(texel == tilegen::program.tileTable.at(0, 0));
+      varied = varied || !(texel == tilegen::Program().tileTable.at(0, 0));
     }
   }
   EXPECT_TRUE(varied);

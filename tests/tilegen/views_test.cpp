@@ -23,10 +23,10 @@ class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     toolkit::ResetToolkit();
-    toolkit::display.BankStep = 1;
+    toolkit::State().display.BankStep = 1;
     toolkit::SetTrueColourMode();
     std::fill(frame().begin(), frame().end(), kUntouched);
-    tilegen::program.tileTable = {};
+    tilegen::Program().tileTable = {};
   }
 
   pc::ZeroedBytes& frame() { return machine_.video().memory; }
@@ -42,7 +42,7 @@ class ViewTest : public ::testing::Test {
     return true;
   }
 
-  static void FillTile(const Texel& texel) { tilegen::program.tileTable.texel.fill(texel); }
+  static void FillTile(const Texel& texel) { tilegen::Program().tileTable.texel.fill(texel); }
 
  private:
   pc::Machine machine_{pc::MachineConfig{}, nullptr};
@@ -84,7 +84,7 @@ TEST_F(ViewTest, FloorRowsSampleTheirTextureRowAndColumns) {
     // in green only where it samples exactly (v, u).
     for (int r = 0; r < 64; ++r)
       for (int u = 0; u < 64; ++u)
-        tilegen::program.tileTable.at(r, u) = {static_cast<uint8_t>(u == c.u ? 255 : 0), static_cast<uint8_t>(r == c.v ? 255 : 0), 0};
+        tilegen::Program().tileTable.at(r, u) = {static_cast<uint8_t>(u == c.u ? 255 : 0), static_cast<uint8_t>(r == c.v ? 255 : 0), 0};
     tilegen::DrawFloorView();
     const int bright = std::clamp(255 - (250 - c.y), 0, 255);
     const int dark = std::clamp(0 - (250 - c.y), 0, 255);
@@ -96,12 +96,12 @@ TEST_F(ViewTest, TiledViewRepeatsTheTileUnchangedOnTheRightHalf) {
   // No two texels alike, and each channel tells the texel apart differently.
   for (int r = 0; r < 64; ++r)
     for (int c = 0; c < 64; ++c)
-      tilegen::program.tileTable.at(r, c) = {static_cast<uint8_t>(1 + r), static_cast<uint8_t>(1 + c),
+      tilegen::Program().tileTable.at(r, c) = {static_cast<uint8_t>(1 + r), static_cast<uint8_t>(1 + c),
                                      static_cast<uint8_t>(1 + (r * 64 + c) % 127)};
   tilegen::DrawTiledView();
   EXPECT_TRUE(Untouched(0, 319));
   auto texel = [](int r, int c) {
-    const Texel& t = tilegen::program.tileTable.at(r, c);
+    const Texel& t = tilegen::Program().tileTable.at(r, c);
     return Rgb{t.red, t.green, t.blue};
   };
   EXPECT_EQ(Pixel(320, 0), texel(0, 0));

@@ -19,7 +19,8 @@
 namespace {
 
 using testing_support::EmulatedPc;
-using toolkit::display;
+// The display unit's record in the test binary's run.
+toolkit::DisplayUnit& Display() { return toolkit::State().display; }
 
 pc::MachineConfig WithGranularity(uint16_t granularityKiB) {
   pc::MachineConfig config;
@@ -43,7 +44,7 @@ TEST(ProbeVesa, GranularitySetsTheBankStepTheLineAndTheWindowPosition) {
     EmulatedPc pc(WithGranularity(c.granularity));
     toolkit::ProbeVesa();
     toolkit::SetBank(c.bank);
-    EXPECT_EQ(display.BankStep, c.bankStep) << "granularity " << c.granularity;
+    EXPECT_EQ(Display().BankStep, c.bankStep) << "granularity " << c.granularity;
     EXPECT_EQ(pc.output(), "Vesa Mode 640x400:" + std::to_string(c.granularity) + " KB Gran.\n");
     const auto calls = pc.Calls(0x10);
     ASSERT_EQ(calls.size(), 2u) << "granularity " << c.granularity << ": mode 0101h is not queried";
@@ -88,7 +89,7 @@ TEST(ProbeVesa, WhatTheAdapterOffersDecidesTheLinesAndWhetherTheProgramGoesOn) {
     }
     EXPECT_EQ(queried, c.modesQueried) << label;
     if (c.goesOn) {
-      EXPECT_EQ(display.BankStep, 1) << label;
+      EXPECT_EQ(Display().BankStep, 1) << label;
       EXPECT_EQ(pc.machine().video().mode, pc::VideoMode::kTrueColour640x480) << label;
       continue;
     }
@@ -312,10 +313,10 @@ TEST(FadeAndCaptureGlyphs, CaptureCopiesEachCellAndRingsTheBellOnce) {
   toolkit::FadeAndCaptureGlyphs(0x2345);
 
   EXPECT_EQ(pc.machine().bells(), 1);
-  EXPECT_EQ(display.WorkSegment, 0x2345);
+  EXPECT_EQ(Display().WorkSegment, 0x2345);
   EXPECT_EQ(pc.machine().video().mode, pc::VideoMode::kText);
   auto cell = [](int code) {
-    return std::vector<uint8_t>(display.GlyphTable.begin() + code * 64, display.GlyphTable.begin() + code * 64 + 64);
+    return std::vector<uint8_t>(Display().GlyphTable.begin() + code * 64, Display().GlyphTable.begin() + code * 64 + 64);
   };
   // A drawn cell: the font's ink in the console's attribute 7, paper 0; byte code * 64 + row * 8 + column.
   auto drawn = [](int code) {

@@ -14,7 +14,6 @@ using toolkit::NewParams;
 using toolkit::RevertParams;
 using toolkit::SceneParamBank;
 using toolkit::TileParamBank;
-using toolkit::randomSeed;
 
 constexpr uint32_t kMultiplier = 134775813u;
 
@@ -60,7 +59,7 @@ struct Step {
 
 // Runs NewParams with entry i at `before` and its draw arranged to be r.
 Step OneStep(Form form, int i, int32_t before, uint16_t r) {
-  randomSeed = SeedDrawing(form == Form::kTile ? 255 : 1023, r, i);
+  toolkit::State().randomSeed = SeedDrawing(form == Form::kTile ? 255 : 1023, r, i);
   switch (form) {
     case Form::kLand:
       landBank = {};
@@ -120,7 +119,7 @@ TEST(NewParams, TwoRoundsMatchTheReferenceBanks) {
       {Form::kTile, 0xf3b13122u, 24, -61, 81, -106, 28},
   };
   for (const Case& c : cases) {
-    randomSeed = 0x2468ACE0;
+    toolkit::State().randomSeed = 0x2468ACE0;
     uint32_t digest = 0;
     std::vector<int32_t> seen;
     auto run = [&](auto& bank) {
@@ -135,7 +134,7 @@ TEST(NewParams, TwoRoundsMatchTheReferenceBanks) {
     if (c.form == Form::kTile) run(tileBank);
     EXPECT_EQ(digest, c.digest) << NameOf(c.form);
     EXPECT_EQ(seen, (std::vector<int32_t>{c.p0, c.p1, c.p127, c.p128, c.pLast})) << NameOf(c.form);
-    EXPECT_EQ(randomSeed, 0xcadecbe0u) << NameOf(c.form) << ": two rounds draw 256 numbers";
+    EXPECT_EQ(toolkit::State().randomSeed, 0xcadecbe0u) << NameOf(c.form) << ": two rounds draw 256 numbers";
   }
 }
 
@@ -145,16 +144,16 @@ TEST(NewParams, EveryRoundDrawsOneNumberAnEntryAndKeepsTheEntriesInRange) {
     int32_t lowest, highest;
   };
   for (const Case& c : {Case{Form::kLand, -512, 511}, Case{Form::kScene, -512, 511}, Case{Form::kTile, -128, 127}}) {
-    randomSeed = 77;
+    toolkit::State().randomSeed = 77;
     landBank = {};
     sceneBank = {};
     tileBank = {};
     for (int round = 0; round < 64; ++round) {
-      const uint32_t seedBefore = randomSeed;
+      const uint32_t seedBefore = toolkit::State().randomSeed;
       if (c.form == Form::kLand) NewParams(landBank);
       if (c.form == Form::kScene) NewParams(sceneBank);
       if (c.form == Form::kTile) NewParams(tileBank);
-      ASSERT_EQ(randomSeed, SeedAfter(seedBefore, 128)) << NameOf(c.form) << " round " << round;
+      ASSERT_EQ(toolkit::State().randomSeed, SeedAfter(seedBefore, 128)) << NameOf(c.form) << " round " << round;
       for (int i = 0; i < 128; ++i) {
         const int32_t value = c.form == Form::kLand ? landBank[i] : c.form == Form::kScene ? sceneBank[i] : tileBank[i];
         ASSERT_GE(value, c.lowest) << NameOf(c.form) << " entry " << i;
@@ -167,9 +166,9 @@ TEST(NewParams, EveryRoundDrawsOneNumberAnEntryAndKeepsTheEntriesInRange) {
 }
 
 TEST(NewParams, FirstRoundFromZerosAndARevertRightAfterIt) {
-  randomSeed = 0x12345678;
+  toolkit::State().randomSeed = 0x12345678;
   const int32_t firstDraw = toolkit::Random(1023);
-  randomSeed = 0x12345678;
+  toolkit::State().randomSeed = 0x12345678;
   sceneBank = {};
   NewParams(sceneBank);
   EXPECT_EQ(sceneBank[0], firstDraw - 512);
@@ -180,14 +179,14 @@ TEST(NewParams, FirstRoundFromZerosAndARevertRightAfterIt) {
 }
 
 TEST(RevertParams, RestoresTheBackupDrawsNothingAndLeavesTheBackupAlone) {
-  randomSeed = 5;
+  toolkit::State().randomSeed = 5;
   NewParams(sceneBank);
   NewParams(tileBank);
   NewParams(sceneBank);
   NewParams(tileBank);
   const SceneParamBank sceneBefore = sceneBank;
   const TileParamBank tileBefore = tileBank;
-  const uint32_t seed = randomSeed;
+  const uint32_t seed = toolkit::State().randomSeed;
 
   RevertParams(sceneBank);
   RevertParams(tileBank);
@@ -196,7 +195,7 @@ TEST(RevertParams, RestoresTheBackupDrawsNothingAndLeavesTheBackupAlone) {
   RevertParams(sceneBank);
   RevertParams(tileBank);
 
-  EXPECT_EQ(randomSeed, seed);
+  EXPECT_EQ(toolkit::State().randomSeed, seed);
   EXPECT_EQ(sceneBank.P, sceneOnce.P);
   EXPECT_EQ(tileBank.P, tileOnce.P);
   for (int i = 0; i < 128; ++i) {

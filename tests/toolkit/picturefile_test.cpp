@@ -56,23 +56,23 @@ TEST(MakePictureName, PrefixThenOneLetterADrawFromAToX) {
       {0xFFFFFFFF, "Pic", 5, "PicXEMDU"},
   };
   for (const Case& c : cases) {
-    toolkit::randomSeed = c.seed;
+    toolkit::State().randomSeed = c.seed;
     toolkit::MakePictureName(c.prefix, c.letters);
-    EXPECT_EQ(toolkit::pictureName, c.name);
-    toolkit::randomSeed = c.seed;
+    EXPECT_EQ(toolkit::State().pictureName, c.name);
+    toolkit::State().randomSeed = c.seed;
     for (int i = 0; i < c.letters; ++i) toolkit::Random(24);
-    const uint32_t seedAfterLetters = toolkit::randomSeed;
-    toolkit::randomSeed = c.seed;
+    const uint32_t seedAfterLetters = toolkit::State().randomSeed;
+    toolkit::State().randomSeed = c.seed;
     toolkit::MakePictureName(c.prefix, c.letters);
-    EXPECT_EQ(toolkit::randomSeed, seedAfterLetters) << c.name << ": one draw a letter and no more";
+    EXPECT_EQ(toolkit::State().randomSeed, seedAfterLetters) << c.name << ": one draw a letter and no more";
   }
 
   std::set<char> letters;
-  toolkit::randomSeed = 99;
+  toolkit::State().randomSeed = 99;
   for (int i = 0; i < 500; ++i) {
     toolkit::MakePictureName("MEG", 5);
-    ASSERT_EQ(toolkit::pictureName.size(), 8u);
-    letters.insert(toolkit::pictureName.begin() + 3, toolkit::pictureName.end());
+    ASSERT_EQ(toolkit::State().pictureName.size(), 8u);
+    letters.insert(toolkit::State().pictureName.begin() + 3, toolkit::State().pictureName.end());
   }
   EXPECT_EQ(std::string(letters.begin(), letters.end()), "ABCDEFGHIJKLMNOPQRSTUVWX");
 }
@@ -101,7 +101,7 @@ TEST(PictureFile, PixelFormPictureIsReadBackAsDrawnByAnImageReader) {
   const std::string identify = IDENTIFY_PROGRAM;
   ASSERT_EQ(identify.find("NOTFOUND"), std::string::npos) << "ImageMagick's identify is missing (scripts/deps)";
   EmulatedPc pc;
-  toolkit::pictureName = "MEGTESTS";
+  toolkit::State().pictureName = "MEGTESTS";
   toolkit::CreatePicture(640, 480);
   for (int y = 479; y >= 0; --y) {
     // The left half a pixel at a time, the right half as one row of pixels.
@@ -155,7 +155,7 @@ TEST(PictureFile, PixelFormPictureIsReadBackAsDrawnByAnImageReader) {
 
 TEST(PictureFile, RowFormWritesTheHeaderThenOneWriteARow) {
   EmulatedPc pc;
-  toolkit::pictureName = "PIC2ROWS";
+  toolkit::State().pictureName = "PIC2ROWS";
   toolkit::CreatePicture(640, 480, toolkit::PictureNaming::kWhileDrawn);
   std::vector<uint8_t> expected(toolkit::kPictureHeaderBytes);
   const auto header = toolkit::PictureHeader(640, 480);
@@ -189,9 +189,9 @@ TEST(PictureFile, RowFormWritesTheHeaderThenOneWriteARow) {
 
 TEST(PictureFile, UnfinishedPictureIsDeletedThroughAnUnopenedFileControlBlock) {
   EmulatedPc pc;
-  toolkit::randomSeed = 0x2468ACE0;
+  toolkit::State().randomSeed = 0x2468ACE0;
   toolkit::MakePictureName("PIC2", 4);
-  ASSERT_EQ(toolkit::pictureName, "PIC2CPIN");
+  ASSERT_EQ(toolkit::State().pictureName, "PIC2CPIN");
   toolkit::CreatePicture(640, 480, toolkit::PictureNaming::kWhileDrawn);
   const std::vector<uint8_t> row(1920, 0x5A);
   for (int y = 0; y < 3; ++y) toolkit::WritePictureRow(row.data(), 1920);

@@ -62,7 +62,7 @@ TEST(StartFrame, StepsComeInTheirOrderWithTheWorkBlockReservedBeforeTheFade) {
   EXPECT_EQ(pc.Calls(0x10).back().ax, 0x4F02);
   EXPECT_EQ(pc.Calls(0x10).back().bx, 0x0112);
   EXPECT_EQ(pc.machine().MaxAvail(), freeBytes - 65535);
-  EXPECT_EQ(toolkit::display.WorkSegment, toolkit::workBlock.segment + 1);
+  EXPECT_EQ(toolkit::State().display.WorkSegment, toolkit::State().workBlock.segment + 1);
 }
 
 TEST(SeedRandomFromClock, SeedIsDxTimes65536PlusCx) {
@@ -71,7 +71,7 @@ TEST(SeedRandomFromClock, SeedIsDxTimes65536PlusCx) {
     config.fixedClock = clock;
     EmulatedPc pc(config);
     toolkit::SeedRandomFromClock();
-    EXPECT_EQ(toolkit::randomSeed, clock);
+    EXPECT_EQ(toolkit::State().randomSeed, clock);
     const auto calls = pc.Calls(0x21);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].ah(), 0x2C);
@@ -89,7 +89,7 @@ TEST(SeedRandomFromClock, HostClockGivesMinuteHourHundredthsAndSecond) {
     std::tm local{};
     localtime_r(&before, &local);
     if (before != after) continue;  // the second turned over between the readings
-    const uint32_t seed = toolkit::randomSeed;
+    const uint32_t seed = toolkit::State().randomSeed;
     EXPECT_EQ(seed & 0xFF, static_cast<uint32_t>(local.tm_min));
     EXPECT_EQ(seed >> 8 & 0xFF, static_cast<uint32_t>(local.tm_hour));
     EXPECT_LT(seed >> 16 & 0xFF, 100u);
@@ -107,7 +107,7 @@ TEST(PollButtons, StoresTheDriversButtonWordWhole) {
   std::vector<uint16_t> states;
   for (int i = 0; i < 7; ++i) {
     toolkit::PollButtons();
-    states.push_back(toolkit::ButtonState);
+    states.push_back(toolkit::State().ButtonState);
   }
   EXPECT_EQ(states, (std::vector<uint16_t>{0, 1, 2, 3, 4, 7, 65535}));
   const auto calls = pc.Calls(0x33);

@@ -1,5 +1,7 @@
 #pragma once
-// A small pool of worker threads for work whose pieces are independent, such as the rows of a picture.
+// A small pool of worker threads for work whose pieces are independent, such as the rows of a picture. One
+// pool serves the whole process: runs that go at once on several threads post to it alike, each its own jobs,
+// rather than each starting threads of its own for the processors they share.
 
 #include <atomic>
 #include <functional>

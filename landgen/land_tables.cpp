@@ -1,7 +1,0 @@
-#include "landgen/land_tables.h"
-
-namespace landgen {
-
-ProgramState program;
-
-}  // namespace landgen

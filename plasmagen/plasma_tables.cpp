@@ -1,7 +1,0 @@
-#include "plasmagen/plasma_tables.h"
-
-namespace plasmagen {
-
-ProgramState program;
-
-}  // namespace plasmagen

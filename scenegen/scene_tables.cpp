@@ -1,7 +1,0 @@
-#include "scenegen/scene_tables.h"
-
-namespace scenegen {
-
-ProgramState program;
-
-}  // namespace scenegen

@@ -1,7 +1,0 @@
-#include "tilegen/tile_tables.h"
-
-namespace tilegen {
-
-ProgramState program;
-
-}  // namespace tilegen
