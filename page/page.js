@@ -248,6 +248,8 @@
     if (fineOffered.has(path)) module._picturegen_fine_forget(fineOffered.get(path));
     fineOffered.delete(path);
     if (item.dataset.bytes) keptBytes -= Number(item.dataset.bytes);
+    const preview = item.querySelector('canvas');
+    if (preview) previews.unobserve(preview);
     const group = item.closest('section.run');
     item.remove();
     shown.delete(path);
@@ -255,10 +257,12 @@
     stripChanged();
   }
 
+  // A kept picture's item, made at once and cheaply: its thumbnail is drawn once it is in view, and its
+  // digest when the page is idle, so that neither delays the program, which goes on drawing meanwhile.
   function fileCompleted(item, path, name) {
     let bytes;
     try {
-      bytes = module.FS.readFile(path);  // the picture stays on the page's disk, which holds it once
+      bytes = module.FS.stat(path).size;
     } catch (error) {
       showProblem('cannot read ' + name + ': ' + error);
       return;
@@ -283,22 +287,48 @@
     });
     const size = document.createElement('span');
     size.className = 'size';
-    size.textContent = (bytes.length / 1024).toFixed(0) + ' KiB';
+    size.textContent = (bytes / 1024).toFixed(0) + ' KiB';
     // The other forms of the same picture, on one line.
     const forms = document.createElement('span');
     forms.className = 'forms';
     forms.append(png);
-    item.replaceChildren(thumbnail(bytes, name), link, forms, size);
+    const preview = document.createElement('canvas');
+    preview.setAttribute('role', 'img');
+    preview.setAttribute('aria-label', name);
+    item.replaceChildren(preview, link, forms, size);
     item.dataset.path = path;
-    item.dataset.bytes = String(bytes.length);
+    item.dataset.bytes = String(bytes);
     item.dataset.state = 'complete';
     showFineLink(item, path, name);
-    keptBytes += bytes.length;
+    keptBytes += bytes;
     stripChanged();
-    digest(bytes).then((hex) => {
-      if (hex) link.dataset.sha256 = hex;
-    });
+    previews.observe(preview);
+    requestIdleCallback(() => {
+      const kept = fileBytes(path);
+      if (kept && shown.get(path) === item) {
+        digest(kept).then((hex) => {
+          if (hex) link.dataset.sha256 = hex;
+        });
+      }
+    }, { timeout: IDLE_WAIT });
   }
+
+  // How long a kept picture's digest waits for the page to be idle, at most.
+  const IDLE_WAIT = 2000;
+
+  // Thumbnails drawn as they come into view, from the picture where it lies on the page's disk.
+  const previews = new IntersectionObserver((entries) => {
+    for (const { target, isIntersecting } of entries) {
+      if (!isIntersecting) continue;
+      previews.unobserve(target);
+      const bytes = fileBytes(target.closest('li')?.dataset.path ?? '');
+      if (!bytes) continue;
+      const image = pixelsOf(bytes, THUMBNAIL_WIDTH);
+      target.width = image.width;
+      target.height = image.height;
+      target.getContext('2d').putImageData(image, 0, 0);
+    }
+  });
 
   // A picture file's pixels, every step-th column and row, read from its header's shape: bottom-up rows of
   // blue, green and red, each row padded to four bytes.
@@ -320,18 +350,6 @@
       }
     }
     return image;
-  }
-
-  // A small copy for the strip: the strip holds no picture twice.
-  function thumbnail(bytes, name) {
-    const image = pixelsOf(bytes, THUMBNAIL_WIDTH);
-    const preview = document.createElement('canvas');
-    preview.width = image.width;
-    preview.height = image.height;
-    preview.getContext('2d').putImageData(image, 0, 0);
-    preview.setAttribute('role', 'img');
-    preview.setAttribute('aria-label', name);
-    return preview;
   }
 
   // PNG keeps every pixel of an opaque picture as it is.
@@ -393,7 +411,15 @@
     item.querySelector('.forms').append(fine);
   }
 
-  const nextTurn = () => new Promise((resolve) => setTimeout(resolve, 0));
+  // The page's next turn: a message to itself comes back as soon as the browser has done what waited, without
+  // the four milliseconds that nested timers of zero wait.
+  const turns = new MessageChannel();
+  const turnsWaiting = [];
+  turns.port1.onmessage = () => turnsWaiting.shift()?.();
+  const nextTurn = () => new Promise((resolve) => {
+    turnsWaiting.push(resolve);
+    turns.port2.postMessage(0);
+  });
 
   async function downloadFine(link, path, name) {
     const fineName = name.replace(/\.[^.]*$/, '') + '@' + FINE_SCALE + 'x.png';
