@@ -28,7 +28,8 @@
 
   let module = null;
   let running = null;  // the settings of the run in progress
-  let next = null;     // what to start once it has ended
+  let next = null;     // what to start once it has ended, or WELCOME for the programs' choice
+  const WELCOME = 'welcome';
   let last = null;     // the settings of the last run, for running it again
   let text = '';
   let diskFolder = '';
@@ -654,7 +655,8 @@
     if (next) {
       const following = next;
       next = null;
-      start(following);
+      if (following === WELCOME) welcome();
+      else start(following);
       return;
     }
     ended(settings, code, fault);
@@ -744,7 +746,13 @@
     $('welcome').hidden = false;
     document.title = 'picturegen';
   }
-  const startFromAddress = () => (location.search.replace(/^\?/, '') === '' && !running ? welcome() : start(settingsFrom(location.search)));
+  // A bare address offers the programs, once the one running has ended.
+  function startFromAddress() {
+    if (location.search.replace(/^\?/, '') !== '') return start(settingsFrom(location.search));
+    if (!running) return welcome();
+    next = WELCOME;
+    module._picturegen_quit();
+  }
   window.addEventListener('popstate', startFromAddress);
 
   // ---- Buttons: the mouse on the screen, the keys, the on-screen controls ----

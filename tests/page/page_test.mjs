@@ -427,6 +427,10 @@ test('a bare address runs nothing and offers each program with what it draws, fr
   assert.equal(await page.evaluate(() => performance.getEntriesByType('mark').length), 0, 'nothing ran');
   await page.click('#program-list a[data-program="tilegen"]');
   await page.waitForSelector('body[data-state="running"][data-program="tilegen"]', { timeout: RUN_LIMIT });
+  // Back to the bare address: the program ends as it would on its own, and the choice is offered again.
+  await page.goBack();
+  await page.waitForSelector('body[data-state="choose"]', { timeout: RUN_LIMIT });
+  assert.equal(await page.$eval('#welcome', (panel) => panel.hidden), false);
   assert.deepEqual(problems, []);
   await page.close();
 });
