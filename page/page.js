@@ -3,8 +3,6 @@
 'use strict';
 
 (() => {
-  const PROGRAMS = ['landgen', 'scenegen', 'plasmagen', 'tilegen'];
-  const DEFAULT_PROGRAM = 'plasmagen';
   const MODES = ['text', 'indexed', 'truecolour', 'other'];
   const FILE_CREATED = 0, FILE_COMPLETED = 1, FILE_DELETED = 2;
   const PICTURE_FOLDER = '/pictures/';
@@ -30,28 +28,31 @@
 
   let module = null;
   let running = null;  // the settings of the run in progress
-  let next = null;     // what to start once it has ended
+  let next = null;     // what to start once it has ended, or WELCOME for the programs' choice
+  const WELCOME = 'welcome';
   let last = null;     // the settings of the last run, for running it again
   let text = '';
   let diskFolder = '';
 
   // ---- The address: which program, and the settings of its command line ----
 
-  // The options the address may hold, as the module's option table names them ("seed", "buttons", ...).
-  let addressOptions = [];
+  // The program table, as the module has it: each program's name and what it draws, in its order.
+  let programs = [];
+  // What "Run ..." offers in place of a program the address got wrong.
+  const DEFAULT_PROGRAM = 'plasmagen';
 
-  // The address's pairs as bytes, as a form sends them: "+" a space, %XX any byte, even a NUL or one that
-  // is not UTF-8, so that the program sees what a command line with the same bytes would give it.
-  function pairsOf(search) {
-    const pairs = [];
+  // The address's parts as bytes, as a form sends them: "+" a space, %XX any byte, even a NUL or one that
+  // is not UTF-8, so that the program sees what a command line with the same bytes would give it. The module
+  // reads them; the page keeps them to make links and to offer a run without the part at fault.
+  function partsOf(search) {
+    const parts = [];
     for (const part of search.replace(/^\?/, '').split('&')) {
       if (part === '') continue;
       const equals = part.indexOf('=');
-      const key = equals < 0 ? part : part.slice(0, equals);
-      const value = equals < 0 ? '' : part.slice(equals + 1);
-      pairs.push({ key: new TextDecoder().decode(bytesOf(key)), value: bytesOf(value) });
+      const keyBytes = bytesOf(equals < 0 ? part : part.slice(0, equals));
+      parts.push({ key: textOf(keyBytes), keyBytes, value: equals < 0 ? null : bytesOf(part.slice(equals + 1)) });
     }
-    return pairs;
+    return parts;
   }
 
   function bytesOf(escaped) {
@@ -70,28 +71,15 @@
 
   const textOf = (bytes) => new TextDecoder().decode(bytes);
 
+  // The parts, and the program they name when it is one of the table's (the first, where they name two).
   function settingsFrom(search) {
-    const pairs = pairsOf(search);
-    const asked = pairs.filter((pair) => pair.key === 'program').map((pair) => textOf(pair.value));
-    const settings = {
-      program: PROGRAMS.includes(asked[0]) ? asked[0] : DEFAULT_PROGRAM,
-      unknownProgram: asked.length > 0 && !PROGRAMS.includes(asked[0]) ? asked[0] : null,
-      // As a command line gives an option once: which of two programs was meant is left open.
-      programTwice: asked.length > 1,
-      pairs,
-    };
-    return settings;
+    const parts = partsOf(search);
+    const asked = parts.find((part) => part.key === 'program');
+    const name = asked?.value ? textOf(asked.value) : null;
+    return { parts, program: programs.some((program) => program.name === name) ? name : null };
   }
 
-  // The command line of the address, as a list: every value of every option the address may hold, in order,
-  // so that a repeated one is refused as on the command line.
-  function argumentsOf(settings) {
-    const list = [];
-    for (const { key, value } of settings.pairs) {
-      if (addressOptions.includes(key)) list.push(new TextEncoder().encode('--' + key), value);
-    }
-    return list;
-  }
+  const partBytes = ({ keyBytes, value }) => value === null ? keyBytes : new Uint8Array([...keyBytes, 0x3D, ...value]);
 
   function escaped(bytes) {
     return Array.from(bytes, (byte) => {
@@ -103,21 +91,24 @@
   function addressOf(settings, seed) {
     const parts = ['program=' + settings.program];
     if (seed !== undefined) parts.push('seed=' + seed);
-    for (const { key, value } of settings.pairs) {
-      if (key !== 'program' && key !== 'seed') parts.push(escaped(new TextEncoder().encode(key)) + '=' + escaped(value));
+    for (const { key, keyBytes, value } of settings.parts) {
+      if (key !== 'program' && key !== 'seed') parts.push(escaped(keyBytes) + (value === null ? '' : '=' + escaped(value)));
     }
     return '?' + parts.join('&');
   }
 
-  // The same settings without every value of one option, the one a problem names.
-  function without(settings, option) {
-    return { ...settings, unknownProgram: null, programTwice: false,
-             pairs: settings.pairs.filter((pair) => pair.key !== option && (pair.key !== 'program' || option !== 'program')) };
+  // The same settings without every part of one key, the one at fault; a program at fault gives way to the
+  // program the address named first, or to the default one.
+  function without(settings, key) {
+    const parts = settings.parts.filter((part) => part.key !== key);
+    return { parts, program: settings.program ?? DEFAULT_PROGRAM };
   }
 
-  // Arguments as the module takes them: each its length in four bytes, least significant first, then its
-  // bytes, so that a value stays one argument whatever bytes it holds.
-  function argumentBytes(list) {
+  // The parts as the module takes them: each its length in four bytes, least significant first, then its
+  // bytes, so that a part stays one whatever bytes it holds. They go into the module's own buffer, which
+  // holds an address of any length.
+  function partsInModule(parts) {
+    const list = parts.map(partBytes);
     const bytes = new Uint8Array(list.reduce((total, part) => total + 4 + part.length, 0));
     const view = new DataView(bytes.buffer);
     let at = 0;
@@ -126,8 +117,14 @@
       bytes.set(part, at + 4);
       at += 4 + part.length;
     }
-    return bytes;
+    const pointer = module._picturegen_address_buffer(bytes.length);
+    module.HEAPU8.set(bytes, pointer);
+    return pointer;
   }
+
+  // Control and formatting characters, a right-to-left override among them, shown as what they are.
+  const visible = (text) => text.replace(/[\p{Cc}\p{Cf}\u2028\u2029]/gu,
+    (character) => '\\u' + character.codePointAt(0).toString(16).toUpperCase().padStart(4, '0'));
 
   // ---- What the PC tells the page ----
 
@@ -160,13 +157,19 @@
       problemLines = [];
       problemsLeftOut = 0;
     }
-    problemLines.push(message);
-    if (problemLines.length > PROBLEM_LINES) {
-      problemLines.shift();
-      ++problemsLeftOut;
+    for (const line of String(message).split('\n')) {
+      problemLines.push(line);
+      if (problemLines.length > PROBLEM_LINES) {
+        problemLines.shift();
+        ++problemsLeftOut;
+      }
     }
-    const before = problemsLeftOut ? `(${problemsLeftOut} earlier line${problemsLeftOut === 1 ? '' : 's'} left out)\n` : '';
-    problem.textContent = before + problemLines.join('\n');
+    const before = problemsLeftOut ? [`(${problemsLeftOut} earlier line${problemsLeftOut === 1 ? '' : 's'} left out)`] : [];
+    problem.replaceChildren(...[...before, ...problemLines].flatMap((line, index) => {
+      const isolated = document.createElement('bdi');
+      isolated.textContent = visible(line);
+      return index ? ['\n', isolated] : [isolated];
+    }));
     problem.hidden = false;
   }
 
@@ -246,6 +249,8 @@
     if (fineOffered.has(path)) module._picturegen_fine_forget(fineOffered.get(path));
     fineOffered.delete(path);
     if (item.dataset.bytes) keptBytes -= Number(item.dataset.bytes);
+    const preview = item.querySelector('canvas');
+    if (preview) previews.unobserve(preview);
     const group = item.closest('section.run');
     item.remove();
     shown.delete(path);
@@ -253,10 +258,12 @@
     stripChanged();
   }
 
+  // A kept picture's item, made at once and cheaply: its thumbnail is drawn once it is in view, and its
+  // digest when the page is idle, so that neither delays the program, which goes on drawing meanwhile.
   function fileCompleted(item, path, name) {
     let bytes;
     try {
-      bytes = module.FS.readFile(path);  // the picture stays on the page's disk, which holds it once
+      bytes = module.FS.stat(path).size;
     } catch (error) {
       showProblem('cannot read ' + name + ': ' + error);
       return;
@@ -281,22 +288,48 @@
     });
     const size = document.createElement('span');
     size.className = 'size';
-    size.textContent = (bytes.length / 1024).toFixed(0) + ' KiB';
+    size.textContent = (bytes / 1024).toFixed(0) + ' KiB';
     // The other forms of the same picture, on one line.
     const forms = document.createElement('span');
     forms.className = 'forms';
     forms.append(png);
-    item.replaceChildren(thumbnail(bytes, name), link, forms, size);
+    const preview = document.createElement('canvas');
+    preview.setAttribute('role', 'img');
+    preview.setAttribute('aria-label', name);
+    item.replaceChildren(preview, link, forms, size);
     item.dataset.path = path;
-    item.dataset.bytes = String(bytes.length);
+    item.dataset.bytes = String(bytes);
     item.dataset.state = 'complete';
     showFineLink(item, path, name);
-    keptBytes += bytes.length;
+    keptBytes += bytes;
     stripChanged();
-    digest(bytes).then((hex) => {
-      if (hex) link.dataset.sha256 = hex;
-    });
+    previews.observe(preview);
+    requestIdleCallback(() => {
+      const kept = fileBytes(path);
+      if (kept && shown.get(path) === item) {
+        digest(kept).then((hex) => {
+          if (hex) link.dataset.sha256 = hex;
+        });
+      }
+    }, { timeout: IDLE_WAIT });
   }
+
+  // How long a kept picture's digest waits for the page to be idle, at most.
+  const IDLE_WAIT = 2000;
+
+  // Thumbnails drawn as they come into view, from the picture where it lies on the page's disk.
+  const previews = new IntersectionObserver((entries) => {
+    for (const { target, isIntersecting } of entries) {
+      if (!isIntersecting) continue;
+      previews.unobserve(target);
+      const bytes = fileBytes(target.closest('li')?.dataset.path ?? '');
+      if (!bytes) continue;
+      const image = pixelsOf(bytes, THUMBNAIL_WIDTH);
+      target.width = image.width;
+      target.height = image.height;
+      target.getContext('2d').putImageData(image, 0, 0);
+    }
+  });
 
   // A picture file's pixels, every step-th column and row, read from its header's shape: bottom-up rows of
   // blue, green and red, each row padded to four bytes.
@@ -320,18 +353,6 @@
     return image;
   }
 
-  // A small copy for the strip: the strip holds no picture twice.
-  function thumbnail(bytes, name) {
-    const image = pixelsOf(bytes, THUMBNAIL_WIDTH);
-    const preview = document.createElement('canvas');
-    preview.width = image.width;
-    preview.height = image.height;
-    preview.getContext('2d').putImageData(image, 0, 0);
-    preview.setAttribute('role', 'img');
-    preview.setAttribute('aria-label', name);
-    return preview;
-  }
-
   // PNG keeps every pixel of an opaque picture as it is.
   function pngOf(bytes) {
     const image = pixelsOf(bytes);
@@ -349,13 +370,18 @@
   // be taken for the program's own, whose end would then never be heard.
   const fineOffered = new Map();
   const FINE_SCALE = 4;
+  let fineKept = 0;  // how many of the newest kept pictures the module offers finer
   const FINE_BAND_BYTES = 1 << 20;  // computed between the program's turns, a megabyte of rows at a time
   let fineQueue = Promise.resolve();  // one at a time: each holds its whole picture in a canvas
 
   function fineChanged(change, path, number) {
-    if (change) fineOffered.set(path, number);
-    else if (fineOffered.get(path) === number) fineOffered.delete(path);
     const item = shown.get(path);
+    if (change) {
+      fineOffered.set(path, number);
+    } else if (fineOffered.get(path) === number) {
+      fineOffered.delete(path);
+      if (item) item.dataset.fine = 'given-up';
+    }
     if (item && item.dataset.state === 'complete') showFineLink(item, path, item.dataset.name);
   }
 
@@ -363,6 +389,12 @@
     const present = item.querySelector('a.fine');
     if (!fineOffered.has(path)) {
       present?.remove();
+      if (item.dataset.fine === 'given-up' && !item.querySelector('.fine-gone')) {
+        const gone = document.createElement('span');
+        gone.className = 'fine-gone';
+        gone.textContent = `no ${FINE_SCALE}×: the page keeps it for its newest ${fineKept} pictures only`;
+        item.querySelector('.forms').append(gone);
+      }
       return;
     }
     if (present) return;
@@ -380,7 +412,15 @@
     item.querySelector('.forms').append(fine);
   }
 
-  const nextTurn = () => new Promise((resolve) => setTimeout(resolve, 0));
+  // The page's next turn: a message to itself comes back as soon as the browser has done what waited, without
+  // the four milliseconds that nested timers of zero wait.
+  const turns = new MessageChannel();
+  const turnsWaiting = [];
+  turns.port1.onmessage = () => turnsWaiting.shift()?.();
+  const nextTurn = () => new Promise((resolve) => {
+    turnsWaiting.push(resolve);
+    turns.port2.postMessage(0);
+  });
 
   async function downloadFine(link, path, name) {
     // Its extension in the kept picture's case, as the programs name it: MEGABCDE.BMP gives MEGABCDE@4x.PNG.
@@ -456,23 +496,23 @@
     $('clear').disabled = complete === 0;
   }
 
-  // Every complete picture, in one ZIP with a folder for each run. A few are deflated at a time, each in a
-  // worker of fflate's, at its fastest level (landscapes shrink to a sixth with it, and the slowest takes a
-  // third longer for a few per cent more); one that deflate cannot shrink, such as plasmagen's, is stored.
-  const ZIP_AT_ONCE = Math.max(2, Math.min(8, navigator.hardwareConcurrency || 4));
+  // Every complete picture, in one ZIP with a folder for each run, deflated at fflate's fastest level
+  // (landscapes shrink to a sixth with it; plasmagen's pictures, which deflate cannot shrink, go in as stored
+  // blocks). The ZIP is written a picture at a time, each read where it lies on the page's disk, and goes into
+  // the browser's own storage a few megabytes at a time, which may keep it on disk: the page holds no second
+  // copy of its disk while it writes one.
+  const ZIP_PART_BYTES = 2 * 1024 * 1024;
+  const ZIP_PIECE_BYTES = 1024 * 1024;  // deflated between the page's other work
   let zipping = false;
 
-  const deflated = (bytes) => new Promise((resolve, reject) => {
-    fflate.deflate(bytes, { level: 1 }, (error, data) => (error ? reject(error) : resolve(data)));
-  });
-
-  // A ZIP entry of bytes already deflated: the ZIP counts the size and checksum of the picture itself.
-  function zipEntry(name, bytes, packed) {
-    const entry = new fflate.ZipPassThrough(name);
-    const stored = packed.length >= bytes.length;
-    entry.compression = stored ? 0 : 8;
-    entry.process = (chunk, final) => entry.ondata(null, final ? (stored ? bytes : packed) : new Uint8Array(0), final);
-    return entry;
+  // A file's bytes on the page's disk, as they lie there, without a copy; null once it is gone.
+  function fileBytes(path) {
+    try {
+      const { node } = module.FS.lookupPath(path);
+      return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
+    } catch {
+      return null;
+    }
   }
 
   async function downloadAll() {
@@ -481,37 +521,41 @@
     zipping = true;
     stripChanged();
     const button = $('download-all');
-    const chunks = [];
+    const written = [];
+    let pending = [], pendingBytes = 0, failure = null;
     try {
-      const zip = new fflate.Zip((error, chunk) => {
-        if (error) throw error;
-        chunks.push(chunk);
-      });
-      const working = [];
-      let next = 0, done = 0;
-      const startMore = () => {
-        while (working.length < ZIP_AT_ONCE && next < items.length) {
-          const path = items[next++].dataset.path;
-          let bytes;
-          try {
-            bytes = module.FS.readFile(path);
-          } catch {
-            continue;  // cleared meanwhile
-          }
-          working.push(deflated(bytes).then((packed) => ({ name: path.slice(diskFolder.length + 1), bytes, packed })));
+      const zip = new fflate.Zip((error, chunk, final) => {
+        if (error) {
+          failure = error;
+          return;
         }
-      };
-      startMore();
-      while (working.length) {
-        const { name, bytes, packed } = await working.shift();
-        startMore();
-        const entry = zipEntry(name, bytes, packed);
+        pending.push(chunk);
+        pendingBytes += chunk.length;
+        if (pendingBytes >= ZIP_PART_BYTES || final) {
+          written.push(new Blob(pending));
+          pending = [];
+          pendingBytes = 0;
+        }
+      });
+      let done = 0;
+      for (const item of items) {
+        const path = item.dataset.path, bytes = fileBytes(path);
+        if (!bytes) continue;  // cleared meanwhile
+        const entry = new fflate.ZipDeflate(path.slice(diskFolder.length + 1), { level: 1 });
         zip.add(entry);
-        entry.push(bytes, true);
+        let at = 0;
+        do {
+          const end = Math.min(bytes.length, at + ZIP_PIECE_BYTES);
+          entry.push(bytes.subarray(at, end), end === bytes.length);
+          at = end;
+          if (failure) throw failure;
+          await nextTurn();
+        } while (at < bytes.length);
         button.textContent = `Zipping ${++done} of ${items.length}…`;
       }
       zip.end();
-      offer(new Blob(chunks, { type: 'application/zip' }), 'picturegen-pictures.zip');
+      if (failure) throw failure;
+      offer(new Blob(written, { type: 'application/zip' }), 'picturegen-pictures.zip');
     } catch (error) {
       showProblem('Download all failed: ' + error);
     } finally {
@@ -594,43 +638,34 @@
     markProgram(settings.program);
     blankScreen();
     $('ended').hidden = true;
+    $('welcome').hidden = true;
     hideProblem();
-    body.dataset.program = settings.program;
+    body.dataset.program = settings.program ?? '';
     body.dataset.state = 'running';
     let code;
-    if (settings.programTwice) {
-      showProblem('program is given more than once');
-      code = 2;
-    } else {
-      if (settings.unknownProgram) showProblem('There is no program called "' + settings.unknownProgram + '"; here is ' + settings.program + '.');
-      try {
-        const list = argumentsOf(settings);
-        code = await module.ccall('picturegen_run', 'number', ['string', 'array', 'number'],
-                                  [settings.program, argumentBytes(list), list.length], { async: true });
-      } catch (error) {
-        showProblem(settings.program + ' stopped: ' + error);
-        code = -1;
-      }
+    try {
+      code = await module.ccall('picturegen_run', 'number', ['number', 'number'],
+                                [partsInModule(settings.parts), settings.parts.length], { async: true });
+    } catch (error) {
+      showProblem((settings.program ?? 'the program') + ' stopped: ' + error);
+      code = -1;
     }
+    const fault = module._picturegen_address_fault();
     const group = running.group;
     running = null;
     if (group && !group.querySelector('li')) group.remove();
     if (next) {
       const following = next;
       next = null;
-      start(following);
+      if (following === WELCOME) welcome();
+      else start(following);
       return;
     }
-    ended(settings, code);
+    ended(settings, code, fault);
   }
 
-  // The option a setting's problem names: "program: --seed: ..." names seed.
-  function optionOf(problem) {
-    const named = /^(?:[a-z]+: )?(?:--([a-z-]+)|(program))[: ]/.exec(problem);
-    return named && (named[1] || named[2]);
-  }
-
-  function ended(settings, code) {
+  // fault: the address's part the module refused, or its number of parts where the program is missing.
+  function ended(settings, code, fault) {
     const program = settings.program;
     body.dataset.exitCode = String(code);
     const again = $('again');
@@ -638,12 +673,19 @@
     again.onclick = () => start(last);
     if (code === 2 && !$('problem').hidden) {
       body.dataset.state = 'problem';
-      $('ended-text').textContent = program + ' did not start.';
-      // Run again offers the run without the bad value, rather than the same refusal again.
-      const option = optionOf(problemLines[problemLines.length - 1] || '');
-      if (option) {
-        const fixed = without(settings, option);
-        again.textContent = option === 'program' ? 'Run ' + fixed.program : 'Run without ' + option;
+      $('ended-text').textContent = program ? program + ' did not start.' : 'Nothing was started.';
+      // Run again offers the run without the part at fault, rather than the same refusal again.
+      if (fault >= 0) {
+        const key = fault < settings.parts.length ? settings.parts[fault].key : 'program';
+        const fixed = without(settings, key);
+        if (key === 'program') {
+          again.textContent = 'Run ' + fixed.program;
+        } else {
+          const named = document.createElement('bdi');
+          named.textContent = visible(key);
+          named.title = named.textContent;
+          again.replaceChildren('Run without ', named);
+        }
         again.onclick = () => choose(addressOf(fixed));
       }
     } else {
@@ -661,16 +703,59 @@
     start(settingsFrom(location.search));
   }
 
-  for (const link of document.querySelectorAll('#programs a')) {
+  function programLink(name, summary) {
+    const link = document.createElement('a');
+    link.href = '?program=' + name;
+    link.dataset.program = name;
+    link.title = summary[0].toUpperCase() + summary.slice(1);
+    const named = document.createElement('span');
+    named.className = 'name';
+    named.textContent = name;
+    const told = document.createElement('span');
+    told.className = 'summary';
+    told.textContent = summary;
+    link.append(named, ' ', told);
     link.addEventListener('click', (event) => {
       if (event.button !== 0 || event.ctrlKey || event.metaKey || event.shiftKey || event.altKey) return;
       event.preventDefault();
       // The pace chosen stays with the program chosen next.
-      const pace = last?.pairs.find((pair) => pair.key === 'rows-per-second');
-      choose('?program=' + link.dataset.program + (pace ? '&rows-per-second=' + escaped(pace.value) : ''));
+      const pace = last?.parts.find((part) => part.key === 'rows-per-second' && part.value !== null);
+      choose('?program=' + name + (pace ? '&rows-per-second=' + escaped(pace.value) : ''));
     });
+    return link;
   }
-  window.addEventListener('popstate', () => start(settingsFrom(location.search)));
+
+  // The programs, from the module's table: in the page's row of programs, and as the choice a bare address
+  // shows.
+  function showPrograms() {
+    const table = module.UTF8ToString(module._picturegen_programs());
+    programs = table.split('\n').filter(Boolean).map((line) => {
+      const tab = line.indexOf('\t');
+      return { name: line.slice(0, tab), summary: line.slice(tab + 1) };
+    });
+    $('programs').replaceChildren(...programs.map(({ name, summary }) => programLink(name, summary)));
+    $('program-list').replaceChildren(...programs.map(({ name, summary }) => {
+      const item = document.createElement('li');
+      item.append(programLink(name, summary));
+      return item;
+    }));
+  }
+
+  function welcome() {
+    body.dataset.state = 'choose';
+    body.dataset.mode = 'text';
+    $('ended').hidden = true;
+    $('welcome').hidden = false;
+    document.title = 'picturegen';
+  }
+  // A bare address offers the programs, once the one running has ended.
+  function startFromAddress() {
+    if (location.search.replace(/^\?/, '') !== '') return start(settingsFrom(location.search));
+    if (!running) return welcome();
+    next = WELCOME;
+    module._picturegen_quit();
+  }
+  window.addEventListener('popstate', startFromAddress);
 
   // ---- Buttons: the mouse on the screen, the keys, the on-screen controls ----
 
@@ -800,13 +885,10 @@
     module = loaded;
     diskBytes = module._picturegen_disk_bytes();
     diskFolder = module.UTF8ToString(module._picturegen_disk_folder());
+    fineKept = module._picturegen_fine_kept();
     stripChanged();
-    addressOptions = module.UTF8ToString(module._picturegen_address_options()).split('\n').filter(Boolean);
-    const settings = settingsFrom(location.search);
-    if (!settings.pairs.some((pair) => pair.key === 'program')) {
-      history.replaceState(null, '', '?program=' + settings.program + (location.search ? '&' + location.search.slice(1) : ''));
-    }
-    start(settings);
+    showPrograms();
+    startFromAddress();
   }, (error) => {
     body.dataset.state = 'problem';
     showProblem('The page could not start its PC: ' + error);

@@ -25,9 +25,14 @@ Machine::Machine(MachineConfig config, std::unique_ptr<Face> face)
   ClearTextScreen();
   hot_.memory = memory_.data();
   hot_.video = video_.memory.data();
-  // Recorded or watched calls and a disk that may fill up need every write to go through DosServices.
-  if (!config_.recordCalls && !config_.onCall && !config_.diskFreeBytes && !config_.diskCapacityBytes) {
+  // Recorded or watched calls need every write to go through DosServices; on a disk that may fill up, the
+  // fast path takes its bytes from the same room and leaves to the general way a write that does not fit.
+  if (!config_.recordCalls && !config_.onCall) {
     hot_.files = &files_.open;
+    if (config_.diskFreeBytes || config_.diskCapacityBytes) {
+      hot_.bytesFree = &files_.bytesFree;
+      hot_.written = &files_.written;
+    }
   }
   face_->Attach(*this);
 }

@@ -252,7 +252,8 @@ std::string OptionWithValue(const Option& option) {
   return text;
 }
 
-std::variant<Settings, std::string> ParseSettings(const std::vector<std::string_view>& arguments) {
+std::variant<Settings, std::string> ParseSettings(const std::vector<std::string_view>& arguments,
+                                                  OptionsTaken taken) {
   Settings settings;
   std::set<std::string_view> given;  // a value option given twice leaves it open which one was meant
   bool optionsEnded = false;  // by "--": what follows is no option, and the programs take nothing else
@@ -272,6 +273,9 @@ std::variant<Settings, std::string> ParseSettings(const std::vector<std::string_
     }
     const Option* option = FindOption(written);
     if (!option) return "unknown option " + Quoted(arguments[i]) + " (see --help)";
+    if (taken == OptionsTaken::kAddress && !option->inAddress) {
+      return std::string(option->name) + " is an option of the command line only, not of an address";
+    }
     const std::string name(option->name);
     if (option->value.empty()) {
       if (inlineValue) return name + " takes no value";

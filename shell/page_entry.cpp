@@ -15,7 +15,7 @@
 #include "pc/faces/web/page_bridge.h"
 #include "pc/faces/web/web_face.h"
 #include "shell/fine_offers.h"
-#include "shell/options.h"
+#include "shell/page_address.h"
 #include "shell/programs.h"
 #include "shell/run_program.h"
 
@@ -103,14 +103,18 @@ class PageFront final : public Front {
   pc::WebFace* face_ = nullptr;
 };
 
-// The arguments as the page hands them over: each its length in four bytes, least significant first, then
-// its bytes, so that a value may hold any byte, a NUL or a newline too, and stays one argument.
-std::vector<std::string_view> ArgumentList(const uint8_t* arguments, int count) {
+int addressFault = -1;
+// The address of the next run, which the page writes here: an address may be longer than a call's stack.
+std::vector<uint8_t> addressBytes;
+
+// The address's parts as the page hands them over: each its length in four bytes, least significant first,
+// then its bytes, so that a value may hold any byte, a NUL, an '&' or a newline too, and stays in its part.
+std::vector<std::string_view> PartList(const uint8_t* parts, int count) {
   std::vector<std::string_view> list;
   for (int i = 0; i < count; ++i) {
-    const uint32_t length = arguments[0] | arguments[1] << 8 | arguments[2] << 16 | uint32_t{arguments[3]} << 24;
-    list.emplace_back(reinterpret_cast<const char*>(arguments + 4), length);
-    arguments += 4 + length;
+    const uint32_t length = parts[0] | parts[1] << 8 | parts[2] << 16 | uint32_t{parts[3]} << 24;
+    list.emplace_back(reinterpret_cast<const char*>(parts + 4), length);
+    parts += 4 + length;
   }
   return list;
 }
@@ -121,41 +125,45 @@ std::vector<std::string_view> ArgumentList(const uint8_t* arguments, int count) 
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE const char* picturegen_address_options() {
-  static const std::string names = [] {
+EMSCRIPTEN_KEEPALIVE const char* picturegen_programs() {
+  static const std::string table = [] {
     std::string text;
-    for (const shell::Option& option : shell::Options()) {
-      if (option.inAddress) text += std::string(option.name.substr(2)) + "\n";
+    for (const shell::Program& program : shell::Programs()) {
+      text.append(program.name).append("\t").append(program.help.summary).append("\n");
     }
     return text;
   }();
-  return names.c_str();
+  return table.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE double picturegen_disk_bytes() { return static_cast<double>(shell::kDiskBytes); }
 
 EMSCRIPTEN_KEEPALIVE const char* picturegen_disk_folder() { return shell::kDiskFolder; }
 
-EMSCRIPTEN_KEEPALIVE int picturegen_run(const char* programName, const uint8_t* arguments, int count) {
-  using namespace shell;
-  const std::string name(programName);
-  const Program* program = FindProgram(name);
-  if (!program) {
-    ShowProblem("no program called " + name);
-    return 2;
-  }
-  if (running) {
-    ShowProblem(name + ": another program is still running");
-    return 2;
-  }
-  PageFront front(name);
-  auto parsed = ParseSettings(ArgumentList(arguments, count));
-  if (auto* problem = std::get_if<std::string>(&parsed)) {
-    front.Problem(*problem);
-    return 2;
-  }
-  return RunProgram(*program, std::move(std::get<Settings>(parsed)), front);
+EMSCRIPTEN_KEEPALIVE uint8_t* picturegen_address_buffer(int size) {
+  shell::addressBytes.assign(static_cast<std::size_t>(size < 1 ? 1 : size), 0);
+  return shell::addressBytes.data();
 }
+
+EMSCRIPTEN_KEEPALIVE int picturegen_run(const uint8_t* parts, int count) {
+  using namespace shell;
+  addressFault = -1;
+  if (running) {
+    ShowProblem("another program is still running");
+    return 2;
+  }
+  auto read = ReadAddress(PartList(parts, count));
+  if (auto* problem = std::get_if<AddressProblem>(&read)) {
+    addressFault = static_cast<int>(problem->part);
+    ShowProblem(problem->line);
+    return 2;
+  }
+  AddressRun& run = std::get<AddressRun>(read);
+  PageFront front(run.program->name);
+  return RunProgram(*run.program, std::move(run.settings), front);
+}
+
+EMSCRIPTEN_KEEPALIVE int picturegen_address_fault() { return shell::addressFault; }
 
 EMSCRIPTEN_KEEPALIVE void picturegen_press(int source, int button) {
   if (shell::running) shell::running->buttons().Press(source, static_cast<uint16_t>(button));
@@ -195,6 +203,8 @@ EMSCRIPTEN_KEEPALIVE void picturegen_fine_end() {
   shell::computing.reset();
   std::vector<uint8_t>().swap(shell::computedRows);
 }
+
+EMSCRIPTEN_KEEPALIVE int picturegen_fine_kept() { return static_cast<int>(shell::kOffersKept); }
 
 // A kept picture deleted from the page's disk takes its offer with it.
 EMSCRIPTEN_KEEPALIVE void picturegen_fine_forget(uint32_t number) { shell::fineOffers.Remove(number); }

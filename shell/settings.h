@@ -47,7 +47,12 @@ struct Settings {
   bool version = false;
 };
 
+// Which rows of the option table a list of arguments may use: all of them on a command line; in the page's
+// address only those marked for it, the others being the command line's alone.
+enum class OptionsTaken { kCommandLine, kAddress };
+
 // The settings, or one line that says what is wrong.
-std::variant<Settings, std::string> ParseSettings(const std::vector<std::string_view>& arguments);
+std::variant<Settings, std::string> ParseSettings(const std::vector<std::string_view>& arguments,
+                                                  OptionsTaken taken = OptionsTaken::kCommandLine);
 
 }  // namespace shell

@@ -3,13 +3,14 @@
 // window at A000h above all) and a one-byte DOS write to an open file (AH = 40h, CX = 1), a pixel or a row of
 // pixels at once. The machine keeps this view in step with its own state. Whatever it cannot answer at once
 // goes the general way through the machine: the byte that completes a row of the frame (FastBytesLeftInRow),
-// a full file buffer, a run whose calls are recorded, a disk that may fill up.
+// a full file buffer, a run whose calls are recorded, a write that would not fit on a disk of a given size.
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "pc/dos/host_file.h"
 #include "pc/fast/pixel_copy.h"
@@ -34,7 +35,22 @@ struct HotCalls {
   uint32_t bytesSinceRow = 0;
   bool drewSincePoll = false;
   OpenFiles* files = nullptr;  // null while every DOS call must go through the machine
+  // On a disk of a given size: the room left on it, which every byte written here takes from as a general
+  // write does (none while it has no value), and the bytes written through each handle. Null elsewhere.
+  std::optional<uint64_t>* bytesFree = nullptr;
+  std::array<uint64_t, kDosHandles>* written = nullptr;
 };
+
+// How many bytes the fast path may write now: all it asks for, unless the disk's room is less.
+inline uint64_t FastRoom(const HotCalls& hot, uint64_t wanted) {
+  return hot.bytesFree && hot.bytesFree->has_value() ? std::min(wanted, **hot.bytesFree) : wanted;
+}
+
+// Bytes written on the fast path, counted as the general way counts them.
+inline void CountFastWrite(HotCalls& hot, uint16_t handle, uint64_t bytes) {
+  if (hot.bytesFree && hot.bytesFree->has_value()) **hot.bytesFree -= bytes;
+  if (hot.written) (*hot.written)[handle] += bytes;
+}
 
 // The current machine's on this thread (see MachineScope); constinit, so that a use is a plain load.
 extern constinit thread_local HotCalls* hotCalls;
@@ -139,7 +155,10 @@ inline bool TryWriteThreeBytes(uint16_t handle, FarPointer buffer, uint8_t first
   if (!hot.files || handle >= kDosHandles) return false;
   HostFile* file = (*hot.files)[handle].get();
   const uint32_t address = (static_cast<uint32_t>(buffer.segment) << 4) + buffer.offset;
-  if (!file || address >= kConventionalMemoryBytes || !file->PutThreeBytes(first, second, third)) return false;
+  // Where the disk has no room for all three, the general way writes what it takes.
+  if (!file || address >= kConventionalMemoryBytes || FastRoom(hot, 3) < 3) return false;
+  if (!file->PutThreeBytes(first, second, third)) return false;
+  CountFastWrite(hot, handle, 3);
   hot.memory[address] = third;
   return true;
 }
@@ -153,7 +172,9 @@ inline uint32_t TryWritePixelsAsSingleBytes(uint16_t handle, FarPointer buffer, 
   HostFile* file = (*hot.files)[handle].get();
   const uint32_t address = (static_cast<uint32_t>(buffer.segment) << 4) + buffer.offset;
   if (!file || address >= kConventionalMemoryBytes) return 0;
-  const uint32_t taken = static_cast<uint32_t>(file->PutPixelsReversed(rgb, pixels));
+  const auto fitting = static_cast<uint32_t>(FastRoom(hot, 3 * uint64_t{pixels}) / 3);
+  const uint32_t taken = static_cast<uint32_t>(file->PutPixelsReversed(rgb, fitting));
+  CountFastWrite(hot, handle, 3 * uint64_t{taken});
   if (taken > 0) hot.memory[address] = rgb[3 * (taken - 1)];
   return taken;
 }

@@ -326,17 +326,6 @@ test('Run again gives the names of a first run, and the strip keeps each run apa
   await page.close();
 });
 
-test('only the options an address may hold are taken from it: no folder, no screenshot', async () => {
-  const native = nativeRun('tilegen', 9, '1,2,4,2,3');
-  const { page, problems } = await openPage(chromium.browser, server.url + '?program=tilegen&seed=9&buttons=1,2,4,2,3' +
-    '&rows-per-second=0&pictures=%2Fnowhere&screenshot=%2Ftmp%2Fpicturegen-page.bmp&headless&verbose&help');
-  await ended(page);
-  assert.deepEqual(await savedFiles(page), native.files);
-  assert.equal(await page.$eval('#problem', (problem) => problem.hidden), true);
-  assert.deepEqual(problems, []);
-  await page.close();
-});
-
 describe('a hostile address is refused with the command line\'s message, and nothing runs', () => {
   // query: the address's own text after "?program=plasmagen&"; native: the same settings as a command line
   // (none where no command line can hold them: a NUL); message: what both say.
@@ -352,6 +341,22 @@ describe('a hostile address is refused with the command line\'s message, and not
       message: 'plasmagen: --buttons needs a value', without: 'buttons' },
     { name: 'a repeated program', query: 'program=tilegen', message: 'program is given more than once',
       without: 'program' },
+    { name: 'a misspelt key', query: 'sed=5', native: ['--sed=5'],
+      message: "plasmagen: unknown option '--sed=5' (see --help)", without: 'sed' },
+    { name: 'an unknown key without a value', query: 'seed=1&foo=', native: ['--seed=1', '--foo='],
+      message: "plasmagen: unknown option '--foo=' (see --help)", without: 'foo' },
+    { name: 'a key alone, whose value is missing', query: 'count&seed=1', native: ['--count', '--seed=1'],
+      message: "plasmagen: --count needs a value, not the option '--seed=1'", without: 'count' },
+    // The command line's own options, which no address may set: no folder, no file, no flag.
+    ...['scale=4', 'pictures=%2Fetc', 'screenshot=%2Ftmp%2Fpicturegen-page.bmp', 'headless', 'help'].map((query) => {
+      const key = query.split('=')[0];
+      return { name: `the command line's --${key}`, query, without: key,
+               message: `plasmagen: --${key} is an option of the command line only, not of an address` };
+    }),
+    // A right-to-left override shows as what it is, and cannot turn the line round.
+    { name: 'a right-to-left override in a value', query: 'seed=%E2%80%AE12', native: ['--seed', '\u202E12'],
+      message: "plasmagen: --seed takes a whole number from 0 to 4294967295, not '\u202E12'",
+      shown: "plasmagen: --seed takes a whole number from 0 to 4294967295, not '\\u202E12'", without: 'seed' },
   ];
   for (const c of cases) {
     test(c.name, async () => {
@@ -362,7 +367,7 @@ describe('a hostile address is refused with the command line\'s message, and not
       }
       const { page, problems } = await openPage(chromium.browser, server.url + '?program=plasmagen&' + c.query);
       await page.waitForSelector('body[data-state="problem"]', { timeout: RUN_LIMIT });
-      assert.equal(await page.$eval('#problem', (problem) => problem.textContent), c.message);
+      assert.equal(await page.$eval('#problem', (problem) => problem.textContent), c.shown ?? c.message);
       assert.equal(await page.evaluate(() => performance.getEntriesByName('picturegen:started:plasmagen').length), 0);
       // Run again offers the run without the bad value, and it runs.
       assert.match(await page.$eval('#again', (button) => button.textContent), new RegExp(c.without === 'program' ? 'Run plasmagen' : 'without ' + c.without));
@@ -375,6 +380,59 @@ describe('a hostile address is refused with the command line\'s message, and not
       await page.close();
     });
   }
+});
+
+describe('an address that names no program of the table runs none, and offers one', () => {
+  const choice = '(program= takes landgen, scenegen, plasmagen or tilegen)';
+  const cases = [
+    { query: 'program=pl%C3%A4smagen&seed=1', message: `no program called 'pläsmagen' ${choice}` },
+    { query: 'program=plasma%0Agen', message: `no program called 'plasma\\x0Agen' ${choice}` },
+    { query: 'program=%3Cscript%3Ealert(1)%3C/script%3E', message: `no program called '<script>alert(1)</script>' ${choice}` },
+    { query: 'seed=1', message: `the address names no program ${choice}` },
+  ];
+  for (const c of cases) {
+    test(c.query, async () => {
+      const { page, problems } = await openPage(chromium.browser, server.url + '?' + c.query);
+      await page.waitForSelector('body[data-state="problem"]', { timeout: RUN_LIMIT });
+      assert.equal(await page.$eval('#problem', (problem) => problem.textContent), c.message);
+      assert.equal(await page.$$eval('script', (scripts) => scripts.length), 3, 'no script was made of the name');
+      assert.equal(await page.evaluate(() => performance.getEntriesByType('mark')
+        .filter((mark) => mark.name.startsWith('picturegen:started:')).length), 0);
+      assert.equal(await page.$eval('#again', (button) => button.textContent), 'Run plasmagen');
+      await page.click('#again');
+      await page.waitForSelector('body[data-state="running"]', { timeout: RUN_LIMIT });
+      const query = new URLSearchParams(await page.evaluate(() => location.search));
+      assert.deepEqual(query.getAll('program'), ['plasmagen']);
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
+});
+
+test('a bare address runs nothing and offers each program with what it draws, from the program table', async () => {
+  const { page, problems } = await openPage(chromium.browser, server.url);
+  await page.waitForSelector('body[data-state="choose"]', { timeout: RUN_LIMIT });
+  const offered = await page.$$eval('#program-list a', (links) => links.map((link) => link.innerText.replace(/\s+/g, ' ')));
+  // Each program's own first line of --help is what the page tells of it.
+  const told = ['landgen', 'scenegen', 'plasmagen', 'tilegen'].map((program) => {
+    const help = spawnSync(path.join(binFolder, program), ['--help'], { encoding: 'utf8' }).stdout;
+    return { program, help };
+  });
+  assert.equal(offered.length, told.length);
+  for (const [index, { program, help }] of told.entries()) {
+    assert.ok(offered[index].startsWith(program + ' '), offered[index]);
+    const summary = offered[index].slice(program.length + 1);
+    assert.ok(help.replace(/\s+/g, ' ').includes(summary), `${program}'s help tells "${summary}"`);
+  }
+  assert.equal(await page.evaluate(() => performance.getEntriesByType('mark').length), 0, 'nothing ran');
+  await page.click('#program-list a[data-program="tilegen"]');
+  await page.waitForSelector('body[data-state="running"][data-program="tilegen"]', { timeout: RUN_LIMIT });
+  // Back to the bare address: the program ends as it would on its own, and the choice is offered again.
+  await page.goBack();
+  await page.waitForSelector('body[data-state="choose"]', { timeout: RUN_LIMIT });
+  assert.equal(await page.$eval('#welcome', (panel) => panel.hidden), false);
+  assert.deepEqual(problems, []);
+  await page.close();
 });
 
 test('a bad setting in the address is shown, and nothing runs', async () => {
@@ -434,6 +492,17 @@ async function downloadInto(page, folder) {
   });
 }
 
+// The memory of chromium's renderers, from /proc: what each holds now, and its peak since the last reset.
+async function renderers(browser) {
+  const session = await browser.target().createCDPSession();
+  const { processInfo } = await session.send('SystemInfo.getProcessInfo');
+  await session.detach();
+  return processInfo.filter((process) => process.type === 'renderer').map((process) => process.id);
+}
+const memoryOf = (pid, field) =>
+  Number(new RegExp(`^${field}:\\s+(\\d+) kB`, 'm').exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) * 1024;
+const resetPeak = (pid) => fs.writeFileSync(`/proc/${pid}/clear_refs`, '5');
+
 const PICTURE_BYTES = 921654;
 const DISK_BYTES = 256 * 1024 * 1024;
 
@@ -459,12 +528,32 @@ test("the page's disk holds 256 MiB: a full one answers as a full disk, Download
   }
   assert.equal(await page.$eval('#disk', (disk) => Number(disk.dataset.bytes)), room * PICTURE_BYTES);
 
-  // Download all: one ZIP with a folder for the run, every picture exact.
+  // Every kept picture offers 4×, or says why not: the page keeps the plans of its newest pictures only.
+  const fineForms = await page.$$eval('#files li', (items) => items.map((item) =>
+    item.querySelector('a.fine') ? 'offered' : item.querySelector('.fine-gone')?.textContent));
+  assert.deepEqual(fineForms.slice(0, 64), Array(64).fill('offered'), 'the newest are offered');
+  for (const form of fineForms.slice(64)) assert.equal(form, 'no 4×: the page keeps it for its newest 64 pictures only');
+
+  // Each line of the bar is a line of its own on the screen.
+  const tops = await page.$$eval('#problem bdi', (lines) => lines.map((line) => line.getBoundingClientRect().top));
+  assert.equal(new Set(tops).size, lines.length, 'one line box a line');
+
+  // Download all: one ZIP with a folder for the run, every picture exact, written as it goes: the renderer
+  // holds at most 64 MiB more than it held with the full disk.
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'picturegen-download-'));
   try {
     const downloaded = downloadInto(page, folder);
+    const pids = await renderers(chromium.browser);
+    const before = new Map(pids.map((pid) => [pid, memoryOf(pid, 'VmRSS')]));
+    pids.forEach(resetPeak);
     await page.click('#download-all');
     assert.equal(await downloaded, 'completed');
+    for (const pid of pids) {
+      const rise = memoryOf(pid, 'VmHWM') - before.get(pid);
+      console.log(`renderer ${pid}: ${(before.get(pid) / 2 ** 20).toFixed(0)} MiB before Download all, at most ` +
+                  `${(rise / 2 ** 20).toFixed(1)} MiB more while it ran`);
+      assert.ok(rise <= 64 * 2 ** 20, `renderer ${pid} rose by ${(rise / 2 ** 20).toFixed(1)} MiB`);
+    }
     const zipped = zipDigests(path.join(folder, 'picturegen-pictures.zip'));
     assert.deepEqual(zipped, Object.fromEntries(Object.entries(kept).map(([name, digest]) => ['run-1/' + name, digest])));
   } finally {
@@ -741,4 +830,90 @@ test("the page's files come to at most 1 MiB", () => {
   const loaded = fs.readdirSync(pageFolder).filter((name) => /\.(html|css|js|wasm|svg)$/.test(name));
   const bytes = loaded.reduce((sum, name) => sum + fs.statSync(path.join(pageFolder, name)).size, 0);
   assert.ok(bytes <= 1024 * 1024, `${bytes} bytes in ${loaded.join(', ')}`);
+});
+
+describe('on every screen, either way round, the controls are in view and on top, and the screen fills its box', () => {
+  const screens = [[360, 640], [375, 667], [667, 375], [740, 360], [768, 1024], [1366, 768], [1920, 1080]];
+  // What a control's centre shows: the control itself (or what it holds), or what covers it.
+  const controlsSeen = (page) => page.evaluate(() => {
+    const shown = (element) => element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden';
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    return [...document.querySelectorAll('#controls button, #programs a, #repeat, #fullscreen')].filter(shown).map((control) => {
+      const { left, top, width, height, right, bottom } = control.getBoundingClientRect();
+      const hit = document.elementFromPoint(left + width / 2, top + height / 2);
+      const overScreen = control.id !== 'fullscreen' && left < screen.right && right > screen.left &&
+        top < screen.bottom && bottom > screen.top;
+      return { control: control.dataset.program ?? control.dataset.mouse ?? control.id, onTop: !!hit && control.contains(hit),
+               overScreen };
+    });
+  });
+  for (const [width, height] of screens) {
+    for (const touch of [false, true]) {
+      test(`${width}×${height}${touch ? ', touch' : ''}`, async () => {
+        const viewport = { width, height, ...(touch ? { hasTouch: true, isMobile: true } : {}) };
+        const { page, problems } = await openPage(chromium.browser, address({ program: 'plasmagen', seed: 1 }), viewport);
+        await page.waitForSelector('body[data-mode="truecolour"]', { timeout: RUN_LIMIT });
+        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+        const seen = await controlsSeen(page);
+        assert.deepEqual(seen.filter(({ control }) => /left|right|middle/.test(control)).length, 4, 'the four controls are shown');
+        for (const { control, onTop, overScreen } of seen) {
+          assert.ok(onTop, `${control}: its centre is itself, in view`);
+          assert.ok(!overScreen, `${control}: not over the screen`);
+        }
+        const { screen, stage } = await layout(page);
+        assert.ok(Math.abs(screen.width * 3 - screen.height * 4) <= 4, `${screen.width}x${screen.height} is 4:3`);
+        assert.ok(Math.min(stage.width - screen.width, stage.height - screen.height) < 4 ||
+                  Number.isInteger(await page.$eval('#screen-box', (box) => Number(box.dataset.scale))),
+                  `the ${screen.width}x${screen.height} screen fills its ${stage.width}x${stage.height} box one way`);
+        assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), width, 'nothing is wider than the window');
+        assert.deepEqual(problems, []);
+        await page.close();
+      });
+    }
+  }
+
+  // A kept picture's links are reached by the page's own scrolling, never only inside a small panel.
+  for (const [width, height] of [[375, 667], [667, 375], [1366, 768]]) {
+    test(`the saved pictures' links on ${width}×${height}`, async () => {
+      const { page, problems } = await openPage(chromium.browser,
+        address({ program: 'tilegen', seed: 9, buttons: '1,2,4,2,3', 'rows-per-second': 0 }), { width, height });
+      await ended(page);
+      await savedFiles(page);
+      const links = await page.evaluate(() => [...document.querySelectorAll('#files a')].map((link) => {
+        link.scrollIntoView({ block: 'nearest' });
+        const { left, top, width, height } = link.getBoundingClientRect();
+        const hit = document.elementFromPoint(left + width / 2, top + height / 2);
+        let panel = link.parentElement;
+        while (panel && panel !== document.body && !/auto|scroll/.test(getComputedStyle(panel).overflowY)) panel = panel.parentElement;
+        return { link: link.textContent, reached: !!hit && link.contains(hit),
+                 panelHeight: panel && panel !== document.body ? panel.clientHeight : innerHeight };
+      }));
+      assert.ok(links.length >= 3, links.length + ' links');
+      for (const { link, reached, panelHeight } of links) {
+        assert.ok(reached, `${link} is reached`);
+        assert.ok(panelHeight >= height / 2, `${link} scrolls in a panel ${panelHeight} px tall`);
+      }
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
+});
+
+test('a long value with a right-to-left override cannot widen or turn round the page', async () => {
+  const width = 360;
+  const { page, problems } = await openPage(chromium.browser,
+    server.url + '?program=plasmagen&buttons=%E2%80%AE' + 'x'.repeat(300) + '&' + 'y'.repeat(200) + '=1', { width, height: 640 });
+  await page.waitForSelector('body[data-state="problem"]', { timeout: RUN_LIMIT });
+  assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), width);
+  const shown = await page.evaluate(() => {
+    const box = (id) => ({ right: document.getElementById(id).getBoundingClientRect().right });
+    return { problem: box('problem'), again: box('again'), text: document.getElementById('problem').textContent,
+             direction: getComputedStyle(document.querySelector('#problem bdi')).direction };
+  });
+  assert.ok(shown.problem.right <= width && shown.again.right <= width,
+            `the bar (to ${shown.problem.right}) and Run again (to ${shown.again.right}) stay in the window`);
+  assert.match(shown.text, /^plasmagen: --buttons: button state '\\u202Ex+'/, 'the override is shown as what it is');
+  assert.equal(shown.direction, 'ltr');
+  assert.deepEqual(problems, []);
+  await page.close();
 });

@@ -106,19 +106,20 @@ TEST(HotCalls, OneByteWritesGiveTheSameFileAsTheGeneralWay) {
 }
 
 // A disk that fills up takes the general way: the three writes stop at the first byte it does not take, and
-// a row of pixels at the first byte of its pixels that it does not take.
+// a row of pixels at the first byte of its pixels that it does not take. Unrecorded, the fast path takes its
+// bytes from the same room and stops where the general way would.
 TEST(HotCalls, SingleBytesStopAtTheFirstThatTheDiskRefuses) {
   struct Run {
     uint16_t taken = 0;
     std::size_t calls = 0;
     std::vector<uint8_t> file;
   };
-  auto write = [](uint64_t room, int pixels, bool rowForm) {
+  auto write = [](uint64_t room, int pixels, bool rowForm, bool recordCalls = true) {
     ScratchFolder folder;
     pc::MachineConfig config;
     config.currentDirectory = folder.path().string();
     config.diskFreeBytes = room;
-    config.recordCalls = true;
+    config.recordCalls = recordCalls;
     Run run;
     {
       pc::Machine machine(std::move(config), nullptr);
@@ -137,6 +138,9 @@ TEST(HotCalls, SingleBytesStopAtTheFirstThatTheDiskRefuses) {
         }
       }
       run.calls = machine.calls().size() - before;
+      // What the disk has left: the same, whichever way the bytes went.
+      const uint8_t more[] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+      run.taken = static_cast<uint16_t>(run.taken + toolkit::dos::WriteFile(handle, more, sizeof more));
       toolkit::dos::CloseFile(handle);
     }
     run.file = ReadFile(folder.path() / "FULL.BMP");
@@ -144,13 +148,18 @@ TEST(HotCalls, SingleBytesStopAtTheFirstThatTheDiskRefuses) {
   };
   for (const uint64_t room : {0u, 1u, 2u, 3u, 4u, 1000u}) {
     const Run three = write(room, 1, false);
-    EXPECT_EQ(three.taken, std::min<uint64_t>(room, 3)) << room;
+    EXPECT_EQ(three.taken, std::min<uint64_t>(room, 3 + 5)) << room;  // the pixel, then the five bytes more
     EXPECT_EQ(three.calls, std::min<uint64_t>(room + 1, 3)) << room;
     for (const int pixels : {1, 2, 640}) {
       const Run plain = write(room, pixels, false), row = write(room, pixels, true);
       EXPECT_EQ(row.taken, plain.taken) << room << " bytes free, " << pixels << " pixels";
       EXPECT_EQ(row.calls, plain.calls) << room << " bytes free, " << pixels << " pixels";
       EXPECT_EQ(row.file, plain.file) << room << " bytes free, " << pixels << " pixels";
+      for (const bool rowForm : {false, true}) {
+        const Run fast = write(room, pixels, rowForm, false);
+        EXPECT_EQ(fast.taken, plain.taken) << room << " bytes free, " << pixels << " pixels, fast";
+        EXPECT_EQ(fast.file, plain.file) << room << " bytes free, " << pixels << " pixels, fast";
+      }
     }
   }
 }
