@@ -28,8 +28,27 @@ py::object BytesOf(const std::vector<uint8_t>& bytes, bool wanted) {
   return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-py::dict RunProgram(const std::string& program, const std::vector<std::string>& arguments, bool fileBytes) {
-  picturegen::CollectingSink pictures;
+// Keeps every picture, or, for a run that writes its files into a folder, only each one's names: a long run then
+// holds nothing in memory.
+class KeepingSink final : public picturegen::PictureSink {
+ public:
+  explicit KeepingSink(bool whole) : whole_(whole) {}
+  void Take(picturegen::Picture picture) override {
+    if (!whole_) {
+      picture.pixels = {};
+      picture.fine.reset();
+    }
+    kept.push_back(std::move(picture));
+  }
+  std::vector<picturegen::Picture> kept;
+
+ private:
+  bool whole_;
+};
+
+py::dict RunProgram(const std::string& program, const std::vector<std::string>& arguments, bool fileBytes,
+                    bool keepPixels) {
+  KeepingSink pictures(keepPixels);
   picturegen::RunResult result;
   {
     // The run touches no Python object, so other threads go on meanwhile.
@@ -39,6 +58,12 @@ py::dict RunProgram(const std::string& program, const std::vector<std::string>& 
   py::list kept;
   for (picturegen::Picture& picture : pictures.kept) {
     py::dict item;
+    if (!keepPixels) {
+      item["name"] = picture.name;
+      item["fine_name"] = picture.fineName.empty() ? py::object(py::none()) : py::object(py::str(picture.fineName));
+      kept.append(item);
+      continue;
+    }
     item["name"] = picture.name;
     item["seed"] = picture.seed;
     item["number"] = picture.number;
@@ -64,8 +89,10 @@ PYBIND11_MODULE(_picturegen, module) {
   // The command line's refusal of a setting is a bad value to Python.
   py::register_exception<picturegen::BadRun>(module, "BadRun", PyExc_ValueError);
   module.def("run", &RunProgram, py::arg("program"), py::arg("arguments"), py::arg("file_bytes"),
+             py::arg("keep_pixels") = true,
              "Runs program headless with the command-line arguments; a dict of its pictures, exit code, seed and "
-             "problems. Raises BadRun, a ValueError, with the command line's line for a bad setting.");
+             "problems; without keep_pixels each picture is its names alone. Raises BadRun, a ValueError, with "
+             "the command line's line for a bad setting.");
   module.def("check", &library::CheckArguments, py::arg("arguments"),
              "Raises BadRun, as run would, for command-line arguments that make no headless run.");
   module.def("programs", &picturegen::ProgramNames, "The programs' names.");

@@ -99,13 +99,15 @@ class Dataset:
                        self.names, self.cached_runs)
 
     def save(self, folder):
-        """Writes the files of every picture into folder, as the command line writes each seed's run with
-        --name: never replacing a file. Returns the paths written."""
+        """Writes the files of every picture into folder, as the command line writes each seed's run into it
+        (--pictures): each named once whole, never replacing a file, a taken name sending it to a suffix.
+        Holds no picture in memory meanwhile. Returns the paths written."""
         os.makedirs(folder, exist_ok=True)
         written = []
         for seed in self.seeds:
-            for picture in self.run_of(seed, file_bytes=True):
-                written += picture.save(folder)
+            outcome = _run(self.program, self._arguments(seed) + [f"--pictures={folder}"], False, False)
+            for item in outcome["pictures"]:
+                written += [os.path.join(folder, name) for name in (item["name"], item["fine_name"]) if name]
         return written
 
     # Each reader process starts with a cache of its own; the lock does not travel.

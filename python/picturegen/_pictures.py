@@ -1,7 +1,24 @@
 """Runs and their pictures."""
 import os
+import tempfile
 
 from . import _picturegen
+
+
+def _write_new(path, data):
+    """Writes a file that appears under its name only once whole and on the disk, and never replaces one: the
+    bytes go to a temporary file in the same folder, are synced, and are then linked under the name, which
+    fails with FileExistsError when it is taken."""
+    folder = os.path.dirname(path) or "."
+    descriptor, temporary = tempfile.mkstemp(prefix=".picturegen-", dir=folder)
+    try:
+        with os.fdopen(descriptor, "wb") as file:
+            file.write(data)
+            file.flush()
+            os.fsync(file.fileno())
+        os.link(temporary, path)
+    finally:
+        os.unlink(temporary)
 
 
 class Picture:
@@ -28,8 +45,8 @@ class Picture:
 
     def save(self, folder):
         """Writes the picture's files into folder, byte for byte as the command line writes them: the kept
-        file, and the fine PNG beside it where there is one. Never replaces a file: FileExistsError instead.
-        Returns the paths written."""
+        file, and the fine PNG beside it where there is one. Each appears under its name only once whole, and
+        never replaces a file: FileExistsError instead. Returns the paths written."""
         if self._file is None:
             raise ValueError(f"{self.name} was made without its file's bytes")
         written = []
@@ -37,8 +54,7 @@ class Picture:
             if name is None:
                 continue
             path = os.path.join(folder, name)
-            with open(path, "xb") as file:
-                file.write(data)
+            _write_new(path, data)
             written.append(path)
         return written
 
@@ -61,10 +77,10 @@ def _arguments(seed, buttons, count, scale, format, names):
     return arguments
 
 
-def _run(program, arguments, file_bytes):
+def _run(program, arguments, file_bytes, keep_pixels=True):
     if not isinstance(program, str):
         raise ValueError(f"no program called {program!r}")
-    outcome = _picturegen.run(program, arguments, file_bytes)
+    outcome = _picturegen.run(program, arguments, file_bytes, keep_pixels)
     if outcome["exit_code"] != 0:
         raise RuntimeError(f"{program}: " + "; ".join(outcome["problems"]))
     return outcome
