@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The library as a user gets it: `cmake --install` into a scratch prefix, the README's example configured
 with find_package(picturegen) against that prefix, built and run; its pictures are byte for byte those the
-installed programs write with the same settings. The same example built with pkg-config's flags alone runs too.
+installed programs write with the same settings. The same example built with pkg-config's flags alone runs too,
+and the README shows this very example.
 
 usage: library_example_test.py BUILD_DIR CMAKE SOURCE_DIR
 """
@@ -49,8 +50,18 @@ def check_example(example, prefix, scratch, how):
                                        f"{mismatch + errors}")
 
 
+def check_readme_shows(source):
+    with open(os.path.join(source, "examples", "two_programs.cpp"), encoding="utf-8") as file:
+        example = file.read().rstrip("\n").split("\n")
+    with open(os.path.join(source, "README.md"), encoding="utf-8") as file:
+        readme = file.read()
+    indented = "\n".join("    " + line if line else "" for line in example)
+    check(indented in readme, "README.md does not show examples/two_programs.cpp as it is")
+
+
 def main():
     build, cmake, source = (os.path.abspath(argument) for argument in sys.argv[1:4])
+    check_readme_shows(source)
     scratch = tempfile.mkdtemp(prefix="library_example_test_")
     try:
         prefix = os.path.join(scratch, "prefix")
