@@ -80,7 +80,8 @@ TEST_P(LibraryRun, IsTheCommandLines) {
   EXPECT_EQ(sink.kept.back().number, sink.kept.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryProgram, LibraryRun, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(EveryProgram, LibraryRun, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return info.param.run.program + std::to_string(info.index); });
 
 // The top-left pixel, red, green, blue, is the BMP's first pixel of its last row, blue, green, red.
 TEST(LibraryPixels, TopRowFirstAsRedGreenBlue) {
@@ -137,7 +138,8 @@ TEST_P(LibraryRefusal, SaysWhatTheCommandLineSays) {
   EXPECT_TRUE(sink.kept.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, LibraryRefusal, ::testing::ValuesIn(kRefusals));
+INSTANTIATE_TEST_SUITE_P(Settings, LibraryRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return "refusal" + std::to_string(info.index); });
 
 // A sink that throws ends the run, which throws the same to the caller; the next run is whole again.
 TEST(LibrarySink, WhatItThrowsEndsTheRun) {
