@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The Debian packages dpkg-buildpackage made: each holds its own files and no other; the programs' package
 needs nothing of SDL2 and recommends the window's, which needs SDL2 and exactly its own version of the
-programs; nothing runs ldconfig; every program and the module is hardened; the manual pages carry the date of
-the change log; and lintian, pedantic, finds no error and no warning.
+programs; the library's development package needs exactly its own version of the library; only the library's
+package runs ldconfig; every program, the window's module and the library are hardened; the manual pages
+carry the date of the change log; and lintian, pedantic, finds no error and no warning.
 
 usage: debian_package_test.py FOLDER   (where the .changes, .deb and .ddeb files are)
 """
@@ -171,7 +172,7 @@ def report():
     for failure in failures:
         print("FAIL: " + failure)
     if not failures:
-        print("PASS: every package's files and fields, no ldconfig, hardening, the manual's date and lintian")
+        print("PASS: every package's files and fields, ldconfig for the library alone, hardening, the manual's date and lintian")
     return 1 if failures else 0
 
 
