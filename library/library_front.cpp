@@ -1,11 +1,12 @@
 #include "library/library_front.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "library/picture_pixels.h"
 #include "shell/fine_pictures.h"
@@ -32,9 +33,25 @@ class LibraryFace final : public pc::Face {
   LibraryFront& front_;
 };
 
+// In one read of the size the file has: a byte at a time through a stream costs a fifth of a picture.
 std::vector<uint8_t> ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  std::vector<uint8_t> bytes;
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return bytes;
+  struct stat status;
+  if (fstat(descriptor, &status) == 0 && status.st_size > 0) {
+    bytes.resize(static_cast<std::size_t>(status.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t got = read(descriptor, bytes.data() + done, bytes.size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+  }
+  close(descriptor);
+  return bytes;
 }
 
 // The fine picture's rows, computed on every core as the command line computes them for its file.
