@@ -5,7 +5,8 @@ desktop entry's command; `man` finds the pages; without the window module a prog
 holds it. The Debian packages of the same install are checked by
 debian_package_test.py.
 
-usage: installed_test.py BUILD_DIR [CMAKE WINDOW]   (WINDOW: 1 where the window module is built, else 0)
+usage: installed_test.py BUILD_DIR [CMAKE WINDOW [LIBDIR PYTHON]]   (WINDOW, PYTHON: 1 where that part is built,
+       else 0; LIBDIR: the library's folder under the prefix, 0 without the library)
 """
 import glob
 import os
@@ -28,6 +29,13 @@ PICTURE_BYTES = 921654
 
 
 WINDOW = True  # whether the build has the window module
+LIBRARY = None  # the library's folder under the prefix where the build has the library ("lib"), and the module
+PYTHON = False
+LIBRARY_FILES = ("libpicturegen.so", "libpicturegen.so.1", "libpicturegen.so.1.0.0", "pkgconfig/picturegen.pc",
+                 "cmake/picturegen/picturegenConfig.cmake", "cmake/picturegen/picturegenConfigVersion.cmake",
+                 "cmake/picturegen/picturegenTargets.cmake", "cmake/picturegen/picturegenTargets-build.cmake")
+PYTHON_PACKAGE = "lib/python3/dist-packages/picturegen"
+PYTHON_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "python", "picturegen")
 
 
 def expected_files():
@@ -37,6 +45,11 @@ def expected_files():
     for program in PROGRAMS:
         files |= {f"bin/{program}", f"share/man/man6/{program}.6.gz", f"share/applications/{program}.desktop"}
         files |= {f"share/icons/hicolor/{size}x{size}/apps/{program}.png" for size in ICON_SIZES}
+    if LIBRARY:
+        files |= {"include/picturegen/picturegen.h"} | {f"{LIBRARY}/{name}" for name in LIBRARY_FILES}
+    if PYTHON:
+        files |= {f"{PYTHON_PACKAGE}/{name}" for name in os.listdir(PYTHON_SOURCE) if not name.startswith("__pycache")}
+        files.add(f"{PYTHON_PACKAGE}/_picturegen.so")
     return files
 
 
@@ -59,6 +72,10 @@ def run(arguments, **options):
 def check_tree(prefix):
     found = {os.path.relpath(os.path.join(folder, name), prefix)
              for folder, _, names in os.walk(prefix) for name in names}
+    # The extension module's name carries the interpreter's own tag.
+    found = {re.sub(r"/_picturegen\.[^/]*so$", "/_picturegen.so", name) for name in found}
+    # The CMake package's targets file for the build type, whichever it was.
+    found = {re.sub(r"picturegenTargets-[a-z]+\.cmake$", "picturegenTargets-build.cmake", name) for name in found}
     check(found == expected_files(), f"the installed files differ: missing {sorted(expected_files() - found)}, "
                                      f"unexpected {sorted(found - expected_files())}")
     for program in PROGRAMS:
@@ -183,6 +200,9 @@ def main():
     global WINDOW
     cmake = sys.argv[2] if len(sys.argv) >= 3 else "cmake"
     WINDOW = sys.argv[3] != "0" if len(sys.argv) >= 4 else True
+    global LIBRARY, PYTHON
+    LIBRARY = sys.argv[4] if len(sys.argv) >= 5 and sys.argv[4] != "0" else None
+    PYTHON = len(sys.argv) >= 6 and sys.argv[5] != "0"
     scratch = tempfile.mkdtemp(prefix="installed_test_")
     try:
         prefix = os.path.join(scratch, "prefix")
