@@ -19,7 +19,7 @@
 #include "pc/dos/file_namer.h"
 #include "pc/dos/kept_files.h"
 #include "pc/dos/picture_output.h"
-#include "pc/dos/png_picture.h"
+#include "pc/dos/picture_encoder.h"
 #include "pc/fast/hot_calls.h"
 #include "pc/registers.h"
 #include "pc/mouse/script_end.h"
@@ -275,7 +275,9 @@ class Machine {
   ConsoleState console_;
   Heap heap_;
   DosFiles files_;
-  FileNamer namer_{config_.currentDirectory, PngFromBmp};
+  FileNamer namer_{config_.currentDirectory, KeptPictureEncoder(config_.pictureOutput), config_.pictureOutput.sink};
+  // The names a run whose pictures reach no disk has given, which its later pictures must not take.
+  std::set<std::string, std::less<>> namesGiven_;
   uint64_t picturesNumbered_ = 0;
   HotCalls hot_;
   std::atomic<bool> quitRequested_ = false;

@@ -76,7 +76,7 @@ void FileNamer::Add(std::unique_ptr<HostFile> file, std::string dosName) {
   Add(std::move(file), std::move(dosName), 0);
 }
 
-void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix) {
+void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix, uint64_t number) {
   std::unique_lock lock(mutex_);
   const bool held = file->holding();
   Job job;
@@ -95,6 +95,8 @@ void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix
     job.base = std::move(base);
     job.suffix = suffix;
   }
+  job.number = number;
+  if (job.conversion) job.conversion->picture.number = number;
   jobs_.push_back(std::move(job));
   if (!thread_.joinable() && !threadless_) {
     try {
@@ -166,16 +168,20 @@ std::shared_ptr<FileNamer::Conversion> FileNamer::OldestHeld(bool anyone) const 
 void FileNamer::ConvertFile(std::unique_lock<std::mutex>& lock, std::shared_ptr<Conversion> conversion) {
   conversion->taken = true;
   lock.unlock();
-  std::vector<uint8_t> bytes;
-  const bool converted = converter_ && converter_(conversion->held, &bytes);
+  FinishedPicture picture{conversion->picture.number, {}, {}};
+  const bool converted = converter_ && converter_(conversion->held, picture.number, &picture.bytes);
+  if (converted && sink_) sink_->Inspect(&picture);
   lock.lock();
   if (conversion->done) return;  // another was quicker
   // The file stays until its conversion is done: the namer names only files that are ready.
   if (!converted) {
     conversion->file->Fail(EINVAL);
-  } else {
-    conversion->file->WriteOut(bytes.data(), bytes.size());
+  } else if (!sink_ || !sink_->ReplacesFiles()) {
+    conversion->file->WriteOut(picture.bytes.data(), picture.bytes.size());
   }
+  // The real bytes stay for the sink until the file is named. (The held ones stay too: another converter
+  // may still be reading them.)
+  if (sink_) conversion->picture = std::move(picture);
   conversion->done = true;
   conversion->file = nullptr;
   wake_.notify_one();
@@ -235,7 +241,8 @@ void FileNamer::NameOldest(std::unique_lock<std::mutex>& lock) {
   Job& oldest = jobs_.front();
   lock.unlock();
   for (HostFile* file : starting) file->StartSync();
-  Outcome outcome = Name(oldest);
+  const bool handed = sink_ && sink_->ReplacesFiles() && oldest.conversion;
+  Outcome outcome = handed ? Hand(oldest) : Name(oldest);
   oldest.file.reset();  // a file that did not get its name is dropped here
   lock.lock();
   heldBytes_ -= jobs_.front().heldBytes;
@@ -267,6 +274,19 @@ FileNamer::Outcome FileNamer::Name(const Job& job) const {
   }
   // Whole on the disk under its name by now: nothing the close could find undoes that.
   file.Close();
+  if (sink_ && job.conversion) {
+    if (const int error = sink_->Keep(outcome.named, job.conversion->picture); error != 0) {
+      outcome.error = error;
+      outcome.named.clear();
+    }
+  }
+  return outcome;
+}
+
+FileNamer::Outcome FileNamer::Hand(const Job& job) const {
+  Outcome outcome{job.dosName, job.dosName, job.file->error()};
+  if (outcome.error == 0) outcome.error = sink_->Keep(job.dosName, job.conversion->picture);
+  if (outcome.error != 0) outcome.named.clear();
   return outcome;
 }
 

@@ -36,6 +36,9 @@ class HostFile {
   // stands for a file system without unnamed files, which gets a short temporary name instead.
   static std::unique_ptr<HostFile> Create(const std::string& path, Naming naming, int* error,
                                           bool unnamedAllowed = true);
+  // A file that lives in memory only, holding every byte written (HoldInMemory) for the host to hand on:
+  // it never reaches the disk and never gets a name there.
+  static std::unique_ptr<HostFile> InMemory(const std::string& name);
   // Drops a file that never got its name.
   ~HostFile();
 
@@ -123,6 +126,7 @@ class HostFile {
   uint8_t* limit_;  // the end of the buffer; its start once nothing more may be taken
   int error_ = 0;
   bool holding_ = false;
+  bool inMemory_ = false;  // no file at all beneath it
   std::vector<uint8_t> held_;
 };
 
