@@ -19,7 +19,7 @@
 #include "pc/dos/file_namer.h"
 #include "pc/dos/kept_files.h"
 #include "pc/dos/picture_output.h"
-#include "pc/dos/png_picture.h"
+#include "pc/dos/picture_encoder.h"
 #include "pc/fast/hot_calls.h"
 #include "pc/registers.h"
 #include "pc/mouse/script_end.h"
@@ -275,7 +275,15 @@ class Machine {
   ConsoleState console_;
   Heap heap_;
   DosFiles files_;
-  FileNamer namer_{config_.currentDirectory, PngFromBmp};
+  // A BMP's held bytes are the file's own.
+  FileNamer namer_{config_.currentDirectory,
+                   config_.pictureOutput.format == PictureFormat::kBmp ? nullptr
+                                                                       : KeptPictureEncoder(config_.pictureOutput),
+                   config_.pictureOutput.sink, config_.pictureOutput.format != PictureFormat::kPng};
+  // The bytes of the last picture held in memory: the next one's room, made at once.
+  uint64_t lastHeldBytes_ = 0;
+  // The names a run whose pictures reach no disk has given, which its later pictures must not take.
+  std::set<std::string, std::less<>> namesGiven_;
   uint64_t picturesNumbered_ = 0;
   HotCalls hot_;
   std::atomic<bool> quitRequested_ = false;

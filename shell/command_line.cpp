@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/faces/headless/headless_face.h"
+#include "shell/data_set_run.h"
 #include "shell/environment.h"
 #include "shell/help_text.h"
 #include "shell/quit_signals.h"
@@ -112,7 +113,7 @@ int RunCommandLine(const Program& program, int argc, char** argv) {
     front.Problem(*problem);
     return EndOfOutput(front, 2);
   }
-  return EndOfOutput(front, RunProgram(program, std::move(settings), front));
+  return EndOfOutput(front, RunWithDataSetOptions(program, std::move(settings), front));
 }
 
 }  // namespace shell

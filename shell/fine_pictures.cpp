@@ -7,12 +7,15 @@
 #include "pc/dos/disk_trouble.h"
 #include "pc/dos/file_namer.h"
 #include "pc/dos/host_file.h"
+#include "pc/dos/picture_encoder.h"
 #include "toolkit/fast/fine_rows.h"
-#ifdef PICTUREGEN_PNG
-#include "pc/dos/png_rows.h"
-#endif
 
 namespace shell {
+
+namespace {
+// Too big to hold, a fine picture is encoded as its rows come; its name says PNG.
+constexpr pc::PictureFormat kFineFormat = pc::PictureFormat::kPng;
+}  // namespace
 
 std::string FinePictureName(std::string_view keptName, int32_t scale) {
   const std::size_t dot = keptName.rfind('.');
@@ -32,20 +35,24 @@ std::string ScreenPictureName(std::string_view program, uint32_t seed, int32_t n
 
 std::string WriteFinePng(const std::string& folder, const std::string& fileName, int32_t width, int32_t height,
                          const toolkit::FineRowFunction& row, std::string* error) {
-#ifdef PICTUREGEN_PNG
+  if (!pc::CanEncode(kFineFormat)) {
+    *error = "this build has no PNG support";
+    return {};
+  }
   std::string name = fileName;
   for (;;) {
     const std::string path = (std::filesystem::path(folder) / name).string();
     int reason = 0;
     if (auto file = pc::HostFile::Create(path, pc::Naming::kWhenWhole, &reason)) {
-      pc::PngRows png(width, height, [&file](const uint8_t* bytes, std::size_t count) {
-        return file->Write(bytes, count) == count;
-      });
+      const auto encoder = pc::EncodeRows(kFineFormat, width, height, {},
+                                          [&file](const uint8_t* bytes, std::size_t count) {
+                                            return file->Write(bytes, count) == count;
+                                          });
       toolkit::RowsInOrder(
           height, width * 3, [&row](int32_t y, uint8_t* rgb) { row(y, rgb); },
-          [&png](int32_t, const uint8_t* rgb) { return png.Row(rgb); });
+          [&encoder](int32_t, const uint8_t* rgb) { return encoder->Row(rgb); });
       // A file that failed is dropped unnamed with its handle.
-      if (png.Finish() && file->Close()) return path;
+      if (encoder->Finish() && file->Close()) return path;
       reason = file->nameTaken() ? EEXIST : file->error() != 0 ? file->error() : EIO;
     }
     if (reason != EEXIST) {
@@ -58,11 +65,6 @@ std::string WriteFinePng(const std::string& folder, const std::string& fileName,
       return {};
     }
   }
-#else
-  (void)folder, (void)fileName, (void)width, (void)height, (void)row;
-  *error = "this build has no PNG support";
-  return {};
-#endif
 }
 
 namespace {

@@ -3,11 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <set>
 
-#include "pc/dos/png_picture.h"
+#include "pc/dos/picture_encoder.h"
 #include "shell/screenshot.h"
 
 #include "pc/text/number_parse.h"
@@ -83,6 +84,7 @@ std::optional<std::string> TakeButtons(Settings& settings, std::string_view text
   std::string error;
   settings.buttons = pc::ButtonScript::Parse(text, &error);
   if (!settings.buttons) return "--buttons: " + error;
+  settings.buttonsText = std::string(text);
   return std::nullopt;
 }
 
@@ -111,15 +113,19 @@ std::optional<std::string> TakeRowsPerSecond(Settings& settings, std::string_vie
   return std::nullopt;
 }
 
+// In any case: "PNG" is png.
 std::optional<std::string> TakeFormat(Settings& settings, std::string_view text) {
-  if (text == "bmp") {
-    settings.format = pc::PictureFormat::kBmp;
-  } else if (text == "png") {
-    if (!pc::kPngAvailable) return "--format png is not available here: this build keeps its pictures as BMP";
-    settings.format = pc::PictureFormat::kPng;
-  } else {
-    return "--format takes bmp or png, not " + Quoted(text);
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool tar = lower == "tar";
+  const auto format = tar ? std::optional(pc::PictureFormat::kPng) : pc::FormatNamed(text);
+  if (!format) return "--format takes bmp, png, pam, ppm or tar, not " + Quoted(text);
+  if (!pc::CanEncode(*format)) {
+    return "--format " + std::string(text) + " is not available here: this build keeps its pictures as BMP";
   }
+  settings.format = *format;
+  settings.tar = tar;
+  settings.formatGiven = true;
   return std::nullopt;
 }
 
@@ -197,9 +203,31 @@ constexpr Option kOptions[] = {
      "replaces one, and takes the first free suffix instead",
      "a file name", false, TakeScreenshot},
     {"--format", "", "FORMAT",
-     "keep the pictures as bmp (the default: the programs' own files) or png (the same pixels, compressed); the "
-     "extension follows the format",
+     "keep the pictures as bmp (the default: the programs' own files), png (the same pixels, compressed), pam or "
+     "ppm (netpbm's), in any case; the extension follows the format. With --output, also tar: a tar stream of "
+     "NAME.png and NAME.json (its manifest line) for each picture, the same bytes for the same run",
      "", false, TakeFormat},
+    {"--output", "-o", "FILE",
+     "(or -o FILE) instead of files in the folder: - sends every kept picture to standard output, one after the other in "
+     "the --format (a pam or ppm stream that netpbm and ffmpeg read, a png stream, or a tar stream), and the "
+     "program's lines to standard error; a FILE takes the one picture kept (1 unless --count or --buttons say "
+     "otherwise), in the format of its extension unless --format says",
+     "a file name", false,
+     [](Settings& s, std::string_view text) -> std::optional<std::string> { s.output = std::string(text); return {}; }},
+    {"--manifest", "", "FILE",
+     "add a line to FILE (JSON Lines) for every picture as it is kept: its name, program, seed, number, button "
+     "script, scale, format, bytes, SHA-256 and the program's version",
+     "a file name", false,
+     [](Settings& s, std::string_view text) -> std::optional<std::string> {
+       s.manifest = std::string(text);
+       return {};
+     }},
+    {"--verify", "", "FILE",
+     "instead of a run: make every picture of the manifest FILE again in memory and report each that differs, "
+     "is missing or cannot be made; with --pictures DIR, the files there must match too. Exit code 0 only when "
+     "all match",
+     "a file name", false,
+     [](Settings& s, std::string_view text) -> std::optional<std::string> { s.verify = std::string(text); return {}; }},
     {"--name", "", "TEMPLATE",
      "name the pictures from TEMPLATE, made of text and the fields {program}, {seed}, {n} (the picture's number "
      "in this seed's run, from 1; {n:05} pads it to five digits) and {name} (the program's own name for it); the "
@@ -288,7 +316,8 @@ std::variant<Settings, std::string> ParseSettings(const std::vector<std::string_
     if (!text || text->empty()) return name + " needs a value";
     // The value is missing and the next option was taken for it; only the = form can say such a name is meant.
     if (!inlineValue && text->starts_with("--")) return name + " needs a value, not the option " + Quoted(*text);
-    if (!inlineValue && !option->pathKind.empty() && text->starts_with('-')) {
+    // "-" alone is no option: it names standard output.
+    if (!inlineValue && !option->pathKind.empty() && text->starts_with('-') && *text != "-") {
       return name + " needs " + std::string(option->pathKind) + ", not the option " + Quoted(*text) + " (write " +
              name + "=" + Quoted(*text) + " if that is the name)";
     }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -112,6 +113,14 @@ pc::MachineConfig MachineFor(const Program& program, const Settings& settings,
   config.pictureOutput.format = settings.format;
   config.pictureOutput.names = settings.names;
   config.pictureOutput.values = {{"program", std::string(program.name)}, {"seed", std::to_string(seed)}};
+  config.pictureOutput.text = {{"Software", std::string(program.name) + " " + PICTUREGEN_VERSION},
+                               {"program", std::string(program.name)},
+                               {"seed", std::to_string(seed)}};
+  config.pictureOutput.sink = settings.sink;
+  // Standard output carries the pictures: every line of the program's goes beside the host's.
+  if (settings.output == "-") {
+    config.consoleOutput = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); };
+  }
   if (settings.quiet) config.consoleOutput = [](std::string_view) {};
   front.Configure(config);
   return config;

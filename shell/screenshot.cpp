@@ -13,7 +13,7 @@
 #include "pc/dos/disk_trouble.h"
 #include "pc/dos/file_namer.h"
 #include "pc/dos/host_file.h"
-#include "pc/dos/png_picture.h"
+#include "pc/dos/picture_encoder.h"
 #include "pc/machine.h"
 #include "shell/programs.h"
 #include "toolkit/picturefile.h"
@@ -46,9 +46,10 @@ class HeldPicture final : public toolkit::PictureSink {
   std::vector<uint8_t> bytes_;
 };
 
-// The screen through the picture writer: its BMP bytes, or a PNG with the same pixels.
-void WriteFrame(HostFile& file, const uint8_t* frame, bool png) {
-  if (!png) {
+// The screen through the picture writer: its BMP bytes, or those made of them in another format by the
+// encoder every kept picture goes through.
+void WriteFrame(HostFile& file, const uint8_t* frame, pc::PictureFormat format) {
+  if (format == pc::PictureFormat::kBmp) {
     HostPicture sink(file);
     toolkit::WritePicture(sink, frame, pc::kTrueColourWidth, pc::kTrueColourHeight);
     return;
@@ -56,7 +57,7 @@ void WriteFrame(HostFile& file, const uint8_t* frame, bool png) {
   HeldPicture bmp;
   toolkit::WritePicture(bmp, frame, pc::kTrueColourWidth, pc::kTrueColourHeight);
   std::vector<uint8_t> bytes;
-  if (!pc::PngFromBmp(bmp.bytes(), &bytes)) file.Fail(EINVAL);
+  if (!pc::EncodeFromBmp(format, bmp.bytes(), {}, &bytes)) file.Fail(EINVAL);
   file.Write(bytes.data(), bytes.size());
 }
 
@@ -112,7 +113,7 @@ bool WriteScreenshot(const ScreenshotTarget& target, const uint8_t* frame, std::
     int reason = 0;
     auto file = HostFile::Create(path, keepFile ? Naming::kWhenWhole : Naming::kWhenWholeReplacing, &reason);
     if (file) {
-      WriteFrame(*file, frame, target.png);
+      WriteFrame(*file, frame, target.png ? pc::PictureFormat::kPng : pc::PictureFormat::kBmp);
       if (file->Close()) {
         *written = path;
         return true;

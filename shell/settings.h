@@ -2,6 +2,7 @@
 // The command line of every program: settings of the emulated PC only, never of the program's behaviour.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,20 @@ struct Settings {
   std::optional<std::string> pictures;
   // How the pictures are kept: BMP or PNG, under the program's names or those of a template.
   pc::PictureFormat format = pc::PictureFormat::kBmp;
+  bool formatGiven = false;
+  // --format tar: the pictures as PNG, each with its facts, in a tar stream (with --output only).
+  bool tar = false;
+  // Instead of files in the folder: "-" sends every kept picture to standard output, a path the one kept
+  // picture to that file.
+  std::optional<std::string> output;
+  // A line for every picture kept is added to this file.
+  std::optional<std::string> manifest;
+  // The manifest whose pictures are to be made again and checked, instead of a run.
+  std::optional<std::string> verify;
+  // The script as written, for the manifest.
+  std::string buttonsText;
+  // Told of every kept picture, or taking them instead of the folder: set by the way in, from the above.
+  std::shared_ptr<pc::KeptPictureSink> sink;
   std::optional<pc::NameTemplate> names;
   bool verbose = false;
   // No adapter line on standard output, no status line on standard error.

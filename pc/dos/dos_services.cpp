@@ -78,6 +78,8 @@ void Machine::HearNamedFiles() {
     if (outcome.named != outcome.closedAs) FileChanged(FileChange::kDeleted, outcome.closedAs);
     if (outcome.named.empty()) {
       kept_.Dropped(outcome.closedAs);
+      // A stream whose reader went: the run ends as on a request to quit, which the host says once.
+      if (outcome.error == EPIPE) continue;
       // As the programs word a save that failed.
       const std::string reason = outcome.error == EEXIST ? "every suffixed name is taken"
                                                          : DiskTrouble(outcome.error, config_.currentDirectory);
@@ -175,15 +177,17 @@ void Machine::CreateChosenPicture(Registers& r, const std::string& programName) 
     Fail(r, error);
     SaveFailed(name);
   };
-  if (config_.diskReadOnly) return refuse(kAccessDenied);
+  const bool inMemory = config_.pictureOutput.InMemoryOnly();
+  if (config_.diskReadOnly && !inMemory) return refuse(kAccessDenied);
   uint16_t handle = kFirstFileHandle;
   while (handle < kDosHandles && files_.open[handle]) ++handle;
   if (handle == kDosHandles) return refuse(kTooManyOpenFiles);
-  if (config_.diskCapacityBytes) files_.bytesFree = DiskRoom();
+  if (config_.diskCapacityBytes && !inMemory) files_.bytesFree = DiskRoom();
   int error = 0;
-  auto file = HostFile::Create(config_.currentDirectory + "/" + name, Naming::kWhenWhole, &error);
+  auto file = inMemory ? HostFile::InMemory(name)
+                       : HostFile::Create(config_.currentDirectory + "/" + name, Naming::kWhenWhole, &error);
   if (!file) return refuse(DosErrorOf(error, config_.currentDirectory));
-  if (config_.pictureOutput.format == PictureFormat::kPng) file->HoldInMemory();
+  if (config_.pictureOutput.Held()) file->HoldInMemory(lastHeldBytes_);
   picturesNumbered_ = number;
   files_.open[handle] = std::move(file);
   files_.names[handle] = name;
@@ -197,9 +201,11 @@ void Machine::CreateChosenPicture(Registers& r, const std::string& programName) 
 }
 
 bool Machine::PictureNameInUse(const std::string& name) const {
+  if (UnnamedFile(name) || namer_.Waiting(name) || (files_.closed && files_.closedName == name)) return true;
+  // Pictures that reach no disk are named by this run alone, so that the same run gives the same names.
+  if (config_.pictureOutput.InMemoryOnly()) return namesGiven_.contains(name);
   struct stat existing;
-  return UnnamedFile(name) || namer_.Waiting(name) || (files_.closed && files_.closedName == name) ||
-         lstat((config_.currentDirectory + "/" + name).c_str(), &existing) == 0;
+  return lstat((config_.currentDirectory + "/" + name).c_str(), &existing) == 0;
 }
 
 int Machine::FreePictureSuffix(const std::string& base) const {
@@ -246,6 +252,7 @@ void Machine::CloseFile(Registers& r) {
   HostFile* file = OpenFile(r.bx);
   if (!file) return Fail(r, kInvalidHandle);
   files_.lastClosed = files_.names[r.bx];
+  if (file->holding()) lastHeldBytes_ = files_.written[r.bx];
   if (!file->named() && !file->nameTaken() && file->FinishWriting()) {
     kept_.Closed(files_.names[r.bx]);
     // Handed over at the next call, unless that deletes it (landgen's interrupted landscape): then it is
@@ -376,7 +383,8 @@ int Machine::RemoveFile(const std::string& dosName, const std::string& path) {
 
 void Machine::HandOverClosedFile() {
   if (files_.closed && !files_.closedProgramName.empty()) {
-    namer_.Add(std::move(files_.closed), std::move(files_.closedBase), files_.closedSuffix);
+    if (config_.pictureOutput.InMemoryOnly()) namesGiven_.insert(files_.closedName);
+    namer_.Add(std::move(files_.closed), std::move(files_.closedBase), files_.closedSuffix, files_.closedNumber);
   } else if (files_.closed) {
     namer_.Add(std::move(files_.closed), std::move(files_.closedName));
   }

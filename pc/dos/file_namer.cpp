@@ -76,7 +76,7 @@ void FileNamer::Add(std::unique_ptr<HostFile> file, std::string dosName) {
   Add(std::move(file), std::move(dosName), 0);
 }
 
-void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix) {
+void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix, uint64_t number) {
   std::unique_lock lock(mutex_);
   const bool held = file->holding();
   Job job;
@@ -95,6 +95,8 @@ void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix
     job.base = std::move(base);
     job.suffix = suffix;
   }
+  job.number = number;
+  if (job.conversion) job.conversion->picture.number = number;
   jobs_.push_back(std::move(job));
   if (!thread_.joinable() && !threadless_) {
     try {
@@ -103,7 +105,7 @@ void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix
       threadless_ = true;
     }
   }
-  if (held && !threadless_ && converters_.empty()) StartConverters();
+  if (held && !threadless_ && converters_.empty() && !quickConverter_) StartConverters();
   if (threadless_) {
     while (!jobs_.empty()) {
       if (!jobs_.front().Ready()) ConvertFile(lock, jobs_.front().conversion);
@@ -116,7 +118,8 @@ void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix
   // A caller held up here converts meanwhile, at its own priority, also a file a converter is at, so that the
   // files move on even where the converters get no processor time (see Convert).
   while (jobs_.size() > MostWaiting() || (heldBytes_ > kMostHeldBytes && jobs_.size() > 1)) {
-    if (auto conversion = OldestHeld(true)) {
+    // A quick converter is the namer's alone, which may then take the held bytes as they are.
+    if (auto conversion = quickConverter_ ? nullptr : OldestHeld(true)) {
       ConvertFile(lock, std::move(conversion));
     } else {
       done_.wait(lock);
@@ -166,16 +169,27 @@ std::shared_ptr<FileNamer::Conversion> FileNamer::OldestHeld(bool anyone) const 
 void FileNamer::ConvertFile(std::unique_lock<std::mutex>& lock, std::shared_ptr<Conversion> conversion) {
   conversion->taken = true;
   lock.unlock();
-  std::vector<uint8_t> bytes;
-  const bool converted = converter_ && converter_(conversion->held, &bytes);
+  FinishedPicture picture{conversion->picture.number, {}, {}};
+  bool converted = true;
+  if (converter_) {
+    converted = converter_(conversion->held, picture.number, &picture.bytes);
+  } else if (quickConverter_) {
+    picture.bytes = std::move(conversion->held);  // no one else reads them (see Add)
+  } else {
+    picture.bytes = conversion->held;
+  }
+  if (converted && sink_) sink_->Inspect(&picture);
   lock.lock();
   if (conversion->done) return;  // another was quicker
   // The file stays until its conversion is done: the namer names only files that are ready.
   if (!converted) {
     conversion->file->Fail(EINVAL);
-  } else {
-    conversion->file->WriteOut(bytes.data(), bytes.size());
+  } else if (!sink_ || !sink_->ReplacesFiles()) {
+    conversion->file->WriteOut(picture.bytes.data(), picture.bytes.size());
   }
+  // The real bytes stay for the sink until the file is named. (The held ones stay too: another converter
+  // may still be reading them.)
+  if (sink_) conversion->picture = std::move(picture);
   conversion->done = true;
   conversion->file = nullptr;
   wake_.notify_one();
@@ -235,7 +249,8 @@ void FileNamer::NameOldest(std::unique_lock<std::mutex>& lock) {
   Job& oldest = jobs_.front();
   lock.unlock();
   for (HostFile* file : starting) file->StartSync();
-  Outcome outcome = Name(oldest);
+  const bool handed = sink_ && sink_->ReplacesFiles() && oldest.conversion;
+  Outcome outcome = handed ? Hand(oldest) : Name(oldest);
   oldest.file.reset();  // a file that did not get its name is dropped here
   lock.lock();
   heldBytes_ -= jobs_.front().heldBytes;
@@ -267,6 +282,19 @@ FileNamer::Outcome FileNamer::Name(const Job& job) const {
   }
   // Whole on the disk under its name by now: nothing the close could find undoes that.
   file.Close();
+  if (sink_ && job.conversion) {
+    if (const int error = sink_->Keep(outcome.named, job.conversion->picture); error != 0) {
+      outcome.error = error;
+      outcome.named.clear();
+    }
+  }
+  return outcome;
+}
+
+FileNamer::Outcome FileNamer::Hand(const Job& job) const {
+  Outcome outcome{job.dosName, job.dosName, job.file->error()};
+  if (outcome.error == 0) outcome.error = sink_->Keep(job.dosName, job.conversion->picture);
+  if (outcome.error != 0) outcome.named.clear();
   return outcome;
 }
 

@@ -5,10 +5,13 @@
 // A file whose bytes are held in memory (HostFile::HoldInMemory) is first given its real bytes by the
 // converter, on threads of their own, as many as there are processors, many files at once; the files are
 // still named in the order they were closed. Where the host cannot start a thread, each file is named at once.
+// A sink (kept_picture_sink.h) hears of every held file once it is named, with its bytes; one that replaces
+// the files takes them instead, and the files, held in memory only, never reach the disk.
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "pc/dos/host_file.h"
+#include "pc/dos/kept_picture_sink.h"
 
 namespace pc {
 
@@ -37,12 +41,18 @@ class FileNamer {
     int error = 0;         // errno of the failure that dropped it; EEXIST when every suffix was taken
   };
 
-  // Turns a file's held bytes into those it is to have; false when they are not what it takes.
-  using Converter = bool (*)(std::span<const uint8_t> held, std::vector<uint8_t>* bytes);
+  // Turns the held bytes of the file of that picture number into those it is to have; false when they are
+  // not what it takes. Called on many threads at once. Without one, the held bytes are the file's.
+  using Converter =
+      std::function<bool(std::span<const uint8_t> held, uint64_t number, std::vector<uint8_t>* bytes)>;
 
   // Names files in the host folder given.
-  explicit FileNamer(std::string folder, Converter converter = nullptr)
-      : folder_(std::move(folder)), converter_(converter) {}
+  // A converter that is quick (a copy of the bytes, rows turned round) is run by the namer itself, in order,
+  // rather than by threads of its own that would only wait for processors.
+  explicit FileNamer(std::string folder, Converter converter = nullptr, std::shared_ptr<KeptPictureSink> sink = nullptr,
+                     bool quickConverter = false)
+      : folder_(std::move(folder)), converter_(std::move(converter)), sink_(std::move(sink)),
+        quickConverter_(quickConverter) {}
   // Names every file handed over first.
   ~FileNamer();
   FileNamer(const FileNamer&) = delete;
@@ -51,8 +61,9 @@ class FileNamer {
   // Takes a file that has every byte written (HostFile::FinishWriting) and is to get this DOS name; waits
   // while many files are waiting already.
   void Add(std::unique_ptr<HostFile> file, std::string dosName);
-  // The same for a file that is to get base at that suffix, and the suffixes after it when that is taken.
-  void Add(std::unique_ptr<HostFile> file, std::string base, int suffix);
+  // The same for picture number of the run, which is to get base at that suffix, and the suffixes after it
+  // when that is taken.
+  void Add(std::unique_ptr<HostFile> file, std::string base, int suffix, uint64_t number = 0);
   // Whether a file closed under this DOS name is still waiting for its name.
   bool Waiting(std::string_view dosName) const;
   bool Busy() const;
@@ -69,6 +80,7 @@ class FileNamer {
   struct Conversion {
     std::vector<uint8_t> held;
     HostFile* file = nullptr;
+    FinishedPicture picture;  // its real bytes, kept for the sink when there is one
     bool taken = false;  // a converter is at it
     bool done = false;
   };
@@ -77,6 +89,7 @@ class FileNamer {
     std::string dosName;  // the name it was closed under
     std::string base;     // empty for a DOS name, whose suffix is its own
     int suffix = 1;
+    uint64_t number = 0;
     std::shared_ptr<Conversion> conversion;  // for a held file
     bool started = false;  // its bytes are on their way to the disk
     std::size_t heldBytes = 0;
@@ -96,9 +109,13 @@ class FileNamer {
   // Names the oldest file; called with the lock held, which it lets go meanwhile.
   void NameOldest(std::unique_lock<std::mutex>& lock);
   Outcome Name(const Job& job) const;
+  // The file's bytes handed to the sink in its place.
+  Outcome Hand(const Job& job) const;
 
   const std::string folder_;
   const Converter converter_;
+  const std::shared_ptr<KeptPictureSink> sink_;
+  const bool quickConverter_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;  // a file came or is ready, or the namer is to stop
   std::condition_variable held_;  // a held file came, or the converters are to stop

@@ -142,6 +142,13 @@ std::unique_ptr<HostFile> HostFile::Create(const std::string& path, Naming namin
   return std::unique_ptr<HostFile>(new HostFile(path, file, naming, std::move(temporary)));
 }
 
+std::unique_ptr<HostFile> HostFile::InMemory(const std::string& name) {
+  std::unique_ptr<HostFile> file(new HostFile(name, nullptr, Naming::kWhenWhole, ""));
+  file->inMemory_ = true;
+  file->holding_ = true;
+  return file;
+}
+
 HostFile::HostFile(std::string path, std::FILE* file, Naming naming, std::string temporary)
     : path_(std::move(path)),
       file_(file),
@@ -167,7 +174,7 @@ void HostFile::Fail(int error) {
 }
 
 std::size_t HostFile::Write(const uint8_t* data, std::size_t count) {
-  if (!file_ || !buffer_ || error_ != 0 || count == 0) return 0;
+  if ((!file_ && !inMemory_) || !buffer_ || error_ != 0 || count == 0) return 0;
   synced_ = false;
   if (Buffered() + count > kBufferBytes && !Flush()) return 0;
   if (count >= kBufferBytes && holding_) {
@@ -206,7 +213,7 @@ bool HostFile::WriteOut(const uint8_t* data, std::size_t count) {
 }
 
 bool HostFile::FinishWriting() {
-  if (!file_ || !Flush()) return false;
+  if ((!file_ && !inMemory_) || !Flush()) return false;
   buffer_.reset();
   next_ = limit_ = nullptr;
   return true;

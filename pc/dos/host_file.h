@@ -36,6 +36,9 @@ class HostFile {
   // stands for a file system without unnamed files, which gets a short temporary name instead.
   static std::unique_ptr<HostFile> Create(const std::string& path, Naming naming, int* error,
                                           bool unnamedAllowed = true);
+  // A file that lives in memory only, holding every byte written (HoldInMemory) for the host to hand on:
+  // it never reaches the disk and never gets a name there.
+  static std::unique_ptr<HostFile> InMemory(const std::string& name);
   // Drops a file that never got its name.
   ~HostFile();
 
@@ -87,7 +90,11 @@ class HostFile {
 
   // From now on the bytes written are kept in memory instead of the file, for the host to turn into the
   // file's real bytes (the picture as a PNG) before it is named.
-  void HoldInMemory() { holding_ = true; }
+  // Room for this many is made at once, so that the bytes are not copied as they grow.
+  void HoldInMemory(std::size_t expected = 0) {
+    holding_ = true;
+    held_.reserve(expected);
+  }
   bool holding() const { return holding_; }
   // The bytes kept since HoldInMemory, once FinishWriting has let the buffer go; none are kept after.
   std::vector<uint8_t> TakeHeld() { return std::move(held_); }
@@ -123,6 +130,7 @@ class HostFile {
   uint8_t* limit_;  // the end of the buffer; its start once nothing more may be taken
   int error_ = 0;
   bool holding_ = false;
+  bool inMemory_ = false;  // no file at all beneath it
   std::vector<uint8_t> held_;
 };
 

@@ -16,7 +16,15 @@ bool EndsWithAnyCase(std::string_view text, std::string_view ending) {
 }
 }  // namespace
 
-std::string_view PictureExtension(PictureFormat format) { return format == PictureFormat::kPng ? ".PNG" : ".BMP"; }
+std::string_view PictureExtension(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::kPng: return ".PNG";
+    case PictureFormat::kPam: return ".PAM";
+    case PictureFormat::kPpm: return ".PPM";
+    case PictureFormat::kBmp: break;
+  }
+  return kBmpExtension;
+}
 
 bool IsBmpFileName(std::string_view dosName) {
   return dosName.size() > kBmpExtension.size() && EndsWithAnyCase(dosName, kBmpExtension);

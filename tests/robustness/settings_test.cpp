@@ -59,8 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadSettings{{"--buttons", "1*2*3"}, "repeat count '2*3'"},
                     BadSettings{{"--screenshot", "-h"}, "--screenshot needs a file name, not the option '-h'"},
                     BadSettings{{"--screenshot", "a.bmp", "--screenshot", "b.bmp"}, "given more than once"},
-                    BadSettings{{"--format", "gif"}, "--format takes bmp or png, not 'gif'"},
-                    BadSettings{{"--format", "PNG"}, "not 'PNG'"},
+                    BadSettings{{"--format", "gif"}, "--format takes bmp, png, pam, ppm or tar, not 'gif'"},
+                    BadSettings{{"--output"}, "--output needs a value"},
+                    BadSettings{{"-o", "--count"}, "--output needs a value, not the option '--count'"},
                     BadSettings{{"--name", ""}, "--name needs a value"},
                     BadSettings{{"--name", "{seed"}, "a '{' without its '}' in '{seed'"},
                     BadSettings{{"--name", "a{n{n}}"}, "a '{' without its '}'"},
@@ -157,6 +158,17 @@ TEST(AcceptedSettings, TakeBothValueFormsAndTheExtremes) {
   ASSERT_TRUE(std::holds_alternative<shell::Settings>(pictures)) << std::get<std::string>(pictures);
   EXPECT_EQ(std::get<shell::Settings>(pictures).format, pc::PictureFormat::kPng);
   ASSERT_TRUE(std::get<shell::Settings>(pictures).names);
+  // A format in any case, as the files' extensions are capitals; "-" alone is standard output, no option.
+  const std::pair<std::string_view, pc::PictureFormat> formats[] = {
+      {"PNG", pc::PictureFormat::kPng}, {"Pam", pc::PictureFormat::kPam}, {"ppm", pc::PictureFormat::kPpm},
+      {"TAR", pc::PictureFormat::kPng}};
+  for (const auto& [written, format] : formats) {
+    const auto stream = shell::ParseSettings({"--format", written, "-o", "-"});
+    ASSERT_TRUE(std::holds_alternative<shell::Settings>(stream)) << std::get<std::string>(stream);
+    EXPECT_EQ(std::get<shell::Settings>(stream).format, format) << written;
+    EXPECT_EQ(std::get<shell::Settings>(stream).tar, written == "TAR");
+    EXPECT_EQ(std::get<shell::Settings>(stream).output, "-");
+  }
   // The adapter may report a granularity of 0; the programs keep their bank step then.
   const auto zero = shell::ParseSettings({"--granularity", "0"});
   ASSERT_TRUE(std::holds_alternative<shell::Settings>(zero));
