@@ -64,7 +64,7 @@ BAD = [
     (dict(count=0), "--count"),
     (dict(scale=17), "--scale takes a whole number from 1 to 16, not '17'"),
     (dict(buttons="(2"), "--buttons"),
-    (dict(format="gif"), "--format takes bmp or png, not 'gif'"),
+    (dict(format="gif"), "--format takes bmp, png, pam, ppm or tar, not 'gif'"),
     (dict(names="{nope}"), "--name"),
 ]
 
