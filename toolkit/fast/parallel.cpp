@@ -244,6 +244,8 @@ WorkerPool& Pool() {
 
 }  // namespace
 
+void StartWorkers() { Pool(); }
+
 void RunAside(std::function<void()> task) {
   WorkerPool& pool = Pool();
   if (pool.workers() == 0) return task();
