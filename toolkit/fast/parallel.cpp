@@ -176,19 +176,23 @@ class WorkerPool {
  private:
   static constexpr auto kGrowAfter = std::chrono::milliseconds(20);
 
-  // Workers from..to-1, started as a tree: whoever asked starts the first, and each worker its two
-  // children before it works, so that whoever asked goes on at once and the last worker runs after some
-  // log2(count) thread starts (some 40 us each) rather than after all of them one after another.
+  // Workers from..to-1, started as a tree: whoever asked starts the first, and each worker hands the upper half
+  // of the workers left to it to one it starts, then the upper half of the rest, and so on before it works.
+  // Whoever asked goes on at once, and the last worker runs after some log2(count) thread starts (some 40 us
+  // each) rather than after all of them one after another.
   void StartWorkers(int from, int to) {
     if (from >= to) return;
     started_.store(to, std::memory_order_relaxed);
-    StartWorker(from, from, to);
+    StartCovering(from, to);
   }
 
-  void StartWorker(int worker, int from, int to) {
-    StartThread(Processor(worker), [this, worker, from, to] {
-      for (const int child : {from + 2 * (worker - from) + 1, from + 2 * (worker - from) + 2}) {
-        if (child < to) StartWorker(child, from, to);
+  // Starts worker first, which starts first + 1..to-1 by halves.
+  void StartCovering(int first, int to) {
+    StartThread(Processor(first), [this, first, to] {
+      for (int end = to; end > first + 1;) {
+        const int upper = first + 1 + (end - first - 1) / 2;
+        StartCovering(upper, end);
+        end = upper;
       }
       Work();
     });
