@@ -93,8 +93,8 @@ int Main() {
   toolkit::ResetToolkit();
   toolkit::SetFineWriters([] { WriteFineLandscape(toolkit::FineTarget::kKept); },
                           [] { WriteFineLandscape(toolkit::FineTarget::kScreen); });
-  if (!toolkit::StartFrame()) return 0;
-  picture.emplace();  // only now, as plasmagen's: the workers start with it
+  if (!toolkit::StartFrame(toolkit::FrameRows::kOnWorkers)) return 0;
+  picture.emplace();  // only now, as plasmagen's
   toolkit::BuildWaveTables(program.waveTable);
   toolkit::MakePictureName(kPicturePrefix, kPictureLetters);
   RunLoop();

@@ -47,10 +47,8 @@ int Main() {
   toolkit::ResetToolkit();
   toolkit::SetFineWriters([] { WriteFinePicture(toolkit::FineTarget::kKept); },
                           [] { WriteFinePicture(toolkit::FineTarget::kScreen); });
-  if (!toolkit::StartFrame()) return 0;
-  // Made, and the workers started, only now, not while the start-up runs: in a window its fade waits for half a
-  // second of display frames, and workers that sat idle through that were measured to draw every later picture
-  // a quarter slower.
+  if (!toolkit::StartFrame(toolkit::FrameRows::kOnWorkers)) return 0;
+  // Made only now, its workers started after the fade (see StartFrame).
   picture.emplace();
   toolkit::BuildWaveTables(program.waveTable);
   toolkit::NewParams(program.paramBank);

@@ -78,8 +78,8 @@ int Main() {
   toolkit::ResetToolkit();
   toolkit::SetFineWriters([] { WriteFineScene(toolkit::FineTarget::kKept, Loop().savedPass); },
                           [] { Loop().screenAsked = true; });
-  if (!toolkit::StartFrame()) return 0;
-  picture.emplace();  // only now, as plasmagen's: the workers start with it
+  if (!toolkit::StartFrame(toolkit::FrameRows::kOnWorkers)) return 0;
+  picture.emplace();  // only now, as plasmagen's
   toolkit::BuildWaveTables(program.waveTable);
   toolkit::NewParams(program.paramBank);
   RunLoop();

@@ -3,6 +3,7 @@
 #include "pc/console/console.h"
 #include "pc/platform.h"
 #include "toolkit/display.h"
+#include "toolkit/fast/parallel.h"
 #include "toolkit/dos.h"
 #include "toolkit/picturefile.h"
 #include "toolkit/random.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr int32_t kWorkBlockBytes = 65535;
 }
 
-bool StartFrame() {
+bool StartFrame(FrameRows rows) {
   if (pc::MaxAvail() <= kWorkBlockBytes) {
     pc::ConsoleWriteLine("Speicha Err\x94r");  // code page 437: the o with two dots
     pc::ConsoleFlush();
@@ -25,6 +26,10 @@ bool StartFrame() {
   pc::FarPointer& workBlock = State().workBlock;
   workBlock = pc::GetMem(kWorkBlockBytes);
   FadeAndCaptureGlyphs(static_cast<uint16_t>(workBlock.segment + 1));
+  // The frame comes next: the workers start while the mode set has its pages had (some 0.3 ms), after the fade,
+  // which in a window waits half a second and through which idle workers were measured to draw every later
+  // picture a quarter slower.
+  if (rows == FrameRows::kOnWorkers) StartWorkers();
   SetTrueColourMode();
   SeedRandomFromClock();
   return true;

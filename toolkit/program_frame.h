@@ -8,9 +8,12 @@
 
 namespace toolkit {
 
+// Whether a program's rows are computed on the workers (toolkit/fast/parallel.h), which then start with its frame.
+enum class FrameRows { kOnThisThread, kOnWorkers };
+
 // Steps up to and including the seed: memory check, probe, work block, fade and capture, true-colour mode.
 // False when the memory check ended the program (its message is shown; the exit code is 0).
-bool StartFrame();
+bool StartFrame(FrameRows rows = FrameRows::kOnThisThread);
 
 void PollButtons();
 void SeedRandomFromClock();

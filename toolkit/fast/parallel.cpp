@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -98,19 +99,48 @@ std::vector<int> WorkerProcessors(int workers) {
   return processors;
 }
 
-// Starts body on a thread of its own, moved to the given processor before it gets a turn on its maker's (-1:
-// wherever the system puts it).
+// A worker's stack. Workers run row functions, which keep their rows' room on the heap (toolkit::RowScratch):
+// the deepest seen, landgen's fine rows, ran on 64 KiB and not on 32 KiB, every other row function, PNG
+// included, on 32 KiB. The system's default of 8 MiB a thread is only address space, but a quarter of a MiB
+// leaves four times the room measured; the sanitizers' frames are several times larger.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t kWorkerStackBytes = std::size_t{1} << 20;
+#else
+constexpr std::size_t kWorkerStackBytes = std::size_t{256} << 10;
+#endif
+
+// Starts body on a thread of its own with a small stack, moved to the given processor before it gets a turn on
+// its maker's (-1: wherever the system puts it).
 void StartThread(int processor, std::function<void()> body) {
-  std::thread thread(std::move(body));
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kWorkerStackBytes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   if (processor >= 0) {
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(processor, &one);
-    pthread_setaffinity_np(thread.native_handle(), sizeof one, &one);
+    pthread_attr_setaffinity_np(&attributes, sizeof one, &one);
   }
+  auto* owned = new std::function<void()>(std::move(body));
+  pthread_t thread;
+  const int failed = pthread_create(
+      &thread, &attributes,
+      [](void* argument) -> void* {
+        const std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(argument));
+        (*run)();
+        return nullptr;
+      },
+      owned);
+  pthread_attr_destroy(&attributes);
+  if (failed != 0) {
+    delete owned;
+    throw std::system_error(failed, std::generic_category(), "starting a worker");
+  }
+#else
+  std::thread(std::move(body)).detach();
 #endif
-  thread.detach();
 }
 
 class WorkerPool {
@@ -146,13 +176,24 @@ class WorkerPool {
  private:
   static constexpr auto kGrowAfter = std::chrono::milliseconds(20);
 
-  // Workers from..to-1. The first starts the others, so that whoever asked goes on at once: a thread takes
-  // some 40 us to start, and a picture is drawn in a few milliseconds.
+  // Workers from..to-1, started as a tree: whoever asked starts the first, and each worker hands the upper half
+  // of the workers left to it to one it starts, then the upper half of the rest, and so on before it works.
+  // Whoever asked goes on at once, and the last worker runs after some log2(count) thread starts (some 40 us
+  // each) rather than after all of them one after another.
   void StartWorkers(int from, int to) {
     if (from >= to) return;
     started_.store(to, std::memory_order_relaxed);
-    StartThread(Processor(from), [this, from, to] {
-      for (int i = from + 1; i < to; ++i) StartThread(Processor(i), [this] { Work(); });
+    StartCovering(from, to);
+  }
+
+  // Starts worker first, which starts first + 1..to-1 by halves.
+  void StartCovering(int first, int to) {
+    StartThread(Processor(first), [this, first, to] {
+      for (int end = to; end > first + 1;) {
+        const int upper = first + 1 + (end - first - 1) / 2;
+        StartCovering(upper, end);
+        end = upper;
+      }
       Work();
     });
   }
@@ -206,6 +247,8 @@ WorkerPool& Pool() {
 }
 
 }  // namespace
+
+void StartWorkers() { Pool(); }
 
 void RunAside(std::function<void()> task) {
   WorkerPool& pool = Pool();

@@ -15,6 +15,10 @@ namespace toolkit {
 // only effect nobody waits for, such as having memory's pages ready before it is written.
 void RunAside(std::function<void()> task);
 
+// Starts the workers a run of one picture has use for, if they are not running yet, and returns at once: for a
+// run that is about to draw, so that they are up by its first rows rather than coming during them.
+void StartWorkers();
+
 // The most threads PICTUREGEN_THREADS may ask for.
 inline constexpr int kMostThreads = 256;
 
