@@ -275,7 +275,13 @@ class Machine {
   ConsoleState console_;
   Heap heap_;
   DosFiles files_;
-  FileNamer namer_{config_.currentDirectory, KeptPictureEncoder(config_.pictureOutput), config_.pictureOutput.sink};
+  // A BMP's held bytes are the file's own.
+  FileNamer namer_{config_.currentDirectory,
+                   config_.pictureOutput.format == PictureFormat::kBmp ? nullptr
+                                                                       : KeptPictureEncoder(config_.pictureOutput),
+                   config_.pictureOutput.sink, config_.pictureOutput.format != PictureFormat::kPng};
+  // The bytes of the last picture held in memory: the next one's room, made at once.
+  uint64_t lastHeldBytes_ = 0;
   // The names a run whose pictures reach no disk has given, which its later pictures must not take.
   std::set<std::string, std::less<>> namesGiven_;
   uint64_t picturesNumbered_ = 0;

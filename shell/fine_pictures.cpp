@@ -38,9 +38,10 @@ std::string WriteFinePng(const std::string& folder, const std::string& fileName,
     const std::string path = (std::filesystem::path(folder) / name).string();
     int reason = 0;
     if (auto file = pc::HostFile::Create(path, pc::Naming::kWhenWhole, &reason)) {
-      const auto encoder = pc::EncodeRows(kFineFormat, width, height, {}, [&file](const uint8_t* bytes, std::size_t count) {
-        return file->Write(bytes, count) == count;
-      });
+      const auto encoder = pc::EncodeRows(kFineFormat, width, height, {},
+                                          [&file](const uint8_t* bytes, std::size_t count) {
+                                            return file->Write(bytes, count) == count;
+                                          });
       toolkit::RowsInOrder(
           height, width * 3, [&row](int32_t y, uint8_t* rgb) { row(y, rgb); },
           [&encoder](int32_t, const uint8_t* rgb) { return encoder->Row(rgb); });

@@ -83,7 +83,11 @@ int KeptOutput::StreamBytes(std::string_view name, const pc::FinishedPicture& pi
 
 int KeptOutput::Keep(std::string_view name, const pc::FinishedPicture& picture) {
   const std::string line = ManifestLine(EntryOf(name, picture));
-  if (plan_.output) {
+  if (plan_.output == "-" && !plan_.tar) {
+    if (const int error = WriteAll(STDOUT_FILENO, picture.bytes.data(), picture.bytes.size()); error != 0) {
+      return error;
+    }
+  } else if (plan_.output) {
     std::string bytes;
     if (const int error = StreamBytes(name, picture, line, &bytes); error != 0) return error;
     if (*plan_.output == "-") {

@@ -158,7 +158,10 @@ constexpr Option kOptions[] = {
      "add a line to FILE (JSON Lines) for every picture as it is kept: its name, program, seed, number, button "
      "script, scale, format, bytes, SHA-256 and the program's version",
      "a file name", false,
-     [](Settings& s, std::string_view text) -> std::optional<std::string> { s.manifest = std::string(text); return {}; }},
+     [](Settings& s, std::string_view text) -> std::optional<std::string> {
+       s.manifest = std::string(text);
+       return {};
+     }},
     {"--verify", "", "FILE",
      "instead of a run: make every picture of the manifest FILE again in memory and report each that differs, "
      "is missing or cannot be made; with --pictures DIR, the files there must match too. Exit code 0 only when "

@@ -105,8 +105,9 @@ std::vector<std::string> CheckRun(const RunKey& key, const std::vector<Line>& li
       continue;
     }
     if (picture->bytes != entry.bytes || picture->sha256 != entry.sha256) {
+      const std::string madeBy = entry.version != PICTUREGEN_VERSION ? " (made by version " + entry.version + ")" : "";
       problems[i] = "differs: made again it has " + std::to_string(picture->bytes) + " bytes of SHA-256 " +
-                    picture->sha256 + (entry.version != PICTUREGEN_VERSION ? " (made by version " + entry.version + ")" : "");
+                    picture->sha256 + madeBy;
       continue;
     }
     if (!settings.pictures) continue;

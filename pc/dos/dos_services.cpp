@@ -187,7 +187,7 @@ void Machine::CreateChosenPicture(Registers& r, const std::string& programName) 
   auto file = inMemory ? HostFile::InMemory(name)
                        : HostFile::Create(config_.currentDirectory + "/" + name, Naming::kWhenWhole, &error);
   if (!file) return refuse(DosErrorOf(error, config_.currentDirectory));
-  if (config_.pictureOutput.Held()) file->HoldInMemory();
+  if (config_.pictureOutput.Held()) file->HoldInMemory(lastHeldBytes_);
   picturesNumbered_ = number;
   files_.open[handle] = std::move(file);
   files_.names[handle] = name;
@@ -252,6 +252,7 @@ void Machine::CloseFile(Registers& r) {
   HostFile* file = OpenFile(r.bx);
   if (!file) return Fail(r, kInvalidHandle);
   files_.lastClosed = files_.names[r.bx];
+  if (file->holding()) lastHeldBytes_ = files_.written[r.bx];
   if (!file->named() && !file->nameTaken() && file->FinishWriting()) {
     kept_.Closed(files_.names[r.bx]);
     // Handed over at the next call, unless that deletes it (landgen's interrupted landscape): then it is

@@ -105,7 +105,7 @@ void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix
       threadless_ = true;
     }
   }
-  if (held && !threadless_ && converters_.empty()) StartConverters();
+  if (held && !threadless_ && converters_.empty() && !quickConverter_) StartConverters();
   if (threadless_) {
     while (!jobs_.empty()) {
       if (!jobs_.front().Ready()) ConvertFile(lock, jobs_.front().conversion);
@@ -118,7 +118,8 @@ void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix
   // A caller held up here converts meanwhile, at its own priority, also a file a converter is at, so that the
   // files move on even where the converters get no processor time (see Convert).
   while (jobs_.size() > MostWaiting() || (heldBytes_ > kMostHeldBytes && jobs_.size() > 1)) {
-    if (auto conversion = OldestHeld(true)) {
+    // A quick converter is the namer's alone, which may then take the held bytes as they are.
+    if (auto conversion = quickConverter_ ? nullptr : OldestHeld(true)) {
       ConvertFile(lock, std::move(conversion));
     } else {
       done_.wait(lock);
@@ -169,7 +170,14 @@ void FileNamer::ConvertFile(std::unique_lock<std::mutex>& lock, std::shared_ptr<
   conversion->taken = true;
   lock.unlock();
   FinishedPicture picture{conversion->picture.number, {}, {}};
-  const bool converted = converter_ && converter_(conversion->held, picture.number, &picture.bytes);
+  bool converted = true;
+  if (converter_) {
+    converted = converter_(conversion->held, picture.number, &picture.bytes);
+  } else if (quickConverter_) {
+    picture.bytes = std::move(conversion->held);  // no one else reads them (see Add)
+  } else {
+    picture.bytes = conversion->held;
+  }
   if (converted && sink_) sink_->Inspect(&picture);
   lock.lock();
   if (conversion->done) return;  // another was quicker

@@ -42,13 +42,17 @@ class FileNamer {
   };
 
   // Turns the held bytes of the file of that picture number into those it is to have; false when they are
-  // not what it takes. Called on many threads at once.
+  // not what it takes. Called on many threads at once. Without one, the held bytes are the file's.
   using Converter =
       std::function<bool(std::span<const uint8_t> held, uint64_t number, std::vector<uint8_t>* bytes)>;
 
   // Names files in the host folder given.
-  explicit FileNamer(std::string folder, Converter converter = nullptr, std::shared_ptr<KeptPictureSink> sink = nullptr)
-      : folder_(std::move(folder)), converter_(std::move(converter)), sink_(std::move(sink)) {}
+  // A converter that is quick (a copy of the bytes, rows turned round) is run by the namer itself, in order,
+  // rather than by threads of its own that would only wait for processors.
+  explicit FileNamer(std::string folder, Converter converter = nullptr, std::shared_ptr<KeptPictureSink> sink = nullptr,
+                     bool quickConverter = false)
+      : folder_(std::move(folder)), converter_(std::move(converter)), sink_(std::move(sink)),
+        quickConverter_(quickConverter) {}
   // Names every file handed over first.
   ~FileNamer();
   FileNamer(const FileNamer&) = delete;
@@ -111,6 +115,7 @@ class FileNamer {
   const std::string folder_;
   const Converter converter_;
   const std::shared_ptr<KeptPictureSink> sink_;
+  const bool quickConverter_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;  // a file came or is ready, or the namer is to stop
   std::condition_variable held_;  // a held file came, or the converters are to stop

@@ -90,7 +90,11 @@ class HostFile {
 
   // From now on the bytes written are kept in memory instead of the file, for the host to turn into the
   // file's real bytes (the picture as a PNG) before it is named.
-  void HoldInMemory() { holding_ = true; }
+  // Room for this many is made at once, so that the bytes are not copied as they grow.
+  void HoldInMemory(std::size_t expected = 0) {
+    holding_ = true;
+    held_.reserve(expected);
+  }
   bool holding() const { return holding_; }
   // The bytes kept since HoldInMemory, once FinishWriting has let the buffer go; none are kept after.
   std::vector<uint8_t> TakeHeld() { return std::move(held_); }

@@ -105,10 +105,15 @@ def test_tar_stream(work, expected):
     argv = [PLASMAGEN, "--headless", "--seed", SEED, "--count", "3", "--format", "tar", "-o", "-"]
     folder = os.path.join(work, "tar")
     os.mkdir(folder)
-    first, second = run(argv, folder), run(argv, folder)
+    first = run(argv, folder)
+    check(os.listdir(folder) == [], f"tar stream: wrote files {os.listdir(folder)}")
+    # The names are the run's own: files of the same names in the folder change nothing.
+    with tarfile.open(fileobj=io.BytesIO(first.stdout)) as archive:
+        for member in archive.getnames():
+            open(os.path.join(folder, member[:-len(".png")] + ".PNG"), "w").close()
+    second = run(argv, folder)
     check(first.returncode == 0 and second.returncode == 0, "tar stream: a run failed")
     check(first.stdout == second.stdout, "tar stream: two runs gave different bytes")
-    check(os.listdir(folder) == [], f"tar stream: wrote files {os.listdir(folder)}")
     with tarfile.open(fileobj=io.BytesIO(first.stdout)) as archive:
         members = archive.getmembers()
         check(len(members) == 2 * len(expected), f"tar stream: {len(members)} members")

@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         // "--" ends the options, and the programs take nothing else.
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--", "--seed", "1"}, "unexpected argument '--seed'"},
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--", "--"}, "unexpected argument '--'"},
-        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--format", "jpeg"}, "bmp or png, not 'jpeg'"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--format", "jpeg"},
+                       "bmp, png, pam, ppm or tar, not 'jpeg'"},
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--name", "../{n}"}, "has a '/'"},
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--name", "{n}{seed"}, "without its '}'"},
         // With the widest number, a suffix and the extension, one byte past a file name's 255.
