@@ -21,39 +21,42 @@ uint8_t Paeth(int left, int above, int aboveLeft) {
   return static_cast<uint8_t>(toAbove <= toAboveLeft ? above : aboveLeft);
 }
 
-// The row's bytes under one filter into out; above is never null here.
-void Apply(FilterType type, std::size_t pixelBytes, const uint8_t* above, const uint8_t* row, std::size_t bytes,
-           uint8_t* out) {
+// How far a filtered byte is from zero, read as a signed byte.
+inline unsigned Magnitude(uint8_t byte) { return byte < 128 ? byte : 256u - byte; }
+
+// The row's bytes under one filter into out, and the sum of their magnitudes; above is never null here. The
+// pixels at the row's start, which have none to their left, go first, so that the loops over the rest have no
+// test inside and the compiler can vectorise them.
+std::size_t Apply(FilterType type, std::size_t pixelBytes, const uint8_t* above, const uint8_t* row,
+                  std::size_t bytes, uint8_t* out) {
+  const std::size_t head = pixelBytes < bytes ? pixelBytes : bytes;
+  std::size_t sum = 0;
   switch (type) {
     case kNone:
       std::memcpy(out, row, bytes);
-      return;
+      for (std::size_t i = 0; i < bytes; ++i) sum += Magnitude(row[i]);
+      return sum;
     case kSub:
-      for (std::size_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(row[i] - (i >= pixelBytes ? row[i - pixelBytes] : 0));
-      return;
+      for (std::size_t i = 0; i < head; ++i) sum += Magnitude(out[i] = row[i]);
+      for (std::size_t i = head; i < bytes; ++i) sum += Magnitude(out[i] = static_cast<uint8_t>(row[i] - row[i - pixelBytes]));
+      return sum;
     case kUp:
-      for (std::size_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(row[i] - above[i]);
-      return;
+      for (std::size_t i = 0; i < bytes; ++i) sum += Magnitude(out[i] = static_cast<uint8_t>(row[i] - above[i]));
+      return sum;
     case kAverage:
-      for (std::size_t i = 0; i < bytes; ++i) {
-        const unsigned left = i >= pixelBytes ? row[i - pixelBytes] : 0;
-        out[i] = static_cast<uint8_t>(row[i] - ((left + above[i]) >> 1));
+      for (std::size_t i = 0; i < head; ++i) sum += Magnitude(out[i] = static_cast<uint8_t>(row[i] - (above[i] >> 1)));
+      for (std::size_t i = head; i < bytes; ++i) {
+        sum += Magnitude(out[i] = static_cast<uint8_t>(row[i] - ((row[i - pixelBytes] + above[i]) >> 1)));
       }
-      return;
+      return sum;
     case kPaeth:
-      for (std::size_t i = 0; i < bytes; ++i) {
-        const bool inside = i >= pixelBytes;
-        out[i] = static_cast<uint8_t>(
-            row[i] - Paeth(inside ? row[i - pixelBytes] : 0, above[i], inside ? above[i - pixelBytes] : 0));
+      for (std::size_t i = 0; i < head; ++i) sum += Magnitude(out[i] = static_cast<uint8_t>(row[i] - above[i]));
+      for (std::size_t i = head; i < bytes; ++i) {
+        sum += Magnitude(out[i] = static_cast<uint8_t>(
+                             row[i] - Paeth(row[i - pixelBytes], above[i], above[i - pixelBytes])));
       }
-      return;
+      return sum;
   }
-}
-
-// How far the bytes are from zero, each read as a signed byte.
-std::size_t Magnitudes(const uint8_t* bytes, std::size_t count) {
-  std::size_t sum = 0;
-  for (std::size_t i = 0; i < count; ++i) sum += bytes[i] < 128 ? bytes[i] : 256 - bytes[i];
   return sum;
 }
 
@@ -82,8 +85,7 @@ void FilterRow(uint8_t allowed, std::size_t pixelBytes, const uint8_t* previous,
       Apply(static_cast<FilterType>(type), pixelBytes, previous, row, bytes, out + 1);
       return;
     }
-    Apply(static_cast<FilterType>(type), pixelBytes, previous, row, bytes, trial);
-    const std::size_t sum = Magnitudes(trial, bytes);
+    const std::size_t sum = Apply(static_cast<FilterType>(type), pixelBytes, previous, row, bytes, trial);
     if (sum < best) {
       best = sum;
       keptType = type;
