@@ -18,8 +18,9 @@ namespace {
 constexpr std::size_t kWindowBytes = 32768;
 // A picture this small is one band, compressed where it is handed in: sharing it would cost more than it saves.
 constexpr uint64_t kOneBandBytes = 64 << 10;
-// Bands are small enough that every thread gets a few, and large enough that priming each with its
+// Bands are small enough that each of many threads gets a few, and large enough that priming each with its
 // predecessor's end costs little beside compressing it.
+constexpr uint64_t kBandsOfALargePicture = 64;
 constexpr uint64_t kLeastBandBytes = 32 << 10;
 constexpr uint64_t kMostBandBytes = 256 << 10;
 
@@ -124,24 +125,26 @@ void Compress(const BandCoding& coding, PngBands::Band& band) {
   band.ok = true;
 }
 
+// The rows before a band that it needs: the one above its first, and those whose end primes the compressor.
+// Run-length matches reach back one byte only: nothing before the band's own rows can help them.
+std::size_t ContextRows(const BandCoding& coding) {
+  return 1 + (coding.strategy == Z_RLE ? 0 : std::max<std::size_t>(1, kWindowBytes / (coding.rowBytes + 1)));
+}
+
 }  // namespace
 
 PngBands::PngBands(const BandCoding& coding, uint32_t height, Sink sink)
     : coding_(coding), height_(height), sink_(std::move(sink)) {
   const uint64_t total = static_cast<uint64_t>(coding.rowBytes) * height;
-  ownThread_ = total <= kOneBandBytes;
-  const int threads = ownThread_ ? 1 : BandWorkers::Shared().threads();
-  ownThread_ = ownThread_ || threads == 1;
-  const uint64_t bandBytes = ownThread_ && total <= kOneBandBytes
-                                 ? total
-                                 : std::clamp<uint64_t>(total / (4 * static_cast<uint64_t>(threads)), kLeastBandBytes,
-                                                        kMostBandBytes);
+  // The bands follow from the picture alone, never from the threads at hand: the same picture makes the same
+  // file on every machine, as a manifest's checksum expects.
+  const uint64_t bandBytes =
+      total <= kOneBandBytes ? total : std::clamp<uint64_t>(total / kBandsOfALargePicture, kLeastBandBytes, kMostBandBytes);
   bandRows_ = static_cast<uint32_t>(std::clamp<uint64_t>(bandBytes / std::max<std::size_t>(coding.rowBytes, 1), 1,
                                                          std::max<uint32_t>(height, 1)));
-  // Run-length matches reach back one byte only: nothing before the band's own rows can help them.
-  const std::size_t primingRows =
-      coding.strategy == Z_RLE ? 0 : std::max<std::size_t>(1, kWindowBytes / (coding.rowBytes + 1));
-  contextRows_ = 1 + primingRows;
+  const int threads = total <= kOneBandBytes ? 1 : BandWorkers::Shared().threads();
+  ownThread_ = threads == 1;
+  contextRows_ = ContextRows(coding_);
   // Enough to keep every thread busy while the caller hands in the next band, and no more.
   mostInFlight_ = static_cast<std::size_t>(threads + threads / 2 + 1);
 }
@@ -186,11 +189,33 @@ bool PngBands::Row(const uint8_t* row) {
   return !failed_;
 }
 
+void PngBands::ChooseStrategy(Band& first) {
+  Compress(coding_, first);
+  BandCoding rival = coding_;
+  rival.strategy = coding_.rivalStrategy;
+  std::vector<uint8_t> chosen = std::move(first.out);
+  const bool ok = first.ok;
+  first.out.clear();
+  first.ok = false;
+  Compress(rival, first);
+  if (first.ok && (!ok || first.out.size() < chosen.size())) {
+    coding_.strategy = rival.strategy;
+    contextRows_ = ContextRows(coding_);
+  } else {
+    first.out = std::move(chosen);
+    first.ok = ok;
+  }
+  coding_.rivalStrategy = -1;
+}
+
 void PngBands::Submit() {
   filling_->last = rowsTaken_ == height_;
   previous_ = filling_;
   inFlight_.push_back(std::move(filling_));
-  if (ownThread_) {
+  if (coding_.rivalStrategy >= 0) {
+    ChooseStrategy(*previous_);
+    previous_->done.store(true, std::memory_order_release);
+  } else if (ownThread_) {
     Compress(coding_, *previous_);
     previous_->done.store(true, std::memory_order_release);
   } else {

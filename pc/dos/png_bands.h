@@ -20,6 +20,9 @@ struct BandCoding {
   uint8_t filters = 0;  // PngFilterBits allowed, one chosen a row
   int level = 1;        // the compressor's, 0-9
   int strategy = 0;     // the compressor's (Z_DEFAULT_STRATEGY, Z_FILTERED, Z_RLE...)
+  // Another strategy to weigh against that one on the first band, or -1: whichever makes it smaller then
+  // compresses the whole picture.
+  int rivalStrategy = -1;
   bool bgr = false;     // rows handed in as blue, green, red, a BMP's order, to be stored as red, green, blue
 };
 
@@ -42,6 +45,8 @@ class PngBands {
 
  private:
   void StartBand();
+  // The first band compressed with both strategies; the smaller one's stays, and its strategy is kept.
+  void ChooseStrategy(Band& first);
   // Hands the filled band on; holds the caller up while too many are unsent.
   void Submit();
   // The finished bands at the front, in order.

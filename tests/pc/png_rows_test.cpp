@@ -183,13 +183,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OnePixel", 1, 1, pc::PngEffort::kThorough, false, false, PNG_ALL_FILTERS},
         // many bands, each on its own from the row above it
         Case{"Screen", 640, 480, pc::PngEffort::kPicture, true, false, PNG_FILTER_SUB | PNG_FILTER_PAETH},
-        // many bands, each primed with the rows before it
         Case{"Fine", 1000, 301, pc::PngEffort::kFine, false, false, PNG_FILTER_SUB | PNG_FILTER_UP},
-        // rows longer than the window that primes a band, a few to a band
-        Case{"WideRows", 12001, 23, pc::PngEffort::kFine, false, false, PNG_FILTER_SUB | PNG_FILTER_UP},
         // one row larger than a band
         Case{"OneLongRow", 60000, 1, pc::PngEffort::kFine, false, false, PNG_FILTER_SUB | PNG_FILTER_UP},
-        Case{"Palette", 600, 400, pc::PngEffort::kPicture, false, true, PNG_FILTER_NONE}),
+        // many bands, each primed with the rows before it
+        Case{"ThoroughBands", 300, 201, pc::PngEffort::kThorough, true, false, PNG_ALL_FILTERS},
+        Case{"Palette", 600, 400, pc::PngEffort::kPicture, false, true, PNG_FILTER_NONE},
+        // rows longer than the window that primes a band, a few to a band: the end of one primes the next
+        Case{"WideRows", 12001, 23, pc::PngEffort::kThorough, false, false, PNG_ALL_FILTERS}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(PngRows, ASinkThatGivesUpFailsThePicture) {
