@@ -148,7 +148,7 @@ constexpr Option kOptions[] = {
      "NAME.png and NAME.json (its manifest line) for each picture, the same bytes for the same run",
      "", false, TakeFormat},
     {"--output", "-o", "FILE",
-     "instead of files in the folder: - sends every kept picture to standard output, one after the other in "
+     "(or -o FILE) instead of files in the folder: - sends every kept picture to standard output, one after the other in "
      "the --format (a pam or ppm stream that netpbm and ffmpeg read, a png stream, or a tar stream), and the "
      "program's lines to standard error; a FILE takes the one picture kept (1 unless --count or --buttons say "
      "otherwise), in the format of its extension unless --format says",

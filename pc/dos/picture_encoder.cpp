@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/dos/bmp_view.h"
+#include "pc/fast/pixel_copy.h"
 #ifdef PICTUREGEN_PNG
 #include "pc/dos/png_rows.h"
 #endif
@@ -41,14 +42,8 @@ bool NetpbmFromBmp(PictureFormat format, const BmpView& bmp, std::vector<uint8_t
   std::vector<uint8_t> bytes(header.size() + rowBytes * bmp.height);
   std::copy(header.begin(), header.end(), bytes.begin());
   uint8_t* next = bytes.data() + header.size();
-  for (uint32_t y = 0; y < bmp.height; ++y, next += rowBytes) {
-    const uint8_t* bgr = bmp.TopDownRow(y);
-    for (std::size_t x = 0; x < rowBytes; x += 3) {
-      next[x] = bgr[x + 2];
-      next[x + 1] = bgr[x + 1];
-      next[x + 2] = bgr[x];
-    }
-  }
+  // Turning blue, green, red round gives red, green, blue: the frame's own fast copy does it.
+  for (uint32_t y = 0; y < bmp.height; ++y, next += rowBytes) CopyPixelsReversed(next, bmp.TopDownRow(y), bmp.width);
   *out = std::move(bytes);
   return true;
 }
