@@ -26,27 +26,42 @@ int Processors() {
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// A thread inherits its maker's priority, and the first maker may be a converter that runs only on idle
-// processors; the encoder's workers serve whoever posts, at the usual priority.
-void TakeUsualPriority() {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-  sched_param usual{};
-  pthread_setschedparam(pthread_self(), SCHED_OTHER, &usual);
+// Whether the calling thread is in the class that gets only the processors nobody else wants.
+bool RunsOnlyWhenIdle() {
+#if defined(__linux__) && defined(SCHED_IDLE) && !defined(__EMSCRIPTEN__)
+  return sched_getscheduler(0) == SCHED_IDLE;
+#else
+  return false;
+#endif
+}
+
+// A thread inherits its maker's class, and the first maker of either set of workers may be of the other.
+// Leaving the idle class may be refused to a user without the privilege; the workers then stay idle ones.
+void TakeClass(bool idle) {
+#if defined(__linux__) && defined(SCHED_IDLE) && !defined(__EMSCRIPTEN__)
+  sched_param none{};
+  pthread_setschedparam(pthread_self(), idle ? SCHED_IDLE : SCHED_OTHER, &none);
+#else
+  (void)idle;
 #endif
 }
 
 }  // namespace
 
-BandWorkers& BandWorkers::Shared() {
-  // Never destroyed: a worker may still wait on it while the process ends.
-  static BandWorkers* const workers = new BandWorkers(Processors() - 1);
-  return *workers;
+BandWorkers& BandWorkers::ForThisThread() {
+  // Never destroyed: a worker may still wait on them while the process ends.
+  if (RunsOnlyWhenIdle()) {
+    static BandWorkers* const idle = new BandWorkers(Processors() - 1, true);
+    return *idle;
+  }
+  static BandWorkers* const usual = new BandWorkers(Processors() - 1, false);
+  return *usual;
 }
 
-BandWorkers::BandWorkers(int workers) : workers_(0) {
+BandWorkers::BandWorkers(int workers, bool idle) : workers_(0) {
   for (int i = 0; i < workers; ++i) {
     try {
-      std::thread([this] { Work(); }).detach();
+      std::thread([this, idle] { Work(idle); }).detach();
       ++workers_;
     } catch (const std::system_error&) {
       break;  // the poster does the rest
@@ -78,8 +93,8 @@ void BandWorkers::RunUntil(const std::atomic<bool>& done) {
   }
 }
 
-void BandWorkers::Work() {
-  TakeUsualPriority();
+void BandWorkers::Work(bool idle) {
+  TakeClass(idle);
   std::unique_lock lock(mutex_);
   for (;;) {
     posted_.wait(lock, [this] { return !tasks_.empty(); });

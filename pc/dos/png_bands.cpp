@@ -142,8 +142,10 @@ PngBands::PngBands(const BandCoding& coding, uint32_t height, Sink sink)
       total <= kOneBandBytes ? total : std::clamp<uint64_t>(total / kBandsOfALargePicture, kLeastBandBytes, kMostBandBytes);
   bandRows_ = static_cast<uint32_t>(std::clamp<uint64_t>(bandBytes / std::max<std::size_t>(coding.rowBytes, 1), 1,
                                                          std::max<uint32_t>(height, 1)));
-  const int threads = total <= kOneBandBytes ? 1 : BandWorkers::Shared().threads();
-  ownThread_ = threads == 1;
+  // Too small to share, or no one to share with.
+  if (total > kOneBandBytes) workers_ = &BandWorkers::ForThisThread();
+  const int threads = workers_ ? workers_->threads() : 1;
+  if (threads == 1) workers_ = nullptr;
   contextRows_ = ContextRows(coding_);
   // Enough to keep every thread busy while the caller hands in the next band, and no more.
   mostInFlight_ = static_cast<std::size_t>(threads + threads / 2 + 1);
@@ -215,18 +217,18 @@ void PngBands::Submit() {
   if (coding_.rivalStrategy >= 0) {
     ChooseStrategy(*previous_);
     previous_->done.store(true, std::memory_order_release);
-  } else if (ownThread_) {
+  } else if (!workers_) {
     Compress(coding_, *previous_);
     previous_->done.store(true, std::memory_order_release);
   } else {
-    BandWorkers::Shared().Post([coding = coding_, band = previous_] {
+    workers_->Post([coding = coding_, band = previous_] {
       Compress(coding, *band);
       band->done.store(true, std::memory_order_release);
     });
   }
   Send();
-  while (!failed_ && inFlight_.size() >= mostInFlight_) {
-    BandWorkers::Shared().RunUntil(inFlight_.front()->done);
+  while (workers_ && !failed_ && inFlight_.size() >= mostInFlight_) {
+    workers_->RunUntil(inFlight_.front()->done);
     Send();
   }
 }
@@ -247,8 +249,9 @@ void PngBands::Send() {
 
 bool PngBands::Finish() {
   if (failed_ || rowsTaken_ != height_ || height_ == 0) return false;
-  while (!failed_ && !inFlight_.empty()) {
-    BandWorkers::Shared().RunUntil(inFlight_.front()->done);
+  // Without workers every band was compressed as it was handed in.
+  while (workers_ && !failed_ && !inFlight_.empty()) {
+    workers_->RunUntil(inFlight_.front()->done);
     Send();
   }
   return !failed_;

@@ -14,6 +14,8 @@
 
 namespace pc {
 
+class BandWorkers;
+
 struct BandCoding {
   std::size_t rowBytes = 0;
   std::size_t pixelBytes = 3;
@@ -59,7 +61,7 @@ class PngBands {
   uint32_t bandRows_;
   std::size_t contextRows_;  // rows before a band that it needs: the one above and those that prime it
   std::size_t mostInFlight_;
-  bool ownThread_;  // too small to share: compressed where it is handed in
+  BandWorkers* workers_ = nullptr;  // none: each band compressed where it is handed in
   std::shared_ptr<Band> filling_;
   std::shared_ptr<Band> previous_;  // the last handed on, whose end the next one starts from
   std::deque<std::shared_ptr<Band>> inFlight_;
