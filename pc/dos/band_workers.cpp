@@ -7,7 +7,6 @@
 #include <utility>
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#include <pthread.h>
 #include <sched.h>
 #endif
 
@@ -35,33 +34,19 @@ bool RunsOnlyWhenIdle() {
 #endif
 }
 
-// A thread inherits its maker's class, and the first maker of either set of workers may be of the other.
-// Leaving the idle class may be refused to a user without the privilege; the workers then stay idle ones.
-void TakeClass(bool idle) {
-#if defined(__linux__) && defined(SCHED_IDLE) && !defined(__EMSCRIPTEN__)
-  sched_param none{};
-  pthread_setschedparam(pthread_self(), idle ? SCHED_IDLE : SCHED_OTHER, &none);
-#else
-  (void)idle;
-#endif
-}
-
 }  // namespace
 
-BandWorkers& BandWorkers::ForThisThread() {
-  // Never destroyed: a worker may still wait on them while the process ends.
-  if (RunsOnlyWhenIdle()) {
-    static BandWorkers* const idle = new BandWorkers(Processors() - 1, true);
-    return *idle;
-  }
-  static BandWorkers* const usual = new BandWorkers(Processors() - 1, false);
-  return *usual;
+BandWorkers* BandWorkers::ForThisThread() {
+  if (RunsOnlyWhenIdle()) return nullptr;
+  // Never destroyed: a worker may still wait on it while the process ends.
+  static BandWorkers* const workers = new BandWorkers(Processors() - 1);
+  return workers;
 }
 
-BandWorkers::BandWorkers(int workers, bool idle) : workers_(0) {
+BandWorkers::BandWorkers(int workers) : workers_(0) {
   for (int i = 0; i < workers; ++i) {
     try {
-      std::thread([this, idle] { Work(idle); }).detach();
+      std::thread([this] { Work(); }).detach();
       ++workers_;
     } catch (const std::system_error&) {
       break;  // the poster does the rest
@@ -93,8 +78,7 @@ void BandWorkers::RunUntil(const std::atomic<bool>& done) {
   }
 }
 
-void BandWorkers::Work(bool idle) {
-  TakeClass(idle);
+void BandWorkers::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     posted_.wait(lock, [this] { return !tasks_.empty(); });

@@ -14,12 +14,12 @@ namespace pc {
 
 class BandWorkers {
  public:
-  // The workers for the calling thread, started at the first call for its scheduling class: one fewer than
-  // the processors the process may run on, or than PICTUREGEN_THREADS, as the poster works too. A poster that
-  // runs only on idle processors (a kept picture's converter) gets workers that do the same, so that its
-  // bands never take a processor from the threads computing rows; any other gets workers of the usual class.
-  // Never ended: they wait unseen until the process ends.
-  static BandWorkers& ForThisThread();
+  // The workers for the calling thread, started at the first call: one fewer than the processors the process
+  // may run on, or than PICTUREGEN_THREADS, as the poster works too. None (null) for a poster that runs only on
+  // idle processors: that is a kept picture's converter, one of as many as there are processors, whose fellows
+  // keep the others busy; workers would only take processors from the threads computing rows. Never ended:
+  // they wait unseen until the process ends.
+  static BandWorkers* ForThisThread();
 
   // The threads that share the work: the workers and the poster.
   int threads() const { return workers_ + 1; }
@@ -30,8 +30,8 @@ class BandWorkers {
   void RunUntil(const std::atomic<bool>& done);
 
  private:
-  BandWorkers(int workers, bool idle);
-  void Work(bool idle);
+  explicit BandWorkers(int workers);
+  void Work();
 
   int workers_;
   std::mutex mutex_;

@@ -143,7 +143,7 @@ PngBands::PngBands(const BandCoding& coding, uint32_t height, Sink sink)
   bandRows_ = static_cast<uint32_t>(std::clamp<uint64_t>(bandBytes / std::max<std::size_t>(coding.rowBytes, 1), 1,
                                                          std::max<uint32_t>(height, 1)));
   // Too small to share, or no one to share with.
-  if (total > kOneBandBytes) workers_ = &BandWorkers::ForThisThread();
+  if (total > kOneBandBytes) workers_ = BandWorkers::ForThisThread();
   const int threads = workers_ ? workers_->threads() : 1;
   if (threads == 1) workers_ = nullptr;
   contextRows_ = ContextRows(coding_);
