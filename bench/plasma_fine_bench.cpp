@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "pc/dos/picture_encoder.h"
 #include "plasmagen/plasma_fine.h"
 #include "toolkit/fast/fine_rows.h"
 #include "toolkit/fast/kernel.h"
@@ -79,3 +80,26 @@ void FinePlasmaPlanAtAScale(benchmark::State& state) {
 BENCHMARK(FinePlasmaPlanAtAScale)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The same rows written as the fine picture's PNG, to memory: beside the rows alone above, what the encoder adds.
+void FinePlasmaPictureToPng(benchmark::State& state) {
+  const auto scale = static_cast<int32_t>(state.range(0));
+  const auto plan = PlanAt(scale);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    const auto encoder = pc::EncodeRows(pc::PictureFormat::kPng, FinePlasmaWidth(scale), FinePlasmaHeight(scale), {},
+                                        [&bytes](const uint8_t*, std::size_t count) {
+                                          bytes += count;
+                                          return true;
+                                        });
+    toolkit::RowsInOrder(
+        FinePlasmaHeight(scale), 3 * FinePlasmaWidth(scale),
+        [&](int32_t y, uint8_t* rgb) { FinePlasmaRow(*plan, y, rgb); },
+        [&](int32_t, const uint8_t* rgb) { return encoder->Row(rgb); });
+    if (!encoder->Finish()) state.SkipWithError("no PNG");
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * FinePlasmaWidth(scale) * FinePlasmaHeight(scale));
+}
+BENCHMARK(FinePlasmaPictureToPng)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();

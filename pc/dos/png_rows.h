@@ -1,6 +1,7 @@
 #pragma once
-// The one PNG encoder: a PNG written a row at a time, each row compressed as it comes and handed on to the
-// sink, so nothing but the compressor's window stays in memory. Every PNG the host makes comes from here: the
+// The one PNG encoder: a PNG written a row at a time, the rows filtered and compressed in bands on all
+// processors as they come (png_bands.h) and handed on to the sink in order, so that only a few bands stay in
+// memory. Every PNG the host makes comes from here: the
 // kept pictures and the screenshot (whole, see png_picture.h) as well as the fine pictures, too big to hold.
 // Built only where the PNG library is.
 

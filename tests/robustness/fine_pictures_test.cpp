@@ -148,6 +148,26 @@ TEST(Scale, OneWritesNothingMore) {
   EXPECT_EQ(one.files, plain.files);
 }
 
+// The PNG files' bands are compressed on as many threads as there are, and yet the bytes, which a manifest's
+// checksum holds, are the same on any machine.
+TEST(Scale, TheSameFilesOnOneThreadAsOnMany) {
+  Outcome one, many;
+  auto runWith = [](Outcome& run, const char* threads) {
+    run.run = RunToEnd({"/usr/bin/env", threads, PLASMAGEN_PROGRAM, "--headless", "--seed", "11", "--count", "1",
+                        "--format", "png", "--scale", "3"},
+                       run.folder.path());
+    run.files = FolderEntries(run.folder.path());
+  };
+  runWith(one, "PICTUREGEN_THREADS=1");
+  runWith(many, "PICTUREGEN_THREADS=9");
+  ASSERT_EQ(one.run.exitCode, 0);
+  ASSERT_EQ(many.files, one.files);
+  ASSERT_EQ(one.files.size(), 2u);
+  for (const std::string& name : one.files) {
+    EXPECT_TRUE(ReadFile(one.folder.path() / name) == ReadFile(many.folder.path() / name)) << name;
+  }
+}
+
 TEST(Scale, AnyOtherValueIsRefusedInOneLine) {
   for (const std::string bad : {"0", "17", "-2", "x", "2.5"}) {
     Outcome run;
