@@ -1,6 +1,5 @@
 #include "pc/dos/picture_encoder.h"
 
-#include <cctype>
 #include <string>
 
 #include "pc/dos/bmp_view.h"
@@ -12,21 +11,6 @@
 namespace pc {
 
 namespace {
-
-struct FormatRow {
-  PictureFormat format;
-  std::string_view name;
-};
-constexpr FormatRow kFormats[] = {{PictureFormat::kBmp, "bmp"},
-                                  {PictureFormat::kPng, "png"},
-                                  {PictureFormat::kPam, "pam"},
-                                  {PictureFormat::kPpm, "ppm"}};
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 // The netpbm formats: a short text header, then top-down rows of red, green, blue bytes, nothing after;
 // so that they can follow each other in one stream.
@@ -84,8 +68,6 @@ class PngRowEncoder final : public RowEncoder {
 
 }  // namespace
 
-bool CanEncode(PictureFormat format) { return format != PictureFormat::kPng || kPngAvailable; }
-
 bool EncodeFromBmp(PictureFormat format, std::span<const uint8_t> bmp, const PngText& text,
                    std::vector<uint8_t>* out) {
   switch (format) {
@@ -134,27 +116,6 @@ std::function<bool(std::span<const uint8_t>, uint64_t, std::vector<uint8_t>*)> K
     told.emplace_back("number", std::to_string(number));
     return EncodeFromBmp(format, bmp, told, bytes);
   };
-}
-
-std::optional<PictureFormat> FormatOfName(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos) return std::nullopt;
-  return FormatNamed(name.substr(dot + 1));
-}
-
-std::string_view FormatName(PictureFormat format) {
-  for (const FormatRow& row : kFormats) {
-    if (row.format == format) return row.name;
-  }
-  return "bmp";
-}
-
-std::optional<PictureFormat> FormatNamed(std::string_view name) {
-  const std::string lower = Lower(name);
-  for (const FormatRow& row : kFormats) {
-    if (row.name == lower) return row.format;
-  }
-  return std::nullopt;
 }
 
 }  // namespace pc
