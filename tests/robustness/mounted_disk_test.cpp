@@ -49,14 +49,16 @@ std::optional<std::vector<std::string>> PrivateMounts() {
   return found;
 }
 
-// Runs plasmagen with the arguments on the mount; a shell command given first runs before it, in the mount.
+// Runs plasmagen with the arguments on the mount; a shell command given first runs before it, in the mount,
+// and the shell's redirections given last apply to plasmagen alone.
 Finished RunOnMount(const std::string& mountOptions, const fs::path& work, const fs::path& keep,
-                    const std::vector<std::string>& programArguments, const std::string& before = "true") {
+                    const std::vector<std::string>& programArguments, const std::string& before = "true",
+                    const std::string& redirections = "") {
   std::vector<std::string> argv{kUnshare};
   const auto options = *PrivateMounts();
   argv.insert(argv.end(), options.begin(), options.end());
   argv.insert(argv.end(), {"sh", "-c", kMountAndRun, "sh", mountOptions, keep.string(), "sh", "-c",
-                           before + " && exec \"$0\" \"$@\"", PLASMAGEN_PROGRAM});
+                           before + " && exec \"$0\" \"$@\" " + redirections, PLASMAGEN_PROGRAM});
   argv.insert(argv.end(), programArguments.begin(), programArguments.end());
   return RunToEnd(argv, work);
 }
@@ -168,6 +170,29 @@ INSTANTIATE_TEST_SUITE_P(
                     StoppedBatch{"NoRoomForASecondName", "size=4m,nr_inodes=2", {"MEGQVHLH.BMP"}, "MEGAFNVB.BMP",
                                  "the disk has room for no more files (no free inodes)"}),
     [](const auto& info) { return info.param.name; });
+
+// Standard error closed on a disk that fills up: the lines of the saves and of the failures go nowhere, never
+// into a picture kept.
+TEST(MountedDiskWithClosedStandardError, KeepsThePicturesBeforeTheFullDiskWhole) {
+  if (!PrivateMounts()) GTEST_SKIP() << "no private mount namespace may be made here";
+  ScratchFolder plainWork, work, keep;
+  const std::vector<std::string> arguments{"--headless", "--seed", "1", "--count", "5", "--keep-going", "--verbose"};
+  std::vector<std::string> plainArgv{PLASMAGEN_PROGRAM};
+  plainArgv.insert(plainArgv.end(), arguments.begin(), arguments.end());
+  ASSERT_EQ(RunToEnd(plainArgv, plainWork.path()).exitCode, 0);
+
+  for (const std::string closing : {"2>&-", "0<&- 1>&- 2>&-"}) {
+    const auto run = RunOnMount("size=3000k", work.path(), keep.path(), arguments, "true", closing);
+
+    ASSERT_NE(run.exitCode, kMountFailed) << closing;
+    EXPECT_EQ(run.exitCode, 1) << closing;
+    EXPECT_EQ(FolderEntries(keep.path()).size(), 3u) << closing;
+    for (const auto& name : FolderEntries(keep.path())) {
+      EXPECT_EQ(ReadFile(keep.path() / name), ReadFile(plainWork.path() / name)) << closing << " " << name;
+      fs::remove(keep.path() / name);
+    }
+  }
+}
 
 TEST(MountedScreenshot, IntoAReadOnlyFolderIsRefusedBeforeAnythingRuns) {
   if (!PrivateMounts()) GTEST_SKIP() << "no private mount namespace may be made here";
