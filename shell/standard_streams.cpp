@@ -5,9 +5,14 @@
 
 namespace shell {
 
+namespace {
+bool outputWasClosed = false;
+}  // namespace
+
 void OpenClosedStandardStreams() {
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {
     if (fcntl(descriptor, F_GETFD) != -1) continue;
+    if (descriptor == 1) outputWasClosed = true;
     // The lowest free descriptor is the closed one itself: the ones below it are open by now.
     const int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
     if (opened != descriptor) {
@@ -17,5 +22,7 @@ void OpenClosedStandardStreams() {
     }
   }
 }
+
+bool StandardOutputWasClosed() { return outputWasClosed; }
 
 }  // namespace shell

@@ -9,4 +9,7 @@ namespace shell {
 // again.
 void OpenClosedStandardStreams();
 
+// Whether the process started with standard output closed: text asked for there (--help) cannot be written.
+bool StandardOutputWasClosed();
+
 }  // namespace shell
