@@ -161,8 +161,9 @@ int RunProgram(const Program& program, Settings settings, Front& front) {
   if ((machine.failedSaves() > 0 || finePictures.failed() > 0) && code == 0) code = 1;
   if (settings.headless) {
     const RunSummary summary{machine.keptFiles(), machine.failedSaves(), settings.count, took.count(),
-                             machine.endedByFailedSave()};
-    front.Summary(SummaryLine(summary), settings.verbose || summary.failed > 0);
+                             machine.endedByFailedSave(), static_cast<uint64_t>(finePictures.failed())};
+    // Every run that lost a file ends with the line, as a verbose one does.
+    front.Summary(SummaryLine(summary), settings.verbose || summary.failed > 0 || summary.fineFailed > 0);
   }
   return code;
 }

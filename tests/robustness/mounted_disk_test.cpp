@@ -400,7 +400,11 @@ TEST(MountedDiskFinePicture, ThatDoesNotFitLeavesNothingAndTheRunGoesOn) {
   ASSERT_NE(run.exitCode, kMountFailed) << run.err;
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, plain.out);
-  EXPECT_EQ(run.err, "plasmagen: could not save MEGQVHLH@8x.png: the disk is full\n");
+  // The summary ends the run that lost it, as it ends every run that lost a file.
+  EXPECT_TRUE(std::regex_match(run.err, std::regex("plasmagen: could not save MEGQVHLH@8x\\.png: the disk is full\n"
+                                                   "plasmagen: 1 picture saved in \\d+ ms; 1 fine picture could "
+                                                   "not be saved\n")))
+      << run.err;
   EXPECT_EQ(FolderEntries(keep.path()), std::vector<std::string>{"MEGQVHLH.BMP"});
   EXPECT_EQ(ReadFile(keep.path() / "MEGQVHLH.BMP"), ReadFile(plainWork.path() / "MEGQVHLH.BMP"));
 }
