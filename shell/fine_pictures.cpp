@@ -24,34 +24,50 @@ std::string ScreenPictureName(std::string_view program, uint32_t seed, int32_t n
          std::to_string(scale) + "x.png";
 }
 
+namespace {
+
+// Writes width x height rows, computed on every core a band at a time and encoded as they come, into a new,
+// unnamed PNG file in folder, whole; null with errno's reason in *error.
+std::unique_ptr<pc::HostFile> WriteUnnamedFinePng(const std::string& folder, int32_t width, int32_t height,
+                                                  const toolkit::FineRowFunction& row, int* error) {
+#ifdef PICTUREGEN_PNG
+  // A name to be given once whole; the folder itself stands for it until then.
+  auto file = pc::HostFile::Create((std::filesystem::path(folder) / ".").string(), pc::Naming::kWhenWholeNamedLater,
+                                   error);
+  if (!file) return nullptr;
+  pc::PngRows png(width, height, [&file](const uint8_t* bytes, std::size_t count) {
+    return file->Write(bytes, count) == count;
+  });
+  toolkit::RowsInOrder(
+      height, width * 3, [&row](int32_t y, uint8_t* rgb) { row(y, rgb); },
+      [&png](int32_t, const uint8_t* rgb) { return png.Row(rgb); });
+  // A file that failed is dropped unnamed with its handle.
+  if (png.Finish() && file->FinishWriting()) return file;
+  *error = file->error() != 0 ? file->error() : EIO;
+  return nullptr;
+#else
+  (void)folder, (void)width, (void)height, (void)row;
+  *error = ENOTSUP;
+  return nullptr;
+#endif
+}
+
+}  // namespace
+
 std::string WriteFinePng(const std::string& folder, const std::string& fileName, int32_t width, int32_t height,
                          const toolkit::FineRowFunction& row, std::string* error) {
 #ifdef PICTUREGEN_PNG
-  std::string name = fileName;
-  for (;;) {
+  int reason = 0;
+  auto file = WriteUnnamedFinePng(folder, width, height, row, &reason);
+  for (std::string name = fileName; file; name = pc::NextSuffixedName(name)) {
     const std::string path = (std::filesystem::path(folder) / name).string();
-    int reason = 0;
-    if (auto file = pc::HostFile::Create(path, pc::Naming::kWhenWhole, &reason)) {
-      pc::PngRows png(width, height, [&file](const uint8_t* bytes, std::size_t count) {
-        return file->Write(bytes, count) == count;
-      });
-      toolkit::RowsInOrder(
-          height, width * 3, [&row](int32_t y, uint8_t* rgb) { row(y, rgb); },
-          [&png](int32_t, const uint8_t* rgb) { return png.Row(rgb); });
-      // A file that failed is dropped unnamed with its handle.
-      if (png.Finish() && file->Close()) return path;
-      reason = file->nameTaken() ? EEXIST : file->error() != 0 ? file->error() : EIO;
-    }
-    if (reason != EEXIST) {
-      *error = pc::DiskTrouble(reason, folder);
-      return {};
-    }
-    name = pc::NextSuffixedName(name);
-    if (name.empty()) {
-      *error = "every suffixed name is taken";
-      return {};
-    }
+    file->Rename(path);
+    if (file->GiveName() && file->Close()) return path;
+    if (!file->nameTaken()) reason = file->error() != 0 ? file->error() : EIO;
+    if (reason != 0) break;
   }
+  *error = pc::DiskTrouble(reason, folder);
+  return {};
 #else
   (void)folder, (void)fileName, (void)width, (void)height, (void)row;
   *error = "this build has no PNG support";
@@ -85,9 +101,24 @@ FinePictures::FinePictures(const Program& program, const Settings& settings, uin
     toolkit::fineOutput.kept = [this, hostName, scale = settings.scale, verbose = settings.verbose](
                                    std::string_view keptName, int32_t width, int32_t height,
                                    const toolkit::FineRowFunction& row) {
-      if (!Write(FinePictureName(hostName(keptName), scale), width, height, row, verbose ? "saved " : "")) {
+      int error = 0;
+      auto file = WriteUnnamedFinePng(folder_, width, height, row, &error);
+      if (!file) {
+        Tell("could not save " + FinePictureName(hostName(keptName), scale) + ": " + pc::DiskTrouble(error, folder_));
         ++failed_;
+        return;
       }
+      // Named after the kept picture's final name, once it has it: never alone, never beside another's.
+      machine_.NameBesideLastClosed(std::move(file), "@" + std::to_string(scale) + "x.png",
+                                    [this, verbose](const pc::FileNamer::Outcome& outcome) {
+                                      if (outcome.named.empty()) {
+                                        Tell("could not save " + outcome.closedAs + ": " +
+                                             pc::DiskTrouble(outcome.error, folder_));
+                                        ++failed_;
+                                      } else if (verbose) {
+                                        Tell("saved " + outcome.named);
+                                      }
+                                    });
     };
   }
 #ifdef PICTUREGEN_PNG

@@ -1,7 +1,8 @@
 #pragma once
 // The pictures K times finer, as PNG beside the kept ones: "MEGABCDE.BMP" at 4 gives "MEGABCDE@4x.png". A fine
-// picture is named only once whole and never replaces a file; a name taken gets the first free suffix
-// ("MEGABCDE@4x-2.png"). The kept picture's name is the one it was closed under, before the namer gives it.
+// picture is named only once whole, and only after its kept picture has its name, under that final name
+// ("MEGABCDE-2@4x.png" beside "MEGABCDE-2.BMP"); it never replaces a file, a name taken gets the first free
+// suffix ("MEGABCDE@4x-2.png"), and a kept picture that could not be saved has none.
 
 #include <cstdint>
 #include <future>

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "pc/dos/disk_space.h"
 #include "pc/dos/disk_trouble.h"
@@ -75,13 +76,18 @@ void Machine::WaitForFiles() {
 
 void Machine::HearNamedFiles() {
   for (const FileNamer::Outcome& outcome : namer_.TakeOutcomes()) {
-    if (outcome.named != outcome.closedAs) FileChanged(FileChange::kDeleted, outcome.closedAs);
+    if (outcome.told) {
+      // The picture it is beside was heard of before it, as kept.
+      if (!outcome.named.empty()) face_->SavedBeside(outcome.named);
+      outcome.told(outcome);
+      continue;
+    }
+    if (outcome.named != outcome.closedAs) FileGone(outcome.closedAs);
     if (outcome.named.empty()) {
       kept_.Dropped(outcome.closedAs);
       // As the programs word a save that failed.
-      const std::string reason = outcome.error == EEXIST ? "every suffixed name is taken"
-                                                         : DiskTrouble(outcome.error, config_.currentDirectory);
-      WriteErrorText("could not save " + outcome.closedAs + ": " + reason + "\n");
+      WriteErrorText("could not save " + outcome.closedAs + ": " + DiskTrouble(outcome.error, config_.currentDirectory) +
+                     "\n");
       SaveFailed(outcome.closedAs);
       continue;
     }
@@ -123,6 +129,7 @@ void Machine::DeleteFcbFile(Registers& r) {
   r.SetAl(deleted ? 0x00 : 0xFF);
   if (!deleted) return;
   kept_.Deleted(FcbName(fcb));
+  namer_.takenNames().Free(FcbName(fcb));
   FileChanged(FileChange::kDeleted, FcbName(fcb));
 }
 
@@ -169,10 +176,11 @@ void Machine::CreateFile(Registers& r, bool mustBeNew) {
 void Machine::CreateChosenPicture(Registers& r, const std::string& programName) {
   const uint64_t number = picturesNumbered_ + 1;
   const std::string base = HostPictureName(config_.pictureOutput, number, programName);
-  const int suffix = FreePictureSuffix(base);
+  const uint64_t suffix = FreePictureSuffix(base);
   const std::string name = SuffixedName(base, suffix);
   auto refuse = [&](uint16_t error) {
     Fail(r, error);
+    failedPicture_ = {programName, name};
     SaveFailed(name);
   };
   if (config_.diskReadOnly) return refuse(kAccessDenied);
@@ -197,14 +205,14 @@ void Machine::CreateChosenPicture(Registers& r, const std::string& programName) 
 }
 
 bool Machine::PictureNameInUse(const std::string& name) const {
-  struct stat existing;
-  return UnnamedFile(name) || namer_.Waiting(name) || (files_.closed && files_.closedName == name) ||
-         lstat((config_.currentDirectory + "/" + name).c_str(), &existing) == 0;
+  return UnnamedFile(name) || namer_.Waiting(name) || (files_.closed && files_.closedName == name);
 }
 
-int Machine::FreePictureSuffix(const std::string& base) const {
-  int suffix = 1;
-  while (PictureNameInUse(SuffixedName(base, suffix)) && !SuffixedName(base, suffix + 1).empty()) ++suffix;
+// The folder's names are read once; the few pictures of the run in the making are looked at each time.
+uint64_t Machine::FreePictureSuffix(const std::string& base) {
+  TakenNames& taken = namer_.takenNames();
+  uint64_t suffix = taken.FirstFree(base);
+  while (PictureNameInUse(SuffixedName(base, suffix))) suffix = taken.FirstFree(base, suffix + 1);
   return suffix;
 }
 
@@ -213,7 +221,8 @@ bool Machine::DropClosedPicture(const std::string& programName) {
     HandOverClosedFile();
     return false;
   }
-  files_.closed.reset();  // never named: nothing of it is left
+  files_.closed.reset();  // never named: nothing of it is left, nor of what was made beside it
+  files_.closedBeside.reset();
   const std::string name = std::move(files_.closedName);
   // Its number goes to the next picture, as its name goes to the next landscape.
   if (files_.closedNumber == picturesNumbered_) --picturesNumbered_;
@@ -246,6 +255,7 @@ void Machine::CloseFile(Registers& r) {
   HostFile* file = OpenFile(r.bx);
   if (!file) return Fail(r, kInvalidHandle);
   files_.lastClosed = files_.names[r.bx];
+  files_.lastClosedNamed = false;
   if (!file->named() && !file->nameTaken() && file->FinishWriting()) {
     kept_.Closed(files_.names[r.bx]);
     // Handed over at the next call, unless that deletes it (landgen's interrupted landscape): then it is
@@ -265,10 +275,12 @@ void Machine::CloseFile(Registers& r) {
   files_.open[r.bx].reset();
   // Bytes that never reached the disk: the caller must not take the file for complete.
   if (!complete) {
-    if (!wasNamed) FileChanged(FileChange::kDeleted, files_.names[r.bx]);  // nothing of it is left
+    if (!wasNamed) FileGone(files_.names[r.bx]);  // nothing of it is left
     Fail(r, DosErrorOf(error, config_.currentDirectory));
+    if (!files_.programNames[r.bx].empty()) failedPicture_ = {files_.programNames[r.bx], files_.names[r.bx]};
     return SaveFailed(files_.names[r.bx]);
   }
+  files_.lastClosedNamed = true;
   kept_.Closed(files_.names[r.bx]);
   FileChanged(FileChange::kCompleted, files_.names[r.bx]);
 }
@@ -306,6 +318,8 @@ void Machine::RenameFile(Registers& r) {
   if (renameat2(AT_FDCWD, fromPath.c_str(), AT_FDCWD, toPath.c_str(), RENAME_NOREPLACE) != 0) {
     return Fail(r, DosErrorOf(errno, config_.currentDirectory));
   }
+  namer_.takenNames().Take(to);
+  namer_.takenNames().Free(from);
   FileChanged(FileChange::kDeleted, from);
   FileChanged(FileChange::kCompleted, to);
 }
@@ -319,7 +333,7 @@ void Machine::WriteFile(Registers& r) {
     if (r.bx == 1) {
       ShowText(text);
     } else {
-      WriteErrorText(text);
+      WriteErrorText(WithHostPictureName(text));
     }
     r.ax = r.cx;
     return;
@@ -358,6 +372,7 @@ void Machine::DeleteFile(Registers& r) {
     return Fail(r, DosErrorOf(error, config_.currentDirectory));
   }
   kept_.Deleted(name);
+  namer_.takenNames().Free(name);
   FileChanged(FileChange::kDeleted, name);
 }
 
@@ -367,6 +382,7 @@ void Machine::DeleteFile(Registers& r) {
 int Machine::RemoveFile(const std::string& dosName, const std::string& path) {
   if (files_.closed && files_.closedName == dosName) {
     files_.closed.reset();
+    files_.closedBeside.reset();
     WaitForFiles();  // the files closed before it are heard of first, as they came
     return 0;
   }
@@ -376,13 +392,37 @@ int Machine::RemoveFile(const std::string& dosName, const std::string& path) {
 
 void Machine::HandOverClosedFile() {
   if (files_.closed && !files_.closedProgramName.empty()) {
-    namer_.Add(std::move(files_.closed), std::move(files_.closedBase), files_.closedSuffix);
+    namer_.Add(std::move(files_.closed), std::move(files_.closedBase), files_.closedSuffix,
+               std::exchange(files_.closedBeside, std::nullopt));
   } else if (files_.closed) {
-    namer_.Add(std::move(files_.closed), std::move(files_.closedName));
+    namer_.Add(std::move(files_.closed), std::move(files_.closedName), std::exchange(files_.closedBeside, std::nullopt));
   }
   files_.closedName.clear();
   files_.closedProgramName.clear();
   files_.closedBase.clear();
+}
+
+void Machine::NameBesideLastClosed(std::unique_ptr<HostFile> file, std::string ending,
+                                   std::function<void(const FileNamer::Outcome&)> told) {
+  FileNamer::Beside beside{std::move(file), std::move(ending), std::move(told)};
+  if (files_.closed) {
+    files_.closedBeside = std::move(beside);  // goes to the namer with it, or away with it
+  } else if (files_.lastClosedNamed) {
+    namer_.AddBeside(files_.lastClosed, std::move(beside));
+  }
+  // Otherwise the last close found its file short, and nothing is named beside it.
+}
+
+// A picture of host-chosen name that could not be saved: the program's own line says so under the program's
+// name for it, which names no file; the line names the file it would have been instead.
+std::string Machine::WithHostPictureName(std::string text) {
+  if (failedPicture_.first.empty()) return text;
+  const std::string said = "could not save " + failedPicture_.first;
+  if (const std::size_t at = text.find(said); at != std::string::npos) {
+    text.replace(at + said.size() - failedPicture_.first.size(), failedPicture_.first.size(), failedPicture_.second);
+    failedPicture_ = {};
+  }
+  return text;
 }
 
 }  // namespace pc

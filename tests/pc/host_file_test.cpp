@@ -174,12 +174,45 @@ INSTANTIATE_TEST_SUITE_P(Ways, HostFiles, testing::Values(true, false),
 TEST(NextSuffixedName, CountsOnFromTheSuffixTheNameCarries) {
   const std::pair<const char*, const char*> cases[] = {
       {"MEGQVHLH.BMP", "MEGQVHLH-2.BMP"}, {"MEGQVHLH-2.BMP", "MEGQVHLH-3.BMP"},
-      {"A-9998.BMP", "A-9999.BMP"},       {"A-9999.BMP", ""},
+      {"A-9998.BMP", "A-9999.BMP"},       {"A-9999.BMP", "A-10000.BMP"},
       {"A-1.BMP", "A-2.BMP"},             {"NOEXT", "NOEXT-2"},
       {"A-B.BMP", "A-B-2.BMP"},           {"A-02.BMP", "A-02-2.BMP"},
       {"A-.BMP", "A--2.BMP"},
   };
   for (const auto& [name, next] : cases) EXPECT_EQ(pc::NextSuffixedName(name), next) << name;
+}
+
+// The folder is read once; the names the run takes and frees keep it up to date from then on.
+TEST(TakenNames, FindTheFirstFreeSuffixFromTheFolderReadOnce) {
+  ScratchFolder folder;
+  for (const char* name : {"A.BMP", "A-2.BMP", "A-3.BMP", "A-5.BMP", "B-2.BMP", "A-1.BMP"}) {
+    WriteText(folder.path() / name, "");
+  }
+  pc::TakenNames taken(folder.path().string());
+  EXPECT_EQ(taken.FirstFree("A.BMP"), 4u);
+  EXPECT_EQ(taken.FirstFree("B.BMP"), 1u);
+  EXPECT_EQ(taken.FirstFree("A-1.BMP"), 2u);  // "A-1-2.BMP"
+  EXPECT_EQ(taken.FirstFree("A.BMP", 5), 6u);
+  // A file made after the reading is not seen until the run takes its name, or finds it taken.
+  WriteText(folder.path() / "C.BMP", "");
+  EXPECT_EQ(taken.FirstFree("C.BMP"), 1u);
+  taken.Take("A-4.BMP");
+  EXPECT_EQ(taken.FirstFree("A.BMP"), 6u);
+  taken.Free("A-3.BMP");
+  EXPECT_EQ(taken.FirstFree("A.BMP"), 3u);
+  taken.Free("A.BMP");
+  EXPECT_EQ(taken.FirstFree("A.BMP"), 1u);
+}
+
+// Ten thousand names taken cost one reading of the folder, not a system call each.
+TEST(TakenNames, HaveNoLastSuffix) {
+  ScratchFolder folder;
+  WriteText(folder.path() / "x.BMP", "");
+  for (int suffix = 2; suffix <= 10004; ++suffix) WriteText(folder.path() / ("x-" + std::to_string(suffix) + ".BMP"), "");
+  pc::TakenNames taken(folder.path().string());
+  EXPECT_EQ(taken.FirstFree("x.BMP"), 10005u);
+  taken.Take("x-10005.BMP");
+  EXPECT_EQ(taken.FirstFree("x.BMP"), 10006u);
 }
 
 // The DOS layer: what a program sees of files that are named after their close.
