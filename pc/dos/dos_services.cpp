@@ -189,7 +189,9 @@ void Machine::CreateChosenPicture(Registers& r, const std::string& programName) 
   if (handle == kDosHandles) return refuse(kTooManyOpenFiles);
   if (config_.diskCapacityBytes) files_.bytesFree = DiskRoom();
   int error = 0;
-  auto file = HostFile::Create(config_.currentDirectory + "/" + name, Naming::kWhenWhole, &error);
+  // The name is not looked at now: one that another process takes after the folder was read would only send
+  // the program on to a name of its own, again and again. The namer finds it taken and goes on to a suffix.
+  auto file = HostFile::Create(config_.currentDirectory + "/" + name, Naming::kWhenWholeNamedLater, &error);
   if (!file) return refuse(DosErrorOf(error, config_.currentDirectory));
   if (config_.pictureOutput.format == PictureFormat::kPng) file->HoldInMemory();
   picturesNumbered_ = number;

@@ -168,6 +168,44 @@ TEST_P(HostFiles, TheNamerNamesThemInOrderAtTheFirstFreeSuffix) {
   EXPECT_EQ(Text(folder.path() / "Y.BMP"), closed[2].second);
 }
 
+// A file beside another (a picture's fine picture) is named only after it, under its final name, and goes
+// with it when it cannot be saved: X is sent to a suffix and takes its fine picture along, Y fails and leaves
+// nothing, Z's fine picture finds its own name taken.
+TEST_P(HostFiles, AFileBesideIsNamedAfterItsFilesFinalNameOrDroppedWithIt) {
+  const std::vector<std::string> names{"X.BMP", "Y.BMP", "Z.BMP"};
+  std::vector<std::unique_ptr<pc::HostFile>> files, besides;
+  for (const std::string& name : names) {
+    files.push_back(Create(name, pc::Naming::kWhenWhole));
+    ASSERT_TRUE(Put(*files.back(), name));
+    ASSERT_TRUE(files.back()->FinishWriting());
+    besides.push_back(Create("unknown yet", pc::Naming::kWhenWholeNamedLater));
+    ASSERT_TRUE(Put(*besides.back(), "fine " + name));
+    ASSERT_TRUE(besides.back()->FinishWriting());
+  }
+  files[1]->Fail(EIO);
+  WriteText(folder.path() / "X.BMP", "someone else's");
+  WriteText(folder.path() / "Z@2x.png", "someone else's");
+  int told = 0;
+  {
+    pc::FileNamer namer(folder.path().string());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      namer.Add(std::move(files[i]), names[i],
+                pc::FileNamer::Beside{std::move(besides[i]), "@2x.png", [&told](const auto&) { ++told; }});
+    }
+    namer.Wait();
+    const auto outcomes = namer.TakeOutcomes();
+    std::vector<std::string> named;
+    for (const auto& outcome : outcomes) named.push_back(outcome.named + (outcome.told ? " beside" : ""));
+    EXPECT_EQ(named, (std::vector<std::string>{"X-2.BMP", "X-2@2x.png beside", "", "Z.BMP", "Z@2x-2.png beside"}));
+    EXPECT_EQ(outcomes[2].error, EIO);
+  }
+  EXPECT_EQ(told, 0) << "told by the namer itself rather than where its outcomes are heard";
+  EXPECT_EQ(Entries(folder.path()),
+            (std::vector<std::string>{"X-2.BMP", "X-2@2x.png", "X.BMP", "Z.BMP", "Z@2x-2.png", "Z@2x.png"}));
+  EXPECT_EQ(Text(folder.path() / "X-2@2x.png"), "fine X.BMP");
+  EXPECT_EQ(Text(folder.path() / "Z@2x-2.png"), "fine Z.BMP");
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, HostFiles, testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Unnamed" : "TemporaryName"; });
 
