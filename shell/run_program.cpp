@@ -39,15 +39,18 @@ std::optional<std::string> PictureFolderProblem(const std::string& folder) {
   return std::nullopt;
 }
 
-// The longest name the template can make for this program's pictures: the widest seed and number, a suffix
-// and the extension, within the 255 bytes of a file name.
-std::optional<std::string> NameProblem(const Program& program, const pc::NameTemplate& names) {
+// The longest name the template can make for this program's pictures, within the 255 bytes of a file name:
+// the widest seed and number, the widest suffix a taken name can send it to (a 64-bit count has no more
+// digits), the fine picture's "@16x" with --scale, and the extension.
+std::optional<std::string> NameProblem(const Program& program, const pc::NameTemplate& names, int32_t scale) {
   const std::string longest = names.Expand([&](std::string_view field) {
     if (field == "program") return std::string(program.name);
     if (field == "name") return std::string(program.filePrefix.size() + program.fileLetters, 'x');
     return std::string(20, '9');
   });
-  if (longest.size() + std::string_view("-9999.PNG").size() <= 255) return std::nullopt;
+  const std::size_t suffix = std::string_view("-18446744073709551615").size();
+  const std::size_t fine = scale > 1 ? ("@" + std::to_string(scale) + "x").size() : 0;
+  if (longest.size() + suffix + fine + std::string_view(".PNG").size() <= 255) return std::nullopt;
   return "--name " + Quoted(names.text()) + " makes names longer than the 255 bytes of a file name";
 }
 
@@ -57,7 +60,7 @@ std::optional<std::string> NameProblem(const Program& program, const pc::NameTem
 bool CheckPaths(const Program& program, const Settings& settings, Front& front,
                 std::optional<ScreenshotTarget>* screenshot) {
   if (settings.names) {
-    if (const auto problem = NameProblem(program, *settings.names)) {
+    if (const auto problem = NameProblem(program, *settings.names, settings.scale)) {
       front.Problem(*problem);
       return false;
     }

@@ -89,8 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--format", "jpeg"}, "bmp or png, not 'jpeg'"},
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--name", "../{n}"}, "has a '/'"},
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--name", "{n}{seed"}, "without its '}'"},
-        // With the widest number, a suffix and the extension, one byte past a file name's 255.
-        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--name", std::string(227, 'x') + "{n}"},
+        // With the widest number, the widest suffix and the extension, one byte past a file name's 255.
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--name", std::string(211, 'x') + "{n}"},
+                       "longer than the 255 bytes of a file name"},
+        // The same with the fine picture's "@16x".
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--scale", "16", "--name", std::string(207, 'x') + "{n}"},
+                       "longer than the 255 bytes of a file name"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--scale", "16", "--name", std::string(246, 'x')},
                        "longer than the 255 bytes of a file name"}));
 
 // --help and --version have nothing to do but write: where that fails, they say so in one line, exit code 1.

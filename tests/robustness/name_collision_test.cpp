@@ -46,6 +46,17 @@ TEST(TakenName, SendsThePictureToASuffixAndItsFinePictureAlong) {
   EXPECT_EQ(run.err.find("deleted"), std::string::npos) << run.err;
 }
 
+// A template just within the limit: with the widest number, suffix and "@16x" its names would be 255 bytes.
+TEST(NameLength, JustWithinTheLimitIsTaken) {
+  ScratchFolder work;
+  const std::string stem(206, 'x');
+  const auto run = RunToEnd({TILEGEN_PROGRAM, "--headless", "--seed", "4", "--count", "1", "--scale", "16", "--name",
+                             stem + "{n}"},
+                            work.path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(FolderEntries(work.path()), (std::vector<std::string>{stem + "1.BMP", stem + "1@16x.png"}));
+}
+
 // Ten thousand and four names taken: the one picture of the run takes the next, however far that is.
 TEST(TakenName, HasNoLastSuffix) {
   ScratchFolder plain, work;
