@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenshotPath{"LinkToNothing", "ln -s target shot.bmp", "shot.bmp", 2, "is a link to nothing",
                        "symbolic link\n"},
         // Found only when the name is given: the run's pictures are safe, and the exit code says it failed.
-        ScreenshotPath{"NameTooLong", "true", kTooLong, 1, "File name too long", ""}),
+        ScreenshotPath{"NameTooLong", "true", kTooLong, 1, "the name is too long for the file system", ""}),
     [](const auto& info) { return info.param.name; });
 
 
