@@ -69,6 +69,7 @@ struct MountedDisk {
   std::vector<std::string> kept;    // complete and equal to an unhindered run's
   std::vector<std::string> missed;  // one line each on standard error
   std::string reason;
+  std::vector<std::string> settings = {};  // for both runs
 };
 
 std::ostream& operator<<(std::ostream& out, const MountedDisk& c) { return out << c.name; }
@@ -81,6 +82,8 @@ TEST_P(MountedDisks, LeaveNoShortFileAndTheRunGoesOnUnchangedWhenToldToKeepGoing
   const MountedDisk& c = GetParam();
   ScratchFolder plainWork, plainShot, work, keep, shot;
   std::vector<std::string> plainArguments = kTwoSaves, arguments = kTwoSaves;
+  plainArguments.insert(plainArguments.end(), c.settings.begin(), c.settings.end());
+  arguments.insert(arguments.end(), c.settings.begin(), c.settings.end());
   plainArguments.insert(plainArguments.end(), {"--screenshot", (plainShot.path() / "shot.bmp").string()});
   arguments.insert(arguments.end(), {"--screenshot", (shot.path() / "shot.bmp").string(), "--keep-going"});
   const auto plain = RunToEnd([&] {
@@ -120,7 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
                     MountedDisk{"FullInTheSecondPicture", "size=1200k", {"MEGQVHLH.BMP"}, {"MEGAFNVB.BMP"},
                                 "the disk is full"},
                     MountedDisk{"NoRoomForASecondName", "size=4m,nr_inodes=2", {"MEGQVHLH.BMP"},
-                                {"MEGAFNVB.BMP"}, "the disk has room for no more files (no free inodes)"}),
+                                {"MEGAFNVB.BMP"}, "the disk has room for no more files (no free inodes)"},
+                    // Each line names the file the picture would have been, never the program's name for it; a
+                    // picture not saved takes no number.
+                    MountedDisk{"ReadOnlyWithTheHostsNames", "ro", {}, {"plasmagen-1.PNG", "plasmagen-1.PNG"},
+                                "the disk is read-only", {"--format", "png", "--name", "{program}-{n}"}},
+                    MountedDisk{"FullInTheSecondPictureWithTheHostsNames", "size=1200k", {"plasmagen-1.BMP"},
+                                {"plasmagen-2.BMP"}, "the disk is full", {"--name", "{program}-{n}"}}),
     [](const auto& info) { return info.param.name; });
 
 // Without --keep-going, the first picture that cannot be saved ends a batch through the program's own ending,
