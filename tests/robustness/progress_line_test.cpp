@@ -100,7 +100,9 @@ TEST(ProgressLine, IsOverwrittenInPlaceAndGivesWayToTheSummaryAtTheEnd) {
   ScratchFolder work, outside;
   const auto out = outside.path() / "out";
 
-  const std::regex status(R"(plasmagen: ([2-9]|\d\d) pictures drawn, [1-9]\d* saved, last MEG[A-X]{5}\.BMP)");
+  // The pace follows once the run has gone on for half a second, as a paced run soon has.
+  const std::regex status(
+      R"(plasmagen: ([2-9]|\d\d) pictures drawn, [1-9]\d* saved(, \d+(\.\d)? a second)?, last MEG[A-X]{5}\.BMP)");
 
   const auto run = RunOnTerminal(kSixtySaves, work.path(), out, status);
 
