@@ -89,7 +89,9 @@ def key_at_scale(program, folder, environment, scale, size):
         xdotool(environment, "key", "--window", window, "s")
         wait_for(f"{name}'s fine picture of the screen",
                  lambda: glob.glob(os.path.join(folder, f"{name}-{SEED}-*@{scale}x.png")), 30)
-        xdotool(environment, "key", "--window", window, "q")
+        # The press alone: the program may end and take its window with it before a release could
+        # reach it, which xdotool would report as BadWindow.
+        xdotool(environment, "keydown", "--window", window, "q")
         end_run(run, name)
         # landgen keeps the landscape it had finished when the key quit it, and its fine picture beside it.
         written = glob.glob(os.path.join(folder, f"{name}-*"))
