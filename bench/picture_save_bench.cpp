@@ -20,11 +20,17 @@ namespace {
 class SaveBench {
  public:
   SaveBench() : folder_(MakeFolder()), machine_(Config(folder_), nullptr), scope_(machine_) { toolkit::ResetToolkit(); }
+  // The folder goes only once the namer has named the last picture in it.
   ~SaveBench() {
+    machine_.WaitForFiles();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
-  void RemovePicture() { std::filesystem::remove(folder_ / "BENCHSAV.BMP"); }
+  // Once it is named, so that the next picture finds the name free rather than going to a suffix.
+  void RemovePicture() {
+    machine_.WaitForFiles();
+    std::filesystem::remove(folder_ / "BENCHSAV.BMP");
+  }
 
  private:
   static std::filesystem::path MakeFolder() {

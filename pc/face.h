@@ -39,6 +39,11 @@ class Face {
     (void)change;
     (void)name;
   }
+  // A file that never appeared under this name is not to be had under it after all: the host sent it to a
+  // suffix, or could not save it. No one deleted it; a face that does not tell the two apart hears a delete.
+  virtual void FileGone(std::string_view name) { FileChanged(FileChange::kDeleted, name); }
+  // A file was saved beside a picture (its fine picture): the picture it is named after is kept for good.
+  virtual void SavedBeside(std::string_view name) { (void)name; }
   // A file the program meant to keep could not be saved; the line that says why is on standard error.
   virtual void SaveFailed(std::string_view name) { (void)name; }
   // The program is about to write to standard error, e.g. why a picture could not be saved: a face that

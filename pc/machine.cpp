@@ -65,6 +65,11 @@ void Machine::FileChanged(FileChange change, std::string_view name) {
   face_->FileChanged(change, name);
 }
 
+void Machine::FileGone(std::string_view name) {
+  scriptWatch_.FileChanged(FileChange::kDeleted, name);
+  face_->FileGone(name);
+}
+
 void Machine::SaveFailed(std::string_view name) {
   ++failedSaves_;
   face_->SaveFailed(name);

@@ -125,7 +125,7 @@ struct DosFiles {
   std::array<std::string, kDosHandles> programNames;
   std::array<uint64_t, kDosHandles> numbers{};
   std::array<std::string, kDosHandles> bases;  // its host name before any suffix
-  std::array<int, kDosHandles> suffixes{};
+  std::array<uint64_t, kDosHandles> suffixes{};
   std::optional<uint64_t> bytesFree;
   // The bytes written through each open handle, for a disk of a given size.
   std::array<uint64_t, kDosHandles> written{};
@@ -137,9 +137,13 @@ struct DosFiles {
   std::string closedProgramName;
   uint64_t closedNumber = 0;
   std::string closedBase;
-  int closedSuffix = 1;
+  uint64_t closedSuffix = 1;
+  // The file made beside it, to go to the namer with it.
+  std::optional<FileNamer::Beside> closedBeside;
   // The host name of the file the last close closed, whole or not, before the namer names it.
   std::string lastClosed;
+  // That file had its name at once, and its close found it whole.
+  bool lastClosedNamed = false;
 };
 
 // Thrown by the terminate service; the program's entry catches it where the process would end.
@@ -183,6 +187,12 @@ class Machine {
   // the host's own names "plasma-42-00001.PNG"): what a file made beside it is named after. A name taken by
   // the time it is named on the disk may still send it to a suffix.
   const std::string& LastClosedName() const { return files_.lastClosed; }
+  // A whole file made beside the picture the program closed last (its fine picture), still unnamed: it is
+  // named only once that picture has its name, after it (FileNamer::Beside), and dropped unheard of with a
+  // picture that is deleted or cannot be saved. told hears what became of it otherwise, on the program's
+  // thread, as the face hears of the files.
+  void NameBesideLastClosed(std::unique_ptr<HostFile> file, std::string ending,
+                            std::function<void(const FileNamer::Outcome&)> told);
   // One line of the host's on standard error, as the machine's own lines go: after the program's name, and
   // making way for a face's line of its own there.
   void WriteHostLine(std::string_view line) { WriteErrorText(std::string(line) + "\n"); }
@@ -245,8 +255,12 @@ class Machine {
   std::string HostPath(const std::string& dosName, bool* valid) const;
   HostFile* OpenFile(uint16_t handle) const;
   void FileChanged(FileChange change, std::string_view name);
+  // A file that never appeared under this name is not to be had under it: sent to a suffix, or not saved.
+  void FileGone(std::string_view name);
   // A file the program meant to keep is not on the disk: refused, short, or dropped by the namer.
   void SaveFailed(std::string_view name);
+  // The program's text for standard error, a failed picture's name in it the host's.
+  std::string WithHostPictureName(std::string text);
   // Writes to standard error, each line begun with the error prefix.
   void WriteErrorText(std::string_view text);
   // The open file that is to get this name once whole, if any.
@@ -261,7 +275,7 @@ class Machine {
   void CreateChosenPicture(Registers& r, const std::string& programName);
   // The first suffix of the host's name that neither a file nor a picture of this run in the making has;
   // past the last one the namer finds every name taken, and says so.
-  int FreePictureSuffix(const std::string& base) const;
+  uint64_t FreePictureSuffix(const std::string& base);
   bool PictureNameInUse(const std::string& name) const;
   // Drops the closed file held back when it is the picture of that program name; whether it was. Any other
   // is handed over.
@@ -294,6 +308,8 @@ class Machine {
   ScriptEnd scriptEnd_ = ScriptEnd::kNone;
   KeptFiles kept_;
   uint64_t failedSaves_ = 0;
+  // The last picture of host-chosen name that could not be saved: the program's name and the host's.
+  std::pair<std::string, std::string> failedPicture_;
   bool countReached_ = false;
   bool endedByFailedSave_ = false;
   bool errorLineStarted_ = false;  // standard error is within a line, its prefix written

@@ -14,6 +14,7 @@
 #include "shell/environment.h"
 #include "shell/help_text.h"
 #include "shell/quit_signals.h"
+#include "shell/standard_streams.h"
 #include "shell/run_program.h"
 #include "shell/window_loader.h"
 
@@ -69,6 +70,11 @@ class CommandLineFront final : public Front {
 
 // Text on standard output that is all there is to do: 0 once it is out, else 1 with one line that says why.
 int WriteOut(const std::string& text, const char* what, Front& front) {
+  // Taken by /dev/null at the start, which would swallow the text unheard.
+  if (StandardOutputWasClosed()) {
+    front.Problem(std::string("cannot write ") + what + ": " + std::strerror(EBADF));
+    return 1;
+  }
   std::fputs(text.c_str(), stdout);
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   front.Problem(std::string("cannot write ") + what + ": " + std::strerror(errno));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 
 #include "pc/dos/disk_trouble.h"
 #include "pc/dos/file_namer.h"
@@ -33,38 +34,51 @@ std::string ScreenPictureName(std::string_view program, uint32_t seed, int32_t n
          std::to_string(scale) + "x.png";
 }
 
+namespace {
+
+// Writes width x height rows, computed on every core a band at a time and encoded as they come, into a new,
+// unnamed PNG file in folder, whole; null with errno's reason in *error.
+std::unique_ptr<pc::HostFile> WriteUnnamedFinePng(const std::string& folder, int32_t width, int32_t height,
+                                                  const toolkit::FineRowFunction& row, int* error) {
+  if (!pc::CanEncode(kFineFormat)) {
+    *error = ENOTSUP;
+    return nullptr;
+  }
+  // A name to be given once whole; the folder itself stands for it until then.
+  auto file = pc::HostFile::Create((std::filesystem::path(folder) / ".").string(), pc::Naming::kWhenWholeNamedLater,
+                                   error);
+  if (!file) return nullptr;
+  const auto encoder = pc::EncodeRows(kFineFormat, width, height, {}, [&file](const uint8_t* bytes, std::size_t count) {
+    return file->Write(bytes, count) == count;
+  });
+  toolkit::RowsInOrder(
+      height, width * 3, [&row](int32_t y, uint8_t* rgb) { row(y, rgb); },
+      [&encoder](int32_t, const uint8_t* rgb) { return encoder->Row(rgb); });
+  // A file that failed is dropped unnamed with its handle.
+  if (encoder->Finish() && file->FinishWriting()) return file;
+  *error = file->error() != 0 ? file->error() : EIO;
+  return nullptr;
+}
+
+}  // namespace
+
 std::string WriteFinePng(const std::string& folder, const std::string& fileName, int32_t width, int32_t height,
                          const toolkit::FineRowFunction& row, std::string* error) {
   if (!pc::CanEncode(kFineFormat)) {
     *error = "this build has no PNG support";
     return {};
   }
-  std::string name = fileName;
-  for (;;) {
+  int reason = 0;
+  auto file = WriteUnnamedFinePng(folder, width, height, row, &reason);
+  for (std::string name = fileName; file; name = pc::NextSuffixedName(name)) {
     const std::string path = (std::filesystem::path(folder) / name).string();
-    int reason = 0;
-    if (auto file = pc::HostFile::Create(path, pc::Naming::kWhenWhole, &reason)) {
-      const auto encoder = pc::EncodeRows(kFineFormat, width, height, {},
-                                          [&file](const uint8_t* bytes, std::size_t count) {
-                                            return file->Write(bytes, count) == count;
-                                          });
-      toolkit::RowsInOrder(
-          height, width * 3, [&row](int32_t y, uint8_t* rgb) { row(y, rgb); },
-          [&encoder](int32_t, const uint8_t* rgb) { return encoder->Row(rgb); });
-      // A file that failed is dropped unnamed with its handle.
-      if (encoder->Finish() && file->Close()) return path;
-      reason = file->nameTaken() ? EEXIST : file->error() != 0 ? file->error() : EIO;
-    }
-    if (reason != EEXIST) {
-      *error = pc::DiskTrouble(reason, folder);
-      return {};
-    }
-    name = pc::NextSuffixedName(name);
-    if (name.empty()) {
-      *error = "every suffixed name is taken";
-      return {};
-    }
+    file->Rename(path);
+    if (file->GiveName() && file->Close()) return path;
+    if (!file->nameTaken()) reason = file->error() != 0 ? file->error() : EIO;
+    if (reason != 0) break;
   }
+  *error = pc::DiskTrouble(reason, folder);
+  return {};
 }
 
 namespace {
@@ -96,9 +110,30 @@ FinePictures::FinePictures(const Program& program, const Settings& settings, uin
                                                                             int32_t height,
                                                                             const toolkit::FineRowFunction& row) {
       const std::string name = FinePictureName(hostName(keptName), scale);
-      const std::string written = Write(name, width, height, row, tell ? "saved " : "");
-      if (written.empty()) ++failed_;
-      lastKeptFine_ = {0, name, written};
+      int error = 0;
+      auto file = WriteUnnamedFinePng(folder_, width, height, row, &error);
+      if (!file) {
+        Tell("could not save " + name + ": " + pc::DiskTrouble(error, folder_));
+        ++failed_;
+        return;
+      }
+      // Named after the kept picture's final name, once it has it: never alone, never beside another's. The
+      // ending keeps the case FinePictureName gave it ("@4x.PNG" beside "MEGABCDE.BMP").
+      const std::string ending = name.substr(std::min(name.rfind('@'), name.size()));
+      lastKeptFine_ = {0, name, ""};
+      keptFinePending_ = true;
+      machine_.NameBesideLastClosed(std::move(file), ending, [this, tell](const pc::FileNamer::Outcome& outcome) {
+        keptFinePending_ = false;
+        const bool screenWaited = std::exchange(screenWaitsForKeptFine_, false);
+        if (outcome.named.empty()) {
+          Tell("could not save " + outcome.closedAs + ": " + pc::DiskTrouble(outcome.error, folder_));
+          ++failed_;
+          return;
+        }
+        lastKeptFine_.written = (std::filesystem::path(folder_) / outcome.named).string();
+        if (tell) Tell("saved " + outcome.named);
+        if (screenWaited) Tell("the picture on the screen is in " + outcome.named);
+      });
     };
   }
 #ifdef PICTUREGEN_PNG
@@ -114,7 +149,14 @@ FinePictures::FinePictures(const Program& program, const Settings& settings, uin
     const std::string fileName = keptName.empty() ? ScreenPictureName(name, seed, number, screenScale)
                                                   : FinePictureName(hostName(keptName), screenScale);
     std::string written = lastScreen_.number == number && lastScreen_.name == fileName ? lastScreen_.written : "";
-    if (written.empty() && lastKeptFine_.name == fileName) written = lastKeptFine_.written;
+    if (written.empty() && lastKeptFine_.name == fileName) {
+      // Whole already, and named once its kept picture is: said then.
+      if (keptFinePending_) {
+        screenWaitsForKeptFine_ = true;
+        return;
+      }
+      written = lastKeptFine_.written;
+    }
     if (!written.empty()) {
       // The same picture again: it is whole in its file already.
       Tell("the picture on the screen is in " + std::filesystem::path(written).filename().string());

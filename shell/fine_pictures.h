@@ -1,8 +1,9 @@
 #pragma once
 // The pictures K times finer, as PNG beside the kept ones: "MEGABCDE.BMP" at 4 gives "MEGABCDE@4x.PNG", its
 // extension in the case of the kept picture's ("x-1.png" gives "x-1@4x.png"). A fine picture is named only once
-// whole and never replaces a file; a name taken gets the first free suffix ("MEGABCDE@4x-2.PNG"). The kept
-// picture's name is the one it was closed under, before the namer gives it.
+// whole, and only after its kept picture has its name, under that final name ("MEGABCDE-2@4x.PNG" beside
+// "MEGABCDE-2.BMP"); it never replaces a file, a name taken gets the first free suffix ("MEGABCDE@4x-2.PNG"),
+// and a kept picture that could not be saved has none.
 
 #include <cstdint>
 #include <future>
@@ -62,6 +63,8 @@ class FinePictures {
     std::string name, written;
   };
   Written lastKeptFine_, lastScreen_;
+  // The kept picture's fine one is whole but waits for its name; a key for it meanwhile is answered then.
+  bool keptFinePending_ = false, screenWaitsForKeptFine_ = false;
   // The screen's picture being written, one at a time; it alone writes lastScreen_.written meanwhile.
   std::future<void> screenWritten_;
 };

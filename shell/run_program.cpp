@@ -42,15 +42,18 @@ std::optional<std::string> PictureFolderProblem(const std::string& folder) {
   return std::nullopt;
 }
 
-// The longest name the template can make for this program's pictures: the widest seed and number, a suffix
-// and the extension, within the 255 bytes of a file name.
-std::optional<std::string> NameProblem(const Program& program, const pc::NameTemplate& names) {
+// The longest name the template can make for this program's pictures, within the 255 bytes of a file name:
+// the widest seed and number, the widest suffix a taken name can send it to (a 64-bit count has no more
+// digits), the fine picture's "@16x" with --scale, and the extension.
+std::optional<std::string> NameProblem(const Program& program, const pc::NameTemplate& names, int32_t scale) {
   const std::string longest = names.Expand([&](std::string_view field) {
     if (field == "program") return std::string(program.name);
     if (field == "name") return std::string(program.filePrefix.size() + program.fileLetters, 'x');
     return std::string(20, '9');
   });
-  if (longest.size() + std::string_view("-9999.PNG").size() <= 255) return std::nullopt;
+  const std::size_t suffix = std::string_view("-18446744073709551615").size();
+  const std::size_t fine = scale > 1 ? ("@" + std::to_string(scale) + "x").size() : 0;
+  if (longest.size() + suffix + fine + std::string_view(".PNG").size() <= 255) return std::nullopt;
   return "--name " + Quoted(names.text()) + " makes names longer than the 255 bytes of a file name";
 }
 
@@ -60,7 +63,7 @@ std::optional<std::string> NameProblem(const Program& program, const pc::NameTem
 bool CheckPaths(const Program& program, const Settings& settings, Front& front,
                 std::optional<ScreenshotTarget>* screenshot) {
   if (settings.names) {
-    if (const auto problem = NameProblem(program, *settings.names)) {
+    if (const auto problem = NameProblem(program, *settings.names, settings.scale)) {
       front.Problem(*problem);
       return false;
     }
@@ -153,7 +156,7 @@ bool WriteScreenshotAtEnd(const ScreenshotTarget& target, const std::string& ask
 // What one seed's run left, for the summary and the exit code of the whole run.
 struct SeedRun {
   int code = 0;
-  uint64_t kept = 0, failed = 0;
+  uint64_t kept = 0, failed = 0, fineFailed = 0;
   bool endedByFailedSave = false;
   bool shortOfCount = false;  // kept fewer than --count asked for, with no person asking it to end
   bool endsTheRange = false;  // a person's request, a failed save or the terminate service ended it
@@ -190,6 +193,7 @@ SeedRun RunSeed(const Program& program, const Settings& settings, const std::opt
   run.code = end.code;
   run.kept = machine.keptFiles();
   run.failed = machine.failedSaves();
+  run.fineFailed = static_cast<uint64_t>(finePictures.failed());
   run.endedByFailedSave = machine.endedByFailedSave();
   run.endsTheRange = end.terminated || PersonEnded(machine) || machine.endedByFailedSave();
   if (!end.terminated && screenshot && (last || run.endsTheRange) &&
@@ -230,6 +234,7 @@ int RunProgram(const Program& program, Settings settings, Front& front) {
     anyRan = anyRan || run.ran;
     summary.saved += run.kept;
     summary.failed += run.failed;
+    summary.fineFailed += run.fineFailed;
     summary.endedByFailedSave = summary.endedByFailedSave || run.endedByFailedSave;
     shortOfCount = shortOfCount || run.shortOfCount;
     return !run.endsTheRange;
@@ -237,7 +242,7 @@ int RunProgram(const Program& program, Settings settings, Front& front) {
   if (!anyRan) return code;
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
   summary.seconds = took.count();
-  const bool must = settings.verbose || summary.failed > 0 || shortOfCount;
+  const bool must = settings.verbose || summary.failed > 0 || summary.fineFailed > 0 || shortOfCount;
   // A run that says where its one picture went has said it all, unless it failed.
   if ((settings.headless && !settings.tellSaved && !settings.quiet) || must) {
     front.Summary(SummaryLine(summary), must);

@@ -34,6 +34,10 @@ std::string SummaryLine(const RunSummary& summary) {
               " ended the run (--keep-going goes on after it)";
     }
   }
+  if (summary.fineFailed > 0) {
+    line += "; " + std::to_string(summary.fineFailed) +
+            (summary.fineFailed == 1 ? " fine picture" : " fine pictures") + " could not be saved";
+  }
   return line;
 }
 

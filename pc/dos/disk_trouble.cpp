@@ -56,6 +56,8 @@ std::string DiskTrouble(int error, const std::string& folder) {
     case EDQUOT:
     case EACCES:
     case EPERM: return DosErrorText(DosErrorOf(error, folder));
+    // A file system whose names are shorter than the 255 bytes the settings allow for.
+    case ENAMETOOLONG: return "the name is too long for the file system";
     default: return std::strerror(error);
   }
 }

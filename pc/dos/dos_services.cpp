@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "pc/dos/disk_space.h"
 #include "pc/dos/disk_trouble.h"
@@ -75,15 +76,20 @@ void Machine::WaitForFiles() {
 
 void Machine::HearNamedFiles() {
   for (const FileNamer::Outcome& outcome : namer_.TakeOutcomes()) {
-    if (outcome.named != outcome.closedAs) FileChanged(FileChange::kDeleted, outcome.closedAs);
+    if (outcome.told) {
+      // The picture it is beside was heard of before it, as kept.
+      if (!outcome.named.empty()) face_->SavedBeside(outcome.named);
+      outcome.told(outcome);
+      continue;
+    }
+    if (outcome.named != outcome.closedAs) FileGone(outcome.closedAs);
     if (outcome.named.empty()) {
       kept_.Dropped(outcome.closedAs);
       // A stream whose reader went: the run ends as on a request to quit, which the host says once.
       if (outcome.error == EPIPE) continue;
       // As the programs word a save that failed.
-      const std::string reason = outcome.error == EEXIST ? "every suffixed name is taken"
-                                                         : DiskTrouble(outcome.error, config_.currentDirectory);
-      WriteErrorText("could not save " + outcome.closedAs + ": " + reason + "\n");
+      WriteErrorText("could not save " + outcome.closedAs + ": " + DiskTrouble(outcome.error, config_.currentDirectory) +
+                     "\n");
       SaveFailed(outcome.closedAs);
       continue;
     }
@@ -125,6 +131,7 @@ void Machine::DeleteFcbFile(Registers& r) {
   r.SetAl(deleted ? 0x00 : 0xFF);
   if (!deleted) return;
   kept_.Deleted(FcbName(fcb));
+  namer_.takenNames().Free(FcbName(fcb));
   FileChanged(FileChange::kDeleted, FcbName(fcb));
 }
 
@@ -171,10 +178,11 @@ void Machine::CreateFile(Registers& r, bool mustBeNew) {
 void Machine::CreateChosenPicture(Registers& r, const std::string& programName) {
   const uint64_t number = picturesNumbered_ + 1;
   const std::string base = HostPictureName(config_.pictureOutput, number, programName);
-  const int suffix = FreePictureSuffix(base);
+  const uint64_t suffix = FreePictureSuffix(base);
   const std::string name = SuffixedName(base, suffix);
   auto refuse = [&](uint16_t error) {
     Fail(r, error);
+    failedPicture_ = {programName, name};
     SaveFailed(name);
   };
   const bool inMemory = config_.pictureOutput.InMemoryOnly();
@@ -184,8 +192,10 @@ void Machine::CreateChosenPicture(Registers& r, const std::string& programName) 
   if (handle == kDosHandles) return refuse(kTooManyOpenFiles);
   if (config_.diskCapacityBytes && !inMemory) files_.bytesFree = DiskRoom();
   int error = 0;
+  // The name is not looked at now: one that another process takes after the folder was read would only send
+  // the program on to a name of its own, again and again. The namer finds it taken and goes on to a suffix.
   auto file = inMemory ? HostFile::InMemory(name)
-                       : HostFile::Create(config_.currentDirectory + "/" + name, Naming::kWhenWhole, &error);
+                       : HostFile::Create(config_.currentDirectory + "/" + name, Naming::kWhenWholeNamedLater, &error);
   if (!file) return refuse(DosErrorOf(error, config_.currentDirectory));
   if (config_.pictureOutput.Held()) file->HoldInMemory(lastHeldBytes_);
   picturesNumbered_ = number;
@@ -203,14 +213,19 @@ void Machine::CreateChosenPicture(Registers& r, const std::string& programName) 
 bool Machine::PictureNameInUse(const std::string& name) const {
   if (UnnamedFile(name) || namer_.Waiting(name) || (files_.closed && files_.closedName == name)) return true;
   // Pictures that reach no disk are named by this run alone, so that the same run gives the same names.
-  if (config_.pictureOutput.InMemoryOnly()) return namesGiven_.contains(name);
-  struct stat existing;
-  return lstat((config_.currentDirectory + "/" + name).c_str(), &existing) == 0;
+  return config_.pictureOutput.InMemoryOnly() && namesGiven_.contains(name);
 }
 
-int Machine::FreePictureSuffix(const std::string& base) const {
-  int suffix = 1;
-  while (PictureNameInUse(SuffixedName(base, suffix)) && !SuffixedName(base, suffix + 1).empty()) ++suffix;
+// The folder's names are read once; the few pictures of the run in the making are looked at each time.
+uint64_t Machine::FreePictureSuffix(const std::string& base) {
+  if (config_.pictureOutput.InMemoryOnly()) {
+    uint64_t suffix = 1;
+    while (PictureNameInUse(SuffixedName(base, suffix))) ++suffix;
+    return suffix;
+  }
+  TakenNames& taken = namer_.takenNames();
+  uint64_t suffix = taken.FirstFree(base);
+  while (PictureNameInUse(SuffixedName(base, suffix))) suffix = taken.FirstFree(base, suffix + 1);
   return suffix;
 }
 
@@ -219,7 +234,8 @@ bool Machine::DropClosedPicture(const std::string& programName) {
     HandOverClosedFile();
     return false;
   }
-  files_.closed.reset();  // never named: nothing of it is left
+  files_.closed.reset();  // never named: nothing of it is left, nor of what was made beside it
+  files_.closedBeside.reset();
   const std::string name = std::move(files_.closedName);
   // Its number goes to the next picture, as its name goes to the next landscape.
   if (files_.closedNumber == picturesNumbered_) --picturesNumbered_;
@@ -253,6 +269,7 @@ void Machine::CloseFile(Registers& r) {
   if (!file) return Fail(r, kInvalidHandle);
   files_.lastClosed = files_.names[r.bx];
   if (file->holding()) lastHeldBytes_ = files_.written[r.bx];
+  files_.lastClosedNamed = false;
   if (!file->named() && !file->nameTaken() && file->FinishWriting()) {
     kept_.Closed(files_.names[r.bx]);
     // Handed over at the next call, unless that deletes it (landgen's interrupted landscape): then it is
@@ -272,10 +289,12 @@ void Machine::CloseFile(Registers& r) {
   files_.open[r.bx].reset();
   // Bytes that never reached the disk: the caller must not take the file for complete.
   if (!complete) {
-    if (!wasNamed) FileChanged(FileChange::kDeleted, files_.names[r.bx]);  // nothing of it is left
+    if (!wasNamed) FileGone(files_.names[r.bx]);  // nothing of it is left
     Fail(r, DosErrorOf(error, config_.currentDirectory));
+    if (!files_.programNames[r.bx].empty()) failedPicture_ = {files_.programNames[r.bx], files_.names[r.bx]};
     return SaveFailed(files_.names[r.bx]);
   }
+  files_.lastClosedNamed = true;
   kept_.Closed(files_.names[r.bx]);
   FileChanged(FileChange::kCompleted, files_.names[r.bx]);
 }
@@ -313,6 +332,8 @@ void Machine::RenameFile(Registers& r) {
   if (renameat2(AT_FDCWD, fromPath.c_str(), AT_FDCWD, toPath.c_str(), RENAME_NOREPLACE) != 0) {
     return Fail(r, DosErrorOf(errno, config_.currentDirectory));
   }
+  namer_.takenNames().Take(to);
+  namer_.takenNames().Free(from);
   FileChanged(FileChange::kDeleted, from);
   FileChanged(FileChange::kCompleted, to);
 }
@@ -326,7 +347,7 @@ void Machine::WriteFile(Registers& r) {
     if (r.bx == 1) {
       ShowText(text);
     } else {
-      WriteErrorText(text);
+      WriteErrorText(WithHostPictureName(text));
     }
     r.ax = r.cx;
     return;
@@ -365,6 +386,7 @@ void Machine::DeleteFile(Registers& r) {
     return Fail(r, DosErrorOf(error, config_.currentDirectory));
   }
   kept_.Deleted(name);
+  namer_.takenNames().Free(name);
   FileChanged(FileChange::kDeleted, name);
 }
 
@@ -374,6 +396,7 @@ void Machine::DeleteFile(Registers& r) {
 int Machine::RemoveFile(const std::string& dosName, const std::string& path) {
   if (files_.closed && files_.closedName == dosName) {
     files_.closed.reset();
+    files_.closedBeside.reset();
     WaitForFiles();  // the files closed before it are heard of first, as they came
     return 0;
   }
@@ -384,13 +407,37 @@ int Machine::RemoveFile(const std::string& dosName, const std::string& path) {
 void Machine::HandOverClosedFile() {
   if (files_.closed && !files_.closedProgramName.empty()) {
     if (config_.pictureOutput.InMemoryOnly()) namesGiven_.insert(files_.closedName);
-    namer_.Add(std::move(files_.closed), std::move(files_.closedBase), files_.closedSuffix, files_.closedNumber);
+    namer_.Add(std::move(files_.closed), std::move(files_.closedBase), files_.closedSuffix,
+               std::exchange(files_.closedBeside, std::nullopt), files_.closedNumber);
   } else if (files_.closed) {
-    namer_.Add(std::move(files_.closed), std::move(files_.closedName));
+    namer_.Add(std::move(files_.closed), std::move(files_.closedName), std::exchange(files_.closedBeside, std::nullopt));
   }
   files_.closedName.clear();
   files_.closedProgramName.clear();
   files_.closedBase.clear();
+}
+
+void Machine::NameBesideLastClosed(std::unique_ptr<HostFile> file, std::string ending,
+                                   std::function<void(const FileNamer::Outcome&)> told) {
+  FileNamer::Beside beside{std::move(file), std::move(ending), std::move(told)};
+  if (files_.closed) {
+    files_.closedBeside = std::move(beside);  // goes to the namer with it, or away with it
+  } else if (files_.lastClosedNamed) {
+    namer_.AddBeside(files_.lastClosed, std::move(beside));
+  }
+  // Otherwise the last close found its file short, and nothing is named beside it.
+}
+
+// A picture of host-chosen name that could not be saved: the program's own line says so under the program's
+// name for it, which names no file; the line names the file it would have been instead.
+std::string Machine::WithHostPictureName(std::string text) {
+  if (failedPicture_.first.empty()) return text;
+  const std::string said = "could not save " + failedPicture_.first;
+  if (const std::size_t at = text.find(said); at != std::string::npos) {
+    text.replace(at + said.size() - failedPicture_.first.size(), failedPicture_.first.size(), failedPicture_.second);
+    failedPicture_ = {};
+  }
+  return text;
 }
 
 }  // namespace pc

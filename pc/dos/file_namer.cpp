@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <charconv>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 namespace pc {
 
 namespace {
-constexpr int kMostSuffixes = 9999;
 // A disk slower than the program holds the program up here rather than letting open files pile up.
 constexpr std::size_t kMostWaiting = 16;
 // Held files wait in memory: no more than this many bytes of them, but one at least, however large.
@@ -30,34 +30,28 @@ std::size_t ConverterCount() {
   return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
 #endif
 }
-}  // namespace
 
-std::string NextSuffixedName(std::string_view name) {
+// A DOS name as a base and its own suffix: "A-3.BMP" is "A.BMP" at 3, "A.BMP" and "A-03.BMP" at 1.
+std::pair<std::string, uint64_t> BaseAndSuffix(std::string_view name) {
   const std::size_t dot = name.rfind('.');
-  std::string_view stem = name.substr(0, dot);
+  const std::string_view stem = name.substr(0, dot);
   const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
-  int suffix = 1;
   if (const std::size_t dash = stem.rfind('-'); dash != std::string_view::npos) {
     const std::string_view digits = stem.substr(dash + 1);
-    int number = 0;
+    uint64_t number = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty() && digits[0] != '0' &&
         number >= 1) {
-      suffix = number;
-      stem = stem.substr(0, dash);
+      return {std::string(stem.substr(0, dash)) + std::string(extension), number};
     }
   }
-  if (suffix >= kMostSuffixes) return {};
-  return std::string(stem) + "-" + std::to_string(suffix + 1) + std::string(extension);
+  return {std::string(name), 1};
 }
+}  // namespace
 
-std::string SuffixedName(std::string_view base, int suffix) {
-  if (suffix > kMostSuffixes) return {};
-  if (suffix <= 1) return std::string(base);
-  const std::size_t dot = base.rfind('.');
-  const std::string_view stem = base.substr(0, dot);
-  const std::string_view extension = dot == std::string_view::npos ? std::string_view() : base.substr(dot);
-  return std::string(stem) + "-" + std::to_string(suffix) + std::string(extension);
+std::string NextSuffixedName(std::string_view name) {
+  const auto [base, suffix] = BaseAndSuffix(name);
+  return SuffixedName(base, suffix + 1);
 }
 
 FileNamer::~FileNamer() {
@@ -72,15 +66,21 @@ FileNamer::~FileNamer() {
   if (thread_.joinable()) thread_.join();
 }
 
-void FileNamer::Add(std::unique_ptr<HostFile> file, std::string dosName) {
-  Add(std::move(file), std::move(dosName), 0);
+void FileNamer::Add(std::unique_ptr<HostFile> file, std::string dosName, std::optional<Beside> beside) {
+  Add(std::move(file), std::move(dosName), 0, std::move(beside));
 }
 
-void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix, uint64_t number) {
+void FileNamer::AddBeside(std::string named, Beside beside) {
+  Add(nullptr, std::move(named), 0, std::move(beside));
+}
+
+void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, uint64_t suffix, std::optional<Beside> beside,
+                    uint64_t number) {
   std::unique_lock lock(mutex_);
-  const bool held = file->holding();
+  const bool held = file && file->holding();
   Job job;
   job.file = std::move(file);
+  job.beside = std::move(beside);
   if (held) {
     job.conversion = std::make_shared<Conversion>();
     job.conversion->held = job.file->TakeHeld();
@@ -89,6 +89,7 @@ void FileNamer::Add(std::unique_ptr<HostFile> file, std::string base, int suffix
   }
   heldBytes_ += job.heldBytes;
   if (suffix == 0) {
+    std::tie(job.base, job.suffix) = BaseAndSuffix(base);
     job.dosName = std::move(base);
   } else {
     job.dosName = SuffixedName(base, suffix);
@@ -243,56 +244,78 @@ void FileNamer::NameOldest(std::unique_lock<std::mutex>& lock) {
   for (Job& job : jobs_) {
     if (job.started || !job.Ready()) continue;
     job.started = true;
-    starting.push_back(job.file.get());
+    if (job.file) starting.push_back(job.file.get());
+    if (job.beside) starting.push_back(job.beside->file.get());
   }
   // Stays where it is while the lock is let go: a deque moves none of its elements when one is added.
   Job& oldest = jobs_.front();
   lock.unlock();
   for (HostFile* file : starting) file->StartSync();
-  const bool handed = sink_ && sink_->ReplacesFiles() && oldest.conversion;
-  Outcome outcome = handed ? Hand(oldest) : Name(oldest);
-  oldest.file.reset();  // a file that did not get its name is dropped here
+  std::vector<Outcome> outcomes;
+  std::string named = oldest.dosName;
+  if (oldest.file) {
+    const bool handed = sink_ && sink_->ReplacesFiles() && oldest.conversion;
+    outcomes.push_back(handed ? Hand(oldest) : Name(*oldest.file, oldest.dosName, oldest.base, oldest.suffix));
+    Outcome& outcome = outcomes.back();
+    // A sink that hears of the files named hears of this one now, with its bytes.
+    if (!handed && sink_ && oldest.conversion && !outcome.named.empty()) {
+      if (const int error = sink_->Keep(outcome.named, oldest.conversion->picture); error != 0) {
+        outcome.error = error;
+        outcome.named.clear();
+      }
+    }
+    oldest.file.reset();  // a file that did not get its name is dropped here
+    named = outcome.named;
+  }
+  // Only once the file it is beside has its name; with one that did not get its name, it is dropped unnamed.
+  if (oldest.beside && !named.empty()) outcomes.push_back(NameBeside(*oldest.beside, named));
+  oldest.beside.reset();
   lock.lock();
   heldBytes_ -= jobs_.front().heldBytes;
   jobs_.pop_front();
-  outcomes_.push_back(std::move(outcome));
+  for (Outcome& outcome : outcomes) outcomes_.push_back(std::move(outcome));
   hasOutcomes_.store(true, std::memory_order_release);
   done_.notify_all();
 }
 
-FileNamer::Outcome FileNamer::Name(const Job& job) const {
-  HostFile& file = *job.file;
-  Outcome outcome{job.dosName, job.dosName, 0};
-  int suffix = job.suffix;
+FileNamer::Outcome FileNamer::Name(HostFile& file, const std::string& first, const std::string& base,
+                                   uint64_t suffix) {
+  Outcome outcome{first, first, 0, nullptr};
   while (!file.GiveName()) {
     if (!file.nameTaken()) {
       outcome.error = file.error() != 0 ? file.error() : EIO;
       break;
     }
-    outcome.named = job.base.empty() ? NextSuffixedName(outcome.named) : SuffixedName(job.base, ++suffix);
-    if (outcome.named.empty()) {
-      outcome.error = EEXIST;
-      break;
-    }
+    // Someone else's since the folder was read: known from now on, and the search goes on past it.
+    taken_.Take(outcome.named);
+    suffix = taken_.FirstFree(base, suffix + 1);
+    outcome.named = SuffixedName(base, suffix);
     file.Rename(folder_ + "/" + outcome.named);
   }
   if (outcome.error != 0) {
     outcome.named.clear();
     return outcome;
   }
+  taken_.Take(outcome.named);
   // Whole on the disk under its name by now: nothing the close could find undoes that.
   file.Close();
-  if (sink_ && job.conversion) {
-    if (const int error = sink_->Keep(outcome.named, job.conversion->picture); error != 0) {
-      outcome.error = error;
-      outcome.named.clear();
-    }
-  }
+  return outcome;
+}
+
+FileNamer::Outcome FileNamer::NameBeside(Beside& beside, const std::string& named) {
+  const std::size_t dot = named.rfind('.');
+  const std::string base = named.substr(0, dot == std::string::npos ? named.size() : dot) + beside.ending;
+  const uint64_t suffix = taken_.FirstFree(base);
+  const std::string first = SuffixedName(base, suffix);
+  beside.file->Rename(folder_ + "/" + first);
+  Outcome outcome = Name(*beside.file, first, base, suffix);
+  beside.file.reset();
+  outcome.told = std::move(beside.told);
   return outcome;
 }
 
 FileNamer::Outcome FileNamer::Hand(const Job& job) const {
-  Outcome outcome{job.dosName, job.dosName, job.file->error()};
+  Outcome outcome{job.dosName, job.dosName, job.file->error(), nullptr};
   if (outcome.error == 0) outcome.error = sink_->Keep(job.dosName, job.conversion->picture);
   if (outcome.error != 0) outcome.named.clear();
   return outcome;

@@ -229,7 +229,7 @@ int HostFile::Link() {
   if (temporary_.empty()) {
     // An unnamed file is named for good where nothing may be replaced, and given a short temporary name
     // first where something may: a name can only be put in place of another by a rename.
-    if (naming_ == Naming::kWhenWhole) return LinkUnnamed(path_);
+    if (naming_ != Naming::kWhenWholeReplacing) return LinkUnnamed(path_);
     std::string temporary;
     for (int attempt = 0; attempt < 100; ++attempt) {
       temporary = FolderOf(path_) + "/" + std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-" +

@@ -18,6 +18,7 @@ namespace pc {
 enum class Naming : uint8_t {
   kAtOnce,             // at the create, truncating it
   kWhenWhole,          // at GiveName or Close, never replacing it (EEXIST at the create when it is there now)
+  kWhenWholeNamedLater,  // as kWhenWhole, for a file whose name is chosen only once it is whole (Rename)
   kWhenWholeReplacing, // at GiveName or Close, in its place at one stroke
 };
 

@@ -167,7 +167,9 @@ def check_window(prefix, folder):
         window = xdotool(environment, "search", "--sync", "--onlyvisible", "--name", "^tilegen ").split()[0]
         xdotool(environment, "mousemove", "--window", window, "320", "240", "click", "3")
         wait_for("tile saved in the Pictures folder", lambda: glob.glob(os.path.join(pictures, "sma*.BMP")), 30)
-        xdotool(environment, "key", "--window", window, "q")
+        # The press alone: the program may end and take its window with it before a release could
+        # reach it, which xdotool would report as BadWindow.
+        xdotool(environment, "keydown", "--window", window, "q")
         check(started[-1].wait(timeout=30) == 0, "tilegen from the desktop entry did not end with exit code 0")
     finally:
         for process in started:

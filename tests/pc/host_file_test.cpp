@@ -168,18 +168,89 @@ TEST_P(HostFiles, TheNamerNamesThemInOrderAtTheFirstFreeSuffix) {
   EXPECT_EQ(Text(folder.path() / "Y.BMP"), closed[2].second);
 }
 
+// A file beside another (a picture's fine picture) is named only after it, under its final name, and goes
+// with it when it cannot be saved: X is sent to a suffix and takes its fine picture along, Y fails and leaves
+// nothing, Z's fine picture finds its own name taken.
+TEST_P(HostFiles, AFileBesideIsNamedAfterItsFilesFinalNameOrDroppedWithIt) {
+  const std::vector<std::string> names{"X.BMP", "Y.BMP", "Z.BMP"};
+  std::vector<std::unique_ptr<pc::HostFile>> files, besides;
+  for (const std::string& name : names) {
+    files.push_back(Create(name, pc::Naming::kWhenWhole));
+    ASSERT_TRUE(Put(*files.back(), name));
+    ASSERT_TRUE(files.back()->FinishWriting());
+    besides.push_back(Create("unknown yet", pc::Naming::kWhenWholeNamedLater));
+    ASSERT_TRUE(Put(*besides.back(), "fine " + name));
+    ASSERT_TRUE(besides.back()->FinishWriting());
+  }
+  files[1]->Fail(EIO);
+  WriteText(folder.path() / "X.BMP", "someone else's");
+  WriteText(folder.path() / "Z@2x.png", "someone else's");
+  int told = 0;
+  {
+    pc::FileNamer namer(folder.path().string());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      namer.Add(std::move(files[i]), names[i],
+                pc::FileNamer::Beside{std::move(besides[i]), "@2x.png", [&told](const auto&) { ++told; }});
+    }
+    namer.Wait();
+    const auto outcomes = namer.TakeOutcomes();
+    std::vector<std::string> named;
+    for (const auto& outcome : outcomes) named.push_back(outcome.named + (outcome.told ? " beside" : ""));
+    EXPECT_EQ(named, (std::vector<std::string>{"X-2.BMP", "X-2@2x.png beside", "", "Z.BMP", "Z@2x-2.png beside"}));
+    EXPECT_EQ(outcomes[2].error, EIO);
+  }
+  EXPECT_EQ(told, 0) << "told by the namer itself rather than where its outcomes are heard";
+  EXPECT_EQ(Entries(folder.path()),
+            (std::vector<std::string>{"X-2.BMP", "X-2@2x.png", "X.BMP", "Z.BMP", "Z@2x-2.png", "Z@2x.png"}));
+  EXPECT_EQ(Text(folder.path() / "X-2@2x.png"), "fine X.BMP");
+  EXPECT_EQ(Text(folder.path() / "Z@2x-2.png"), "fine Z.BMP");
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, HostFiles, testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Unnamed" : "TemporaryName"; });
 
 TEST(NextSuffixedName, CountsOnFromTheSuffixTheNameCarries) {
   const std::pair<const char*, const char*> cases[] = {
       {"MEGQVHLH.BMP", "MEGQVHLH-2.BMP"}, {"MEGQVHLH-2.BMP", "MEGQVHLH-3.BMP"},
-      {"A-9998.BMP", "A-9999.BMP"},       {"A-9999.BMP", ""},
+      {"A-9998.BMP", "A-9999.BMP"},       {"A-9999.BMP", "A-10000.BMP"},
       {"A-1.BMP", "A-2.BMP"},             {"NOEXT", "NOEXT-2"},
       {"A-B.BMP", "A-B-2.BMP"},           {"A-02.BMP", "A-02-2.BMP"},
       {"A-.BMP", "A--2.BMP"},
   };
   for (const auto& [name, next] : cases) EXPECT_EQ(pc::NextSuffixedName(name), next) << name;
+}
+
+// The folder is read once; the names the run takes and frees keep it up to date from then on.
+TEST(TakenNames, FindTheFirstFreeSuffixFromTheFolderReadOnce) {
+  ScratchFolder folder;
+  for (const char* name : {"A.BMP", "A-2.BMP", "A-3.BMP", "A-5.BMP", "B-2.BMP", "A-1.BMP"}) {
+    WriteText(folder.path() / name, "");
+  }
+  pc::TakenNames taken(folder.path().string());
+  EXPECT_EQ(taken.FirstFree("A.BMP"), 4u);
+  EXPECT_EQ(taken.FirstFree("B.BMP"), 1u);
+  EXPECT_EQ(taken.FirstFree("A-1.BMP"), 2u);  // "A-1-2.BMP"
+  EXPECT_EQ(taken.FirstFree("A.BMP", 5), 6u);
+  // A file made after the reading is not seen until the run takes its name, or finds it taken.
+  WriteText(folder.path() / "C.BMP", "");
+  EXPECT_EQ(taken.FirstFree("C.BMP"), 1u);
+  taken.Take("A-4.BMP");
+  EXPECT_EQ(taken.FirstFree("A.BMP"), 6u);
+  taken.Free("A-3.BMP");
+  EXPECT_EQ(taken.FirstFree("A.BMP"), 3u);
+  taken.Free("A.BMP");
+  EXPECT_EQ(taken.FirstFree("A.BMP"), 1u);
+}
+
+// Ten thousand names taken cost one reading of the folder, not a system call each.
+TEST(TakenNames, HaveNoLastSuffix) {
+  ScratchFolder folder;
+  WriteText(folder.path() / "x.BMP", "");
+  for (int suffix = 2; suffix <= 10004; ++suffix) WriteText(folder.path() / ("x-" + std::to_string(suffix) + ".BMP"), "");
+  pc::TakenNames taken(folder.path().string());
+  EXPECT_EQ(taken.FirstFree("x.BMP"), 10005u);
+  taken.Take("x-10005.BMP");
+  EXPECT_EQ(taken.FirstFree("x.BMP"), 10006u);
 }
 
 // The DOS layer: what a program sees of files that are named after their close.

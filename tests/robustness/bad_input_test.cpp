@@ -90,8 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "bmp, png, pam, ppm or tar, not 'jpeg'"},
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--name", "../{n}"}, "has a '/'"},
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--name", "{n}{seed"}, "without its '}'"},
-        // With the widest number, a suffix and the extension, one byte past a file name's 255.
-        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--name", std::string(227, 'x') + "{n}"},
+        // With the widest number, the widest suffix and the extension, one byte past a file name's 255.
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--name", std::string(211, 'x') + "{n}"},
+                       "longer than the 255 bytes of a file name"},
+        // The same with the fine picture's "@16x".
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--scale", "16", "--name", std::string(207, 'x') + "{n}"},
+                       "longer than the 255 bytes of a file name"},
+        BadCommandLine{{"--headless", "--screenshot", "{shot}", "--scale", "16", "--name", std::string(246, 'x')},
                        "longer than the 255 bytes of a file name"},
         // The seeds of a range, as unfit as any other setting.
         BadCommandLine{{"--headless", "--screenshot", "{shot}", "--seeds", "9-3"}, "'9-3' ends before it begins"},

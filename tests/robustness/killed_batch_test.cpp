@@ -1,11 +1,14 @@
 // SIGKILL, which no program can answer, at moments spread over a batch: whatever the kill leaves under a
 // picture's name is that picture whole, byte for byte as the uninterrupted run made it, and nothing else is
-// left in the folder. landgen's landscape in progress above all, which it writes while drawing it.
+// left in the folder. landgen's landscape in progress above all, which it writes while drawing it. A fine
+// picture (--scale) is named only after its picture: a kill between the two leaves the picture alone, never
+// the fine picture.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <ostream>
@@ -35,6 +38,7 @@ struct KilledBatch {
   const char* program;
   std::string buttons;
   std::vector<int> killAfterMicroseconds;  // one run killed at each
+  std::vector<std::string> settings = {};   // after the buttons
 };
 
 std::ostream& operator<<(std::ostream& out, const KilledBatch& c) { return out << c.name; }
@@ -43,7 +47,8 @@ class KilledBatches : public testing::TestWithParam<KilledBatch> {};
 
 TEST_P(KilledBatches, LeaveOnlyWholePicturesOfTheUninterruptedRun) {
   const KilledBatch& c = GetParam();
-  const std::vector<std::string> argv{c.program, "--headless", "--seed", "5", "--buttons", c.buttons};
+  std::vector<std::string> argv{c.program, "--headless", "--seed", "5", "--buttons", c.buttons};
+  argv.insert(argv.end(), c.settings.begin(), c.settings.end());
   ScratchFolder plainWork;
   ASSERT_EQ(RunToEnd(argv, plainWork.path()).exitCode, 0);
   std::map<std::string, std::vector<uint8_t>> plain;
@@ -59,10 +64,16 @@ TEST_P(KilledBatches, LeaveOnlyWholePicturesOfTheUninterruptedRun) {
       child.Signal(SIGKILL);
       child.Wait();
     }
-    for (const auto& name : FolderEntries(work.path())) {
+    const std::vector<std::string> left = FolderEntries(work.path());
+    for (const auto& name : left) {
       const auto found = plain.find(name);
       ASSERT_NE(found, plain.end()) << name << " left by the kill after " << delay << " µs";
       EXPECT_EQ(ReadFile(work.path() / name), found->second) << name << " killed after " << delay << " µs";
+      if (const std::size_t at = name.find('@'); at != std::string::npos) {
+        const std::string stem = name.substr(0, at) + ".";
+        EXPECT_TRUE(std::any_of(left.begin(), left.end(), [&](const std::string& other) { return other.starts_with(stem); }))
+            << name << " left without its picture by the kill after " << delay << " µs";
+      }
     }
   }
   EXPECT_GT(killedWhileRunning, 0) << "every run had ended before its kill";
@@ -81,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                     KilledBatch{"PlasmagenEveryFewMilliseconds", PLASMAGEN_PROGRAM, "2*40,3",
                                 Spread(2000, 60000, 30)},
                     KilledBatch{"ScenegenEveryFewMilliseconds", SCENEGEN_PROGRAM, "2*40,3",
-                                Spread(2000, 60000, 30)}),
+                                Spread(2000, 60000, 30)},
+                    KilledBatch{"TilegenFinePictures", TILEGEN_PROGRAM, "2*30,3", Spread(2000, 80000, 40),
+                                {"--scale", "4"}},
+                    KilledBatch{"PlasmagenNamedFinePictures", PLASMAGEN_PROGRAM, "2*20,3", Spread(2000, 120000, 40),
+                                {"--scale", "2", "--format", "png", "--name", "{program}-{n}"}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

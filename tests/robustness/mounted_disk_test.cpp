@@ -49,14 +49,16 @@ std::optional<std::vector<std::string>> PrivateMounts() {
   return found;
 }
 
-// Runs plasmagen with the arguments on the mount; a shell command given first runs before it, in the mount.
+// Runs plasmagen with the arguments on the mount; a shell command given first runs before it, in the mount,
+// and the shell's redirections given last apply to plasmagen alone.
 Finished RunOnMount(const std::string& mountOptions, const fs::path& work, const fs::path& keep,
-                    const std::vector<std::string>& programArguments, const std::string& before = "true") {
+                    const std::vector<std::string>& programArguments, const std::string& before = "true",
+                    const std::string& redirections = "") {
   std::vector<std::string> argv{kUnshare};
   const auto options = *PrivateMounts();
   argv.insert(argv.end(), options.begin(), options.end());
   argv.insert(argv.end(), {"sh", "-c", kMountAndRun, "sh", mountOptions, keep.string(), "sh", "-c",
-                           before + " && exec \"$0\" \"$@\"", PLASMAGEN_PROGRAM});
+                           before + " && exec \"$0\" \"$@\" " + redirections, PLASMAGEN_PROGRAM});
   argv.insert(argv.end(), programArguments.begin(), programArguments.end());
   return RunToEnd(argv, work);
 }
@@ -67,6 +69,7 @@ struct MountedDisk {
   std::vector<std::string> kept;    // complete and equal to an unhindered run's
   std::vector<std::string> missed;  // one line each on standard error
   std::string reason;
+  std::vector<std::string> settings = {};  // for both runs
 };
 
 std::ostream& operator<<(std::ostream& out, const MountedDisk& c) { return out << c.name; }
@@ -79,6 +82,8 @@ TEST_P(MountedDisks, LeaveNoShortFileAndTheRunGoesOnUnchangedWhenToldToKeepGoing
   const MountedDisk& c = GetParam();
   ScratchFolder plainWork, plainShot, work, keep, shot;
   std::vector<std::string> plainArguments = kTwoSaves, arguments = kTwoSaves;
+  plainArguments.insert(plainArguments.end(), c.settings.begin(), c.settings.end());
+  arguments.insert(arguments.end(), c.settings.begin(), c.settings.end());
   plainArguments.insert(plainArguments.end(), {"--screenshot", (plainShot.path() / "shot.bmp").string()});
   arguments.insert(arguments.end(), {"--screenshot", (shot.path() / "shot.bmp").string(), "--keep-going"});
   const auto plain = RunToEnd([&] {
@@ -118,7 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
                     MountedDisk{"FullInTheSecondPicture", "size=1200k", {"MEGQVHLH.BMP"}, {"MEGAFNVB.BMP"},
                                 "the disk is full"},
                     MountedDisk{"NoRoomForASecondName", "size=4m,nr_inodes=2", {"MEGQVHLH.BMP"},
-                                {"MEGAFNVB.BMP"}, "the disk has room for no more files (no free inodes)"}),
+                                {"MEGAFNVB.BMP"}, "the disk has room for no more files (no free inodes)"},
+                    // Each line names the file the picture would have been, never the program's name for it; a
+                    // picture not saved takes no number.
+                    MountedDisk{"ReadOnlyWithTheHostsNames", "ro", {}, {"plasmagen-1.PNG", "plasmagen-1.PNG"},
+                                "the disk is read-only", {"--format", "png", "--name", "{program}-{n}"}},
+                    MountedDisk{"FullInTheSecondPictureWithTheHostsNames", "size=1200k", {"plasmagen-1.BMP"},
+                                {"plasmagen-2.BMP"}, "the disk is full", {"--name", "{program}-{n}"}}),
     [](const auto& info) { return info.param.name; });
 
 // Without --keep-going, the first picture that cannot be saved ends a batch through the program's own ending,
@@ -168,6 +179,29 @@ INSTANTIATE_TEST_SUITE_P(
                     StoppedBatch{"NoRoomForASecondName", "size=4m,nr_inodes=2", {"MEGQVHLH.BMP"}, "MEGAFNVB.BMP",
                                  "the disk has room for no more files (no free inodes)"}),
     [](const auto& info) { return info.param.name; });
+
+// Standard error closed on a disk that fills up: the lines of the saves and of the failures go nowhere, never
+// into a picture kept.
+TEST(MountedDiskWithClosedStandardError, KeepsThePicturesBeforeTheFullDiskWhole) {
+  if (!PrivateMounts()) GTEST_SKIP() << "no private mount namespace may be made here";
+  ScratchFolder plainWork, work, keep;
+  const std::vector<std::string> arguments{"--headless", "--seed", "1", "--count", "5", "--keep-going", "--verbose"};
+  std::vector<std::string> plainArgv{PLASMAGEN_PROGRAM};
+  plainArgv.insert(plainArgv.end(), arguments.begin(), arguments.end());
+  ASSERT_EQ(RunToEnd(plainArgv, plainWork.path()).exitCode, 0);
+
+  for (const std::string closing : {"2>&-", "0<&- 1>&- 2>&-"}) {
+    const auto run = RunOnMount("size=3000k", work.path(), keep.path(), arguments, "true", closing);
+
+    ASSERT_NE(run.exitCode, kMountFailed) << closing;
+    EXPECT_EQ(run.exitCode, 1) << closing;
+    EXPECT_EQ(FolderEntries(keep.path()).size(), 3u) << closing;
+    for (const auto& name : FolderEntries(keep.path())) {
+      EXPECT_EQ(ReadFile(keep.path() / name), ReadFile(plainWork.path() / name)) << closing << " " << name;
+      fs::remove(keep.path() / name);
+    }
+  }
+}
 
 TEST(MountedScreenshot, IntoAReadOnlyFolderIsRefusedBeforeAnythingRuns) {
   if (!PrivateMounts()) GTEST_SKIP() << "no private mount namespace may be made here";
@@ -262,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenshotPath{"LinkToNothing", "ln -s target shot.bmp", "shot.bmp", 2, "is a link to nothing",
                        "symbolic link\n"},
         // Found only when the name is given: the run's pictures are safe, and the exit code says it failed.
-        ScreenshotPath{"NameTooLong", "true", kTooLong, 1, "File name too long", ""}),
+        ScreenshotPath{"NameTooLong", "true", kTooLong, 1, "the name is too long for the file system", ""}),
     [](const auto& info) { return info.param.name; });
 
 
@@ -375,7 +409,11 @@ TEST(MountedDiskFinePicture, ThatDoesNotFitLeavesNothingAndTheRunGoesOn) {
   ASSERT_NE(run.exitCode, kMountFailed) << run.err;
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, plain.out);
-  EXPECT_EQ(run.err, "plasmagen: could not save MEGQVHLH@8x.PNG: the disk is full\n");
+  // The summary ends the run that lost it, as it ends every run that lost a file.
+  EXPECT_TRUE(std::regex_match(run.err, std::regex("plasmagen: could not save MEGQVHLH@8x\\.PNG: the disk is full\n"
+                                                   "plasmagen: 1 picture saved in \\d+ ms; 1 fine picture could "
+                                                   "not be saved\n")))
+      << run.err;
   EXPECT_EQ(FolderEntries(keep.path()), std::vector<std::string>{"MEGQVHLH.BMP"});
   EXPECT_EQ(ReadFile(keep.path() / "MEGQVHLH.BMP"), ReadFile(plainWork.path() / "MEGQVHLH.BMP"));
 }

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -34,9 +35,16 @@ struct TerminalRun {
   std::string terminal;  // what the program wrote to the terminal
 };
 
+// The line is shown anew at most every 100 ms of the run's clock: a run paced by the test is stopped for
+// longer than that, again and again for a few milliseconds' turn, so that each turn shows it anew, however
+// fast or busy the machine is.
+constexpr auto kPacedStop = std::chrono::milliseconds(120);
+constexpr auto kPacedTurn = std::chrono::milliseconds(5);
+
 // Runs the program with standard error on a pseudo-terminal and standard output into out; killed at the limit.
+// With paceUntil, the run is paced until the terminal has shown such a text, and then runs freely.
 TerminalRun RunOnTerminal(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-                          const std::filesystem::path& out) {
+                          const std::filesystem::path& out, const std::optional<std::regex>& paceUntil = {}) {
   std::vector<char*> arguments;
   for (const auto& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);
@@ -52,10 +60,18 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& argv, const std::files
   TerminalRun run;
   if (pid < 0) return run;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool pacing = paceUntil.has_value();
   for (;;) {
     pollfd ready{terminal, POLLIN, 0};
     if (std::chrono::steady_clock::now() > end) break;
-    if (poll(&ready, 1, 100) <= 0) continue;
+    pacing = pacing && !std::regex_search(run.terminal, *paceUntil);
+    if (pacing) {
+      kill(pid, SIGSTOP);
+      std::this_thread::sleep_for(kPacedStop);
+      kill(pid, SIGCONT);
+    }
+    const auto wait = pacing ? kPacedTurn : std::chrono::milliseconds(100);
+    if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) continue;
     char buffer[4096];
     const ssize_t got = read(terminal, buffer, sizeof buffer);
     if (got <= 0) break;  // EIO once the program and its terminal are gone
@@ -84,7 +100,11 @@ TEST(ProgressLine, IsOverwrittenInPlaceAndGivesWayToTheSummaryAtTheEnd) {
   ScratchFolder work, outside;
   const auto out = outside.path() / "out";
 
-  const auto run = RunOnTerminal(kSixtySaves, work.path(), out);
+  // The pace follows once the run has gone on for half a second, as a paced run soon has.
+  const std::regex status(
+      R"(plasmagen: ([2-9]|\d\d) pictures drawn, [1-9]\d* saved(, \d+(\.\d)? a second)?, last MEG[A-X]{5}\.BMP)");
+
+  const auto run = RunOnTerminal(kSixtySaves, work.path(), out, status);
 
   ASSERT_TRUE(run.ended) << "still running at the time limit";
   EXPECT_EQ(run.exitCode, 0);
@@ -96,7 +116,6 @@ TEST(ProgressLine, IsOverwrittenInPlaceAndGivesWayToTheSummaryAtTheEnd) {
   EXPECT_TRUE(shown.starts_with("\r\033[Kplasmagen: ")) << shown;
   EXPECT_TRUE(std::regex_search(shown, std::regex("\r\033\\[Kplasmagen: 60 pictures saved in \\d+(\\.\\d)? m?s\r\n$")))
       << "no summary at the end: " << shown;
-  const std::regex status(R"(plasmagen: ([2-9]|\d\d) pictures drawn, [1-9]\d* saved, last MEG[A-X]{5}\.BMP)");
   EXPECT_TRUE(std::regex_search(shown, status)) << shown;
 }
 
@@ -123,15 +142,16 @@ TEST(ProgressLine, TellsTheCountKeptThePaceAndTheTimeLeft) {
   ScratchFolder work, outside;
 
   const auto run = RunOnTerminal({TILEGEN_PROGRAM, "--headless", "--seed", "1", "--count", "1500"}, work.path(),
-                                 outside.path() / "out");
+                                 outside.path() / "out", std::regex(" left, last "));
 
   ASSERT_TRUE(run.ended) << "still running at the time limit";
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_TRUE(std::regex_search(run.terminal, std::regex(R"(\r\x1B\[Ktilegen: [1-9]\d*/1500 saved, last sma)")))
+  // Whether the pace is known by the first line after a save depends on how long the start took.
+  EXPECT_TRUE(std::regex_search(run.terminal, std::regex(R"(\r\x1B\[Ktilegen: [1-9]\d*/1500 saved, ([^\r]* )?last sma)")))
       << run.terminal;
   EXPECT_TRUE(std::regex_search(
       run.terminal,
-      std::regex(R"(\r\x1B\[Ktilegen: [1-9]\d*/1500 saved, \d+(\.\d)? a second, \d+ s left, last sma[A-X]{5}\.BMP)")))
+      std::regex(R"(\r\x1B\[Ktilegen: [1-9]\d*/1500 saved, \d+(\.\d)? a second, (\d+ min )?\d+ s left, last sma[A-X]{5}\.BMP)")))
       << run.terminal;
   EXPECT_TRUE(std::regex_search(run.terminal, std::regex(R"(\r\x1B\[Ktilegen: 1500 pictures saved in [^\r\n]+\r\n$)")))
       << run.terminal;

@@ -281,6 +281,10 @@ TEST(RunSummaryLine, SaysWhatWasKeptHowFastAndWhatFailed) {
       {{0, 2, std::nullopt, 0.02, true},
        "0 pictures saved in 20 ms; 2 could not be saved, and the first ended the run (--keep-going goes on after "
        "it)"},
+      // A run that lost only fine pictures says so too.
+      {{2, 0, std::nullopt, 0.02, false, 1}, "2 pictures saved in 20 ms; 1 fine picture could not be saved"},
+      {{2, 1, 3, 0.02, false, 2},
+       "2 of 3 pictures saved in 20 ms; 1 could not be saved; 2 fine pictures could not be saved"},
   };
   for (const Case& c : cases) EXPECT_EQ(shell::SummaryLine(c.summary), c.line);
 }

@@ -1,6 +1,7 @@
 #include "toolkit/fast/parallel.h"
 
 #include "tests/support/parallel_for.h"
+#include "toolkit/fast/pixel_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,29 @@ TEST(RunAside, RunsTheTaskOnceOnAWorkerOrHereWhenThereAreNone) {
   } else {
     EXPECT_NE(ran.get(), std::this_thread::get_id());
   }
+}
+
+// Runs of one picture end before a busy worker gets to their rows' pages: the worker must find them still
+// there, never freed (the address sanitizer's build reports any use of freed memory).
+TEST(PixelRows, OutliveTheirPictureUntilTheWorkerHasThemReady) {
+  if (toolkit::ThreadCount() < 2) GTEST_SKIP() << "no workers: the rows' pages are had up front";
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  // Every worker held, so that the rows' task waits behind them until the rows are gone.
+  for (int i = 0; i < toolkit::ThreadCount(); ++i) toolkit::RunAside([released] { released.wait(); });
+  for (int picture = 0; picture < 20; ++picture) {
+    toolkit::PixelRows rows(640 * 3, 480);
+    rows.Row(0)[0] = 1;
+  }
+  release.set_value();
+  // Whatever is queued behind the rows' tasks runs only after them.
+  std::vector<std::future<void>> after;
+  for (int i = 0; i < toolkit::ThreadCount(); ++i) {
+    auto done = std::make_shared<std::promise<void>>();
+    after.push_back(done->get_future());
+    toolkit::RunAside([done] { done->set_value(); });
+  }
+  for (auto& done : after) ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
 }
 
 TEST(RowsAhead, EveryRowIsComputedOnceAndIsCompleteWhenWaitReturns) {

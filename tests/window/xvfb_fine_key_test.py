@@ -93,7 +93,9 @@ def key_at_scale(program, folder, environment, scale, size):
         patterns = [f"{name}-{SEED}-*@{scale}x.png"] + ([f"PIC2*@{scale}x.PNG"] if name == "landgen" else [])
         wait_for(f"{name}'s fine picture of the screen",
                  lambda: any(glob.glob(os.path.join(folder, pattern)) for pattern in patterns), 30)
-        xdotool(environment, "key", "--window", window, "q")
+        # The press alone: the program may end and take its window with it before a release could
+        # reach it, which xdotool would report as BadWindow.
+        xdotool(environment, "keydown", "--window", window, "q")
         output = end_run(run, name)
         said = re.findall(r"the picture on the screen is in (\S+)", output)
         if len(said) != 1 or png_size(os.path.join(folder, said[0])) != size:

@@ -56,7 +56,19 @@ def start_xvfb():
     if not number.strip():
         xvfb.kill()
         fail("Xvfb did not report its display")
-    return xvfb, ":" + number.decode().strip()
+    display = ":" + number.decode().strip()
+    # Reported is not yet taking clients on a loaded machine: the first client waits until one is taken.
+    environment = dict(os.environ, DISPLAY=display)
+    environment.pop("WAYLAND_DISPLAY", None)
+
+    def takes_clients():
+        if xvfb.poll() is not None:
+            fail(f"Xvfb ended with exit code {xvfb.returncode}")
+        return subprocess.run(["xdotool", "getdisplaygeometry"], env=environment, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=20).returncode == 0
+
+    wait_for(f"client taken by Xvfb on {display}", takes_clients, 60)
+    return xvfb, display
 
 
 def stop_xvfb(xvfb):

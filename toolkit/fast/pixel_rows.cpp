@@ -7,12 +7,10 @@ namespace toolkit {
 
 PixelRows::PixelRows(int32_t rowBytes, int32_t rows)
     : rowBytes_(rowBytes),
-      bytes_(std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(rowBytes) * rows)) {
-  // Should the rows go before a worker gets to this, the advice finds their pages gone or taken by something
-  // else, and changes what they hold in neither case.
-  RunAside([start = bytes_.get(), bytes = static_cast<std::size_t>(rowBytes) * rows] {
-    pc::PopulatePages(start, bytes);
-  });
+      bytes_(new uint8_t[static_cast<std::size_t>(rowBytes) * rows]) {  // uncleared, as it is overwritten
+  // The worker holds the rows too: a run of one picture may be over, its rows gone, before a worker gets to
+  // them, and the pages must not be someone else's by then.
+  RunAside([rows = bytes_, bytes = static_cast<std::size_t>(rowBytes) * rows] { pc::PopulatePages(rows.get(), bytes); });
 }
 
 }  // namespace toolkit

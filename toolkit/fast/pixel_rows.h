@@ -18,7 +18,7 @@ class PixelRows {
 
  private:
   int32_t rowBytes_;
-  std::unique_ptr<uint8_t[]> bytes_;
+  std::shared_ptr<uint8_t[]> bytes_;  // shared with the worker that has their pages ready
 };
 
 }  // namespace toolkit

@@ -52,12 +52,16 @@ class HeadlessFace final : public Face {
     }
     // landgen deletes the landscape it was drawing when a button interrupts it, just after completing it; its
     // rows were not a picture drawn.
-    if (completed_ == name) completed_.clear();
-    rowsOfPicture_ = 0;
-    Settle();
+    Forget(name);
     if (options_.verbose) std::fprintf(options_.out, "%s: deleted %.*s\n", options_.program.c_str(),
                                        static_cast<int>(name.size()), name.data());
   }
+
+  // Gone without a delete: only the lines of the run's own deletes say "deleted".
+  void FileGone(std::string_view name) override { Forget(name); }
+
+  // The picture a fine one was saved beside is told first, as saved.
+  void SavedBeside(std::string_view) override { Settle(); }
 
   void SaveFailed(std::string_view) override { ++tally_.failed; }
 
@@ -70,6 +74,12 @@ class HeadlessFace final : public Face {
   }
 
  private:
+  void Forget(std::string_view name) {
+    if (completed_ == name) completed_.clear();
+    rowsOfPicture_ = 0;
+    Settle();
+  }
+
   // A completed picture that the program has gone on from without deleting is saved.
   void Settle() {
     if (completed_.empty()) return;
