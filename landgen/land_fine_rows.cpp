@@ -372,7 +372,7 @@ void FineLandFieldsPortable(const FineLandBank& fine, const std::array<FineField
 
 void FineLandRow(const FineLandBank& fine, int32_t y, uint8_t* rgb, [[maybe_unused]] Kernel kernel) {
 #if PICTUREGEN_AVX2
-  if (kernel == Kernel::kAvx2 && (fine.scale & (fine.scale - 1)) == 0) {
+  if (RunsAvx2Forms(kernel) && (fine.scale & (fine.scale - 1)) == 0) {
     return FineLandRowWith(fine, FineLandFieldsAvx2, y, rgb);
   }
 #endif

@@ -143,12 +143,12 @@ void PlanePixels(const LandPlan& plan, Kernel kernel, int32_t y, const int32_t* 
   }
   PlaneFields(plan, kernel, look.depth, us, count, fields);
 #if PICTUREGEN_AVX2
-  if (kernel == Kernel::kAvx2 && count == kPictureWidth) {
+  if (RunsAvx2Forms(kernel) && count == kPictureWidth) {
     return SkyRowAvx2(plan, look.weight, look.bias, fields, shift.data(), rgb);
   }
 #endif
 #if PICTUREGEN_SIMD128
-  if (kernel == Kernel::kSimd128 && count == kPictureWidth) {
+  if (RunsSimd128Forms(kernel) && count == kPictureWidth) {
     return SkyRowSimd128(plan, look.weight, look.bias, fields, shift.data(), rgb);
   }
 #endif
@@ -250,10 +250,10 @@ void LandFieldsPortable(const LandPlan& plan, int32_t v, const int32_t* u, int c
 void LandFields(const LandPlan& plan, int32_t v, const int32_t* u, int count, int32_t* field,
                 [[maybe_unused]] Kernel kernel) {
 #if PICTUREGEN_AVX2
-  if (kernel == Kernel::kAvx2) return LandFieldsAvx2(plan, v, u, count, field);
+  if (RunsAvx2Forms(kernel)) return LandFieldsAvx2(plan, v, u, count, field);
 #endif
 #if PICTUREGEN_SIMD128
-  if (kernel == Kernel::kSimd128) return LandFieldsSimd128(plan, v, u, count, field);
+  if (RunsSimd128Forms(kernel)) return LandFieldsSimd128(plan, v, u, count, field);
 #endif
   LandFieldsPortable(plan, v, u, count, field);
 }

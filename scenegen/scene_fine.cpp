@@ -272,7 +272,7 @@ void FineSceneRowPortable(const FineSceneBank& fine, const FineSceneRowInputs& i
 void FineSceneRow(const FineSceneBank& bank, const FineSceneRowInputs& inputs, uint8_t* rgb,
                   [[maybe_unused]] toolkit::Kernel kernel) {
 #if PICTUREGEN_AVX2
-  if (kernel == toolkit::Kernel::kAvx2) return FineSceneRowAvx2(bank, inputs, rgb);
+  if (toolkit::RunsAvx2Forms(kernel)) return FineSceneRowAvx2(bank, inputs, rgb);
 #endif
   FineSceneRowPortable(bank, inputs, rgb);
 }

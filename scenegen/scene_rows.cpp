@@ -129,10 +129,10 @@ void SceneRowPixelsPortable(const TexturePlan& plan, const SceneRowInputs& in, u
 void SceneRowPixels(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb,
                     [[maybe_unused]] toolkit::Kernel kernel) {
 #if PICTUREGEN_AVX2
-  if (kernel == toolkit::Kernel::kAvx2) return SceneRowPixelsAvx2(plan, inputs, rgb);
+  if (toolkit::RunsAvx2Forms(kernel)) return SceneRowPixelsAvx2(plan, inputs, rgb);
 #endif
 #if PICTUREGEN_SIMD128
-  if (kernel == toolkit::Kernel::kSimd128) return SceneRowPixelsSimd128(plan, inputs, rgb);
+  if (toolkit::RunsSimd128Forms(kernel)) return SceneRowPixelsSimd128(plan, inputs, rgb);
 #endif
   SceneRowPixelsPortable(plan, inputs, rgb);
 }

@@ -73,10 +73,10 @@ void FillTilePortable(const TilePlan& plan) {
 
 void FillTile(const TilePlan& plan, [[maybe_unused]] toolkit::Kernel kernel) {
 #if PICTUREGEN_AVX2
-  if (kernel == toolkit::Kernel::kAvx2) return FillTileAvx2(plan);
+  if (toolkit::RunsAvx2Forms(kernel)) return FillTileAvx2(plan);
 #endif
 #if PICTUREGEN_SIMD128
-  if (kernel == toolkit::Kernel::kSimd128) return FillTileSimd128(plan);
+  if (toolkit::RunsSimd128Forms(kernel)) return FillTileSimd128(plan);
 #endif
   FillTilePortable(plan);
 }

@@ -1,0 +1,230 @@
+// What the vector forms of every program share, written once over Highway for every target: signed 32-bit
+// lanes, one a column or a sample; division by a constant that truncates toward zero as C++'s "/" does; the
+// products over 500 in single precision; the wave table's shapes worked out; pixels stored as bytes. Included
+// once for each target from a file that foreach_target.h compiles for all of them (the guard toggles, as
+// Highway's per-target headers do).
+
+#if defined(TOOLKIT_FAST_LANES_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef TOOLKIT_FAST_LANES_INL_H_
+#undef TOOLKIT_FAST_LANES_INL_H_
+#else
+#define TOOLKIT_FAST_LANES_INL_H_
+#endif
+
+#include <cstdint>
+
+#include <hwy/highway.h>
+
+#include "toolkit/fast/lane_bounds.h"
+
+// One lane a step is no vector: there every program runs its portable form, and nothing here is needed.
+#if HWY_TARGET != HWY_SCALAR
+
+HWY_BEFORE_NAMESPACE();
+namespace toolkit::HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+using lanes::BoundsOfEightOctaves;
+using lanes::DivisionMagic;
+using lanes::kFactorLimit;
+using lanes::kWaveLimit;
+using lanes::MagicFor;
+using lanes::OctaveBounds;
+
+// The lanes of a step: as many 32-bit lanes as the target's vectors hold, up to 16 (64 bytes), so that a row of
+// 640 is always a whole number of steps.
+using Lanes32 = hn::CappedTag<int32_t, 16>;
+using Floats = hn::Rebind<float, Lanes32>;
+using Vec32 = hn::Vec<Lanes32>;
+using VecFloat = hn::Vec<Floats>;
+
+// The value in every lane.
+HWY_INLINE Vec32 All(int32_t value) { return hn::Set(Lanes32(), value); }
+
+HWY_INLINE Vec32 Add(Vec32 a, Vec32 b) { return hn::Add(a, b); }
+HWY_INLINE Vec32 Sub(Vec32 a, Vec32 b) { return hn::Sub(a, b); }
+
+// 0, 1, 2, ... along the lanes.
+HWY_INLINE Vec32 LaneIndex() { return hn::Iota(Lanes32(), 0); }
+
+// 1 where the lane is negative, else 0: what a quotient rounded down needs to round toward zero.
+HWY_INLINE Vec32 SignBit(Vec32 n) {
+  const hn::RebindToUnsigned<Lanes32> du;
+  return hn::BitCast(Lanes32(), hn::ShiftRight<31>(hn::BitCast(du, n)));
+}
+
+// The high 32 bits of each lane's signed 64-bit product with the multiplier.
+HWY_INLINE Vec32 MultiplyHigh(Vec32 n, int32_t multiplier) {
+  const Lanes32 d;
+  const Vec32 m = All(multiplier);
+  // The even lanes' products, then the odd lanes' moved onto the even lanes: each 64-bit product's high half is
+  // its odd 32-bit lane.
+  const Vec32 even = hn::BitCast(d, hn::MulEven(n, m));
+  const Vec32 odd = hn::BitCast(d, hn::MulEven(hn::Shuffle2301(n), m));
+  return hn::OddEven(odd, hn::Shuffle2301(even));
+}
+
+// n / kDivisor in every lane, for a divisor of 2 or more.
+template <int32_t kDivisor>
+HWY_INLINE Vec32 Divide(Vec32 n) {
+  static_assert(kDivisor >= 2);
+  if constexpr ((kDivisor & (kDivisor - 1)) == 0) {
+    constexpr int shift = __builtin_ctz(static_cast<unsigned>(kDivisor));
+    // divisor - 1 where n < 0, so that the shift rounds toward zero
+    const Vec32 bias = hn::BitCast(Lanes32(), hn::ShiftRight<32 - shift>(hn::BitCast(hn::RebindToUnsigned<Lanes32>(),
+                                                                                    hn::ShiftRight<31>(n))));
+    return hn::ShiftRight<shift>(Add(n, bias));
+  } else {
+    constexpr DivisionMagic magic = MagicFor(kDivisor);
+    Vec32 q = MultiplyHigh(n, magic.multiplier);
+    if constexpr (magic.multiplier < 0) q = Add(q, n);
+    if constexpr (magic.shift > 0) q = hn::ShiftRight<magic.shift>(q);
+    return Add(q, SignBit(n));
+  }
+}
+
+// n / kDivisor in every lane, for dividends that fit 16 bits (-32768..32767) and a divisor of 3 or more: one
+// 16-bit multiply-high of each half of the lane by the magic number, where the high half, 0 or -1, turns into
+// the sign of the low half's quotient. Fewer steps than Divide, and a shorter wait for the result.
+template <int32_t kDivisor>
+HWY_INLINE Vec32 DivideShort(Vec32 n) {
+  constexpr DivisionMagic magic = MagicFor(kDivisor, 16);
+  static_assert(kDivisor >= 3 && magic.multiplier < 0x8000, "a multiplier that needs the dividend added back");
+  const hn::Repartition<int16_t, Lanes32> d16;
+  Vec32 q = hn::BitCast(Lanes32(), hn::MulHigh(hn::BitCast(d16, n), hn::Set(d16, static_cast<int16_t>(magic.multiplier))));
+  if constexpr (magic.shift > 0) q = hn::ShiftRight<magic.shift>(q);
+  return Add(q, SignBit(n));
+}
+
+// The x86 targets by vector width, for the few steps they take with their own instructions.
+#undef PICTUREGEN_X86_WIDTH
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+#define PICTUREGEN_X86_WIDTH 512
+#elif HWY_TARGET == HWY_AVX2
+#define PICTUREGEN_X86_WIDTH 256
+#elif HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_SSSE3
+#define PICTUREGEN_X86_WIDTH 128
+#else
+#define PICTUREGEN_X86_WIDTH 0
+#endif
+
+// Each lane's float as an integer, truncated toward zero or the nearest (ties to even), for values well within
+// 32 bits: on x86 the conversion alone, without the guard against overflow Highway adds, which they never need.
+HWY_INLINE Vec32 Truncated(VecFloat v) {
+#if PICTUREGEN_X86_WIDTH == 512
+  return Vec32{_mm512_cvttps_epi32(v.raw)};
+#elif PICTUREGEN_X86_WIDTH == 256
+  return Vec32{_mm256_cvttps_epi32(v.raw)};
+#elif PICTUREGEN_X86_WIDTH == 128
+  return Vec32{_mm_cvttps_epi32(v.raw)};
+#else
+  return hn::ConvertTo(Lanes32(), v);
+#endif
+}
+HWY_INLINE Vec32 Nearest(VecFloat v) {
+#if PICTUREGEN_X86_WIDTH == 512
+  return Vec32{_mm512_cvtps_epi32(v.raw)};
+#elif PICTUREGEN_X86_WIDTH == 256
+  return Vec32{_mm256_cvtps_epi32(v.raw)};
+#elif PICTUREGEN_X86_WIDTH == 128
+  return Vec32{_mm_cvtps_epi32(v.raw)};
+#else
+  return hn::NearestInt(v);
+#endif
+}
+
+// value negated where sign is negative, zero where sign is zero, else value: one instruction on x86 up to AVX2,
+// which AVX-512 has not got.
+HWY_INLINE Vec32 SignOf(Vec32 value, Vec32 sign) {
+#if PICTUREGEN_X86_WIDTH == 256
+  return Vec32{_mm256_sign_epi32(value.raw, sign.raw)};
+#elif PICTUREGEN_X86_WIDTH == 128
+  return Vec32{_mm_sign_epi32(value.raw, sign.raw)};
+#else
+  // (value ^ s) - s with s all ones where negative.
+  const Vec32 s = hn::ShiftRight<31>(sign);
+  return hn::IfThenZeroElse(hn::Eq(sign, hn::Zero(Lanes32())), Sub(hn::Xor(value, s), s));
+#endif
+}
+
+// wave / 500 in single precision, as WaveProductOver500 takes it.
+HWY_INLINE VecFloat WaveOver500(Vec32 wave) {
+  const Floats df;
+  return hn::Mul(hn::ConvertTo(df, wave), hn::Set(df, 1.0f / 500));
+}
+
+// (wave x factor) / 500 in every lane, truncated toward zero as C++ does, from WaveOver500(wave) and the factor
+// in single precision: one multiply and one truncation, a shorter wait than the integer product and division.
+// Exact for every wave value and factor within kWaveLimit and kFactorLimit (the tests check each pair).
+HWY_INLINE Vec32 WaveProductOver500(VecFloat waveOver500, VecFloat factor) {
+  return Truncated(hn::Mul(waveOver500, factor));
+}
+
+// The triangle, the parabola and the root rise over phases 0..511 and fall back symmetrically: each is a
+// function of the phase folded onto 0..511.
+HWY_INLINE Vec32 Folded(Vec32 phase) {
+  const Vec32 masked = hn::And(phase, All(1023));
+  return hn::Min(masked, hn::Xor(masked, All(1023)));
+}
+
+// i x i for lanes below 2^15: on x86 one 16-bit multiply-add, as each lane's high half is zero, a shorter wait
+// than the 32-bit multiply.
+HWY_INLINE Vec32 SquareOfShort(Vec32 i) {
+#if PICTUREGEN_X86_WIDTH != 0
+  const hn::Repartition<int16_t, Lanes32> d16;
+  Vec32 unused = hn::Zero(Lanes32());
+  return hn::ReorderWidenMulAccumulate(Lanes32(), hn::BitCast(d16, i), hn::BitCast(d16, i), hn::Zero(Lanes32()),
+                                       unused);
+#else
+  return hn::Mul(i, i);
+#endif
+}
+
+// The sine shape at the lanes' phases, worked out with no table: its quarter waves are one cosine, an even
+// polynomial of degree 6 in the distance d from the peak, fitted by least squares. It is out by up to 0.007
+// between the phases, but at each of the 257 phases it takes it rounds to the table's entry (the tests check
+// every phase); the second half is the first negated. Multiplies and adds apart, never fused, as the fit was
+// made so.
+HWY_INLINE Vec32 SineAt(Vec32 phase) {
+  const Floats df;
+  const VecFloat d = hn::ConvertTo(df, Sub(hn::And(phase, All(511)), All(256)));
+  const VecFloat d2 = hn::Mul(d, d);
+  VecFloat peak = hn::Set(df, -3.466290568378966e-14f);
+  for (const float coefficient : {3.00470652803142e-08f, -0.009617527946829796f, 510.99371337890625f}) {
+    peak = hn::Add(hn::Mul(peak, d2), hn::Set(df, coefficient));
+  }
+  // Phase bit 9 moved to the sign: negative over the second half. Where the phase's ten bits are all zero the
+  // wave is zero.
+  return SignOf(Nearest(peak), hn::ShiftLeft<22>(phase));
+}
+
+// The wave of table shape `shape` (0 sine, 1 triangle, 2 parabola, 3 root) at the lanes' phases, worked out
+// with no table, as the table gives it.
+HWY_INLINE Vec32 WaveOf(int32_t shape, Vec32 phase) {
+  switch (shape) {
+    case 1:  // 2 i - 512
+      return Sub(hn::ShiftLeft<1>(Folded(phase)), All(512));
+    case 2:  // i² / 256 - 512; i is below 512
+      return Sub(hn::ShiftRight<8>(SquareOfShort(Folded(phase))), All(512));
+    case 3: {  // the nearest integer to the root of 2048 i, less 512: a root in single precision is never near
+               // enough a half to round to the other side
+      const Vec32 radicand = hn::ShiftLeft<11>(Folded(phase));
+      return Sub(Nearest(hn::Sqrt(hn::ConvertTo(Floats(), radicand))), All(512));
+    }
+    default:
+      return SineAt(phase);
+  }
+}
+
+// The lanes' pixels, whose red, green and blue are each 0..255, stored as R, G, B, R, G, B, ...
+HWY_INLINE void StoreRgb(Vec32 red, Vec32 green, Vec32 blue, uint8_t* rgb) {
+  const hn::Rebind<uint8_t, Lanes32> d8;
+  hn::StoreInterleaved3(hn::DemoteTo(d8, red), hn::DemoteTo(d8, green), hn::DemoteTo(d8, blue), d8, rgb);
+}
+
+}  // namespace toolkit::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#endif
+#endif
