@@ -71,14 +71,9 @@ void FillTilePortable(const TilePlan& plan) {
   }
 }
 
-void FillTile(const TilePlan& plan, [[maybe_unused]] toolkit::Kernel kernel) {
-#if PICTUREGEN_AVX2
-  if (toolkit::RunsAvx2Forms(kernel)) return FillTileAvx2(plan);
-#endif
-#if PICTUREGEN_SIMD128
-  if (toolkit::RunsSimd128Forms(kernel)) return FillTileSimd128(plan);
-#endif
-  FillTilePortable(plan);
+void FillTile(const TilePlan& plan, toolkit::Kernel kernel) {
+  if (kernel.portable()) return FillTilePortable(plan);
+  FillTileVector(plan, kernel);
 }
 
 }  // namespace tilegen

@@ -45,6 +45,23 @@ HWY_INLINE Vec32 All(int32_t value) { return hn::Set(Lanes32(), value); }
 HWY_INLINE Vec32 Add(Vec32 a, Vec32 b) { return hn::Add(a, b); }
 HWY_INLINE Vec32 Sub(Vec32 a, Vec32 b) { return hn::Sub(a, b); }
 
+// The low 32 bits of each lane's product.
+HWY_INLINE Vec32 Times(Vec32 a, Vec32 b) { return hn::Mul(a, b); }
+
+// Neighbouring values, one a lane.
+HWY_INLINE Vec32 Load(const int32_t* values) { return hn::LoadU(Lanes32(), values); }
+
+// Look-ups in a shape of kPhases entries, a power of two; the phases are masked on their low bits, so negative
+// phases wrap as in the plain look-up.
+template <int kPhases = 1024>
+HWY_INLINE Vec32 Look(const int32_t* shape, Vec32 phase) {
+  static_assert((kPhases & (kPhases - 1)) == 0);
+  return hn::GatherIndex(Lanes32(), shape, hn::And(phase, All(kPhases - 1)));
+}
+
+// The 16-bit reduction in every lane: the value modulo 65536, read as signed.
+HWY_INLINE Vec32 Wrap16(Vec32 a) { return hn::ShiftRight<16>(hn::ShiftLeft<16>(a)); }
+
 // 0, 1, 2, ... along the lanes.
 HWY_INLINE Vec32 LaneIndex() { return hn::Iota(Lanes32(), 0); }
 
