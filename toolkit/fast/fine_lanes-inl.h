@@ -20,27 +20,6 @@
 HWY_BEFORE_NAMESPACE();
 namespace toolkit::HWY_NAMESPACE {
 
-// Look-ups of phases already masked to the shape's length, whatever it is. On AVX2 the phases leave the vector
-// two at a time and the entries come back one by one: both the gather instruction and taking the phases out
-// one at a time ran slower on the processors we measured. Elsewhere Highway's gather.
-HWY_INLINE Vec32 LookEachMasked(const int32_t* shape, Vec32 masked) {
-#if HWY_TARGET == HWY_AVX2
-  const __m128i low = _mm256_castsi256_si128(masked.raw), high = _mm256_extracti128_si256(masked.raw, 1);
-  const auto p01 = static_cast<uint64_t>(_mm_cvtsi128_si64(low));
-  const auto p23 = static_cast<uint64_t>(_mm_extract_epi64(low, 1));
-  const auto p45 = static_cast<uint64_t>(_mm_cvtsi128_si64(high));
-  const auto p67 = static_cast<uint64_t>(_mm_extract_epi64(high, 1));
-  auto first = [](uint64_t pair) { return static_cast<uint32_t>(pair); };
-  return Vec32{_mm256_setr_epi32(shape[first(p01)], shape[p01 >> 32], shape[first(p23)], shape[p23 >> 32],
-                                 shape[first(p45)], shape[p45 >> 32], shape[first(p67)], shape[p67 >> 32])};
-#else
-  return hn::GatherIndex(Lanes32(), shape, masked);
-#endif
-}
-
-// Look-ups in the 1024-phase table's shapes, each phase masked to its low ten bits.
-HWY_INLINE Vec32 LookEach(const int32_t* shape, Vec32 phase) { return LookEachMasked(shape, hn::And(phase, All(1023))); }
-
 // Neighbouring 16-bit values, widened, one a lane.
 HWY_INLINE Vec32 Load(const int16_t* values) {
   return hn::PromoteTo(Lanes32(), hn::LoadU(hn::Rebind<int16_t, Lanes32>(), values));

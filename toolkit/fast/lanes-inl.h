@@ -12,6 +12,7 @@
 #endif
 
 #include <cstdint>
+#include <cstring>
 
 #include <hwy/highway.h>
 
@@ -216,9 +217,31 @@ HWY_INLINE Vec32 SineAt(Vec32 phase) {
   return SignOf(Nearest(peak), hn::ShiftLeft<22>(phase));
 }
 
-// The wave of table shape `shape` (0 sine, 1 triangle, 2 parabola, 3 root) at the lanes' phases, worked out
-// with no table, as the table gives it.
-HWY_INLINE Vec32 WaveOf(int32_t shape, Vec32 phase) {
+// Look-ups of phases already masked to the shape's length, whatever it is. On AVX2 the phases leave the vector
+// two at a time and the entries come back one by one: both the gather instruction and taking the phases out
+// one at a time ran slower on the processors we measured. Elsewhere Highway's gather.
+HWY_INLINE Vec32 LookEachMasked(const int32_t* shape, Vec32 masked) {
+#if HWY_TARGET == HWY_AVX2
+  const __m128i low = _mm256_castsi256_si128(masked.raw), high = _mm256_extracti128_si256(masked.raw, 1);
+  const auto p01 = static_cast<uint64_t>(_mm_cvtsi128_si64(low));
+  const auto p23 = static_cast<uint64_t>(_mm_extract_epi64(low, 1));
+  const auto p45 = static_cast<uint64_t>(_mm_cvtsi128_si64(high));
+  const auto p67 = static_cast<uint64_t>(_mm_extract_epi64(high, 1));
+  auto first = [](uint64_t pair) { return static_cast<uint32_t>(pair); };
+  return Vec32{_mm256_setr_epi32(shape[first(p01)], shape[p01 >> 32], shape[first(p23)], shape[p23 >> 32],
+                                 shape[first(p45)], shape[p45 >> 32], shape[first(p67)], shape[p67 >> 32])};
+#else
+  return hn::GatherIndex(Lanes32(), shape, masked);
+#endif
+}
+
+// Look-ups in the 1024-phase table's shapes, each phase masked to its low ten bits.
+HWY_INLINE Vec32 LookEach(const int32_t* shape, Vec32 phase) { return LookEachMasked(shape, hn::And(phase, All(1023))); }
+
+// The wave of table shape `shape` (0 sine, 1 triangle, 2 parabola, 3 root; `entries` its 1024 entries) at the
+// lanes' phases, as the table gives it: the sine looked up, the others worked out, which costs fewer steps than
+// the loads.
+HWY_INLINE Vec32 WaveAt(int32_t shape, const int32_t* entries, Vec32 phase) {
   switch (shape) {
     case 1:  // 2 i - 512
       return Sub(hn::ShiftLeft<1>(Folded(phase)), All(512));
@@ -230,14 +253,35 @@ HWY_INLINE Vec32 WaveOf(int32_t shape, Vec32 phase) {
       return Sub(Nearest(hn::Sqrt(hn::ConvertTo(Floats(), radicand))), All(512));
     }
     default:
-      return SineAt(phase);
+      return LookEach(entries, phase);
   }
+}
+
+// The wave of any table shape at the lanes' phases, worked out with no table.
+HWY_INLINE Vec32 WaveOf(int32_t shape, Vec32 phase) {
+  return shape == 0 ? SineAt(phase) : WaveAt(shape, nullptr, phase);  // WaveAt reads its table for the sine only
 }
 
 // The lanes' pixels, whose red, green and blue are each 0..255, stored as R, G, B, R, G, B, ...
 HWY_INLINE void StoreRgb(Vec32 red, Vec32 green, Vec32 blue, uint8_t* rgb) {
+#if HWY_TARGET == HWY_AVX2
+  // The three bytes of each pixel side by side in its lane, packed within each half into its first twelve
+  // bytes, stored twelve at a time: fewer steps than narrowing each colour and interleaving them.
+  const __m256i pixels = _mm256_or_si256(red.raw, _mm256_or_si256(_mm256_slli_epi32(green.raw, 8),
+                                                                   _mm256_slli_epi32(blue.raw, 16)));
+  const __m256i packed = _mm256_shuffle_epi8(
+      pixels, _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                               0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+  const __m128i first = _mm256_castsi256_si128(packed), second = _mm256_extracti128_si256(packed, 1);
+  const int32_t firstTail = _mm_extract_epi32(first, 2), secondTail = _mm_extract_epi32(second, 2);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(rgb), first);
+  std::memcpy(rgb + 8, &firstTail, 4);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(rgb + 12), second);
+  std::memcpy(rgb + 20, &secondTail, 4);
+#else
   const hn::Rebind<uint8_t, Lanes32> d8;
   hn::StoreInterleaved3(hn::DemoteTo(d8, red), hn::DemoteTo(d8, green), hn::DemoteTo(d8, blue), d8, rgb);
+#endif
 }
 
 }  // namespace toolkit::HWY_NAMESPACE

@@ -1,0 +1,76 @@
+// What scenegen's two vector forms, the design's rows and the fine ones, share: the lateral terms of a vector
+// of pixels read from their plan's words, and a colour channel from a brightness. Written once over Highway,
+// included once for each target as toolkit/fast/lanes-inl.h is.
+
+#if defined(SCENEGEN_SCENE_TEXTURE_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef SCENEGEN_SCENE_TEXTURE_INL_H_
+#undef SCENEGEN_SCENE_TEXTURE_INL_H_
+#else
+#define SCENEGEN_SCENE_TEXTURE_INL_H_
+#endif
+
+#include <cstdint>
+
+#include <hwy/highway.h>
+
+#include "toolkit/fast/lanes-inl.h"
+
+#if HWY_TARGET != HWY_SCALAR && !HWY_HAVE_SCALABLE
+
+HWY_BEFORE_NAMESPACE();
+namespace scenegen::HWY_NAMESPACE {
+
+using namespace toolkit::HWY_NAMESPACE;
+
+// An octave's lateral terms of the pixels: the words of TexturePlan::Lateral or FineTexturePlan::Lateral.
+struct LateralTerms {
+  Vec32 pairSumAndU6Phase, u5AndU2;
+};
+
+// Octaves o and o + 1 of pixels k, k + 4, k + 8, ..., one pixel's 16 bytes in each 128-bit block.
+template <class D, class Lateral>
+HWY_INLINE hn::Vec<D> PixelBlocks(D d, const Lateral* const* pixel, int k, int o) {
+  static_assert(sizeof(Lateral) == 8);
+  if constexpr (hn::MaxLanes(d) == 4) {
+    return hn::LoadU(d, reinterpret_cast<const int32_t*>(pixel[k] + o));
+  } else {
+    const hn::Half<D> half;
+    return hn::Combine(d, PixelBlocks(half, pixel + hn::MaxLanes(half), k, o), PixelBlocks(half, pixel, k, o));
+  }
+}
+
+// The lateral terms of a vector of pixels in octaves o and o + 1, from each pixel's eight octaves: one 16-byte
+// load a pixel, turned from pixels into terms within each 128-bit block.
+template <class Lateral>
+HWY_INLINE void LookLaterals(const Lateral* const* pixel, int o, LateralTerms& first, LateralTerms& second) {
+  const Lanes32 d;
+  const hn::Repartition<uint64_t, Lanes32> d64;
+  const Vec32 r0 = PixelBlocks(d, pixel, 0, o), r1 = PixelBlocks(d, pixel, 1, o);
+  const Vec32 r2 = PixelBlocks(d, pixel, 2, o), r3 = PixelBlocks(d, pixel, 3, o);
+  const auto t0 = hn::BitCast(d64, hn::InterleaveLower(d, r0, r1));
+  const auto t1 = hn::BitCast(d64, hn::InterleaveLower(d, r2, r3));
+  const auto t2 = hn::BitCast(d64, hn::InterleaveUpper(d, r0, r1));
+  const auto t3 = hn::BitCast(d64, hn::InterleaveUpper(d, r2, r3));
+  first = {hn::BitCast(d, hn::InterleaveLower(d64, t0, t1)), hn::BitCast(d, hn::InterleaveUpper(d64, t0, t1))};
+  second = {hn::BitCast(d, hn::InterleaveLower(d64, t2, t3)), hn::BitCast(d, hn::InterleaveUpper(d64, t2, t3))};
+}
+
+HWY_INLINE Vec32 Clamp(Vec32 value) { return hn::Min(hn::Max(value, hn::Zero(Lanes32())), All(255)); }
+
+// A channel, brightness x factor / 255 + offset clamped to 0..255.
+HWY_INLINE Vec32 Tint(Vec32 brightness, int32_t factor, int32_t offset) {
+  return Clamp(Add(Divide<255>(Times(brightness, All(factor))), All(offset)));
+}
+
+// The two colour brightnesses of the pixels from their words of the sine at a phase (high half) and at the
+// phase + 128 (low half).
+HWY_INLINE void Brightnesses(Vec32 sines, Vec32& brightness, Vec32& blueBrightness) {
+  brightness = Add(Divide<8>(hn::ShiftRight<16>(sines)), All(192));
+  blueBrightness = Add(Divide<8>(Wrap16(sines)), All(192));
+}
+
+}  // namespace scenegen::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#endif
+#endif
