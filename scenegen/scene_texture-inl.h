@@ -27,32 +27,14 @@ struct LateralTerms {
   Vec32 pairSumAndU6Phase, u5AndU2;
 };
 
-// Octaves o and o + 1 of pixels k, k + 4, k + 8, ..., one pixel's 16 bytes in each 128-bit block.
-template <class D, class Lateral>
-HWY_INLINE hn::Vec<D> PixelBlocks(D d, const Lateral* const* pixel, int k, int o) {
-  static_assert(sizeof(Lateral) == 8);
-  if constexpr (hn::MaxLanes(d) == 4) {
-    return hn::LoadU(d, reinterpret_cast<const int32_t*>(pixel[k] + o));
-  } else {
-    const hn::Half<D> half;
-    return hn::Combine(d, PixelBlocks(half, pixel + hn::MaxLanes(half), k, o), PixelBlocks(half, pixel, k, o));
-  }
-}
-
-// The lateral terms of a vector of pixels in octaves o and o + 1, from each pixel's eight octaves: one 16-byte
-// load a pixel, turned from pixels into terms within each 128-bit block.
+// The lateral terms of a vector of pixels in octaves o and o + 1, from each pixel's eight octaves.
 template <class Lateral>
 HWY_INLINE void LookLaterals(const Lateral* const* pixel, int o, LateralTerms& first, LateralTerms& second) {
-  const Lanes32 d;
-  const hn::Repartition<uint64_t, Lanes32> d64;
-  const Vec32 r0 = PixelBlocks(d, pixel, 0, o), r1 = PixelBlocks(d, pixel, 1, o);
-  const Vec32 r2 = PixelBlocks(d, pixel, 2, o), r3 = PixelBlocks(d, pixel, 3, o);
-  const auto t0 = hn::BitCast(d64, hn::InterleaveLower(d, r0, r1));
-  const auto t1 = hn::BitCast(d64, hn::InterleaveLower(d, r2, r3));
-  const auto t2 = hn::BitCast(d64, hn::InterleaveUpper(d, r0, r1));
-  const auto t3 = hn::BitCast(d64, hn::InterleaveUpper(d, r2, r3));
-  first = {hn::BitCast(d, hn::InterleaveLower(d64, t0, t1)), hn::BitCast(d, hn::InterleaveUpper(d64, t0, t1))};
-  second = {hn::BitCast(d, hn::InterleaveLower(d64, t2, t3)), hn::BitCast(d, hn::InterleaveUpper(d64, t2, t3))};
+  static_assert(sizeof(Lateral) == 8);
+  Vec32 words[4];
+  FourWordsTransposed(pixel, o, words);
+  first = {words[0], words[1]};
+  second = {words[2], words[3]};
 }
 
 HWY_INLINE Vec32 Clamp(Vec32 value) { return hn::Min(hn::Max(value, hn::Zero(Lanes32())), All(255)); }

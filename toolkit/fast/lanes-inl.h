@@ -262,6 +262,34 @@ HWY_INLINE Vec32 WaveOf(int32_t shape, Vec32 phase) {
   return shape == 0 ? SineAt(phase) : WaveAt(shape, nullptr, phase);  // WaveAt reads its table for the sine only
 }
 
+// Four neighbouring 32-bit words of each lane's own row, `rows[lane] + at` (elements of any size), turned from
+// rows into words: words[w] holds every lane's word w. One 16-byte load a lane, the lanes k, k + 4, k + 8, ...
+// in the 128-bit blocks of one vector, turned within each block. Only for targets of a fixed vector length.
+template <class D, class Element>
+HWY_INLINE hn::Vec<D> RowsInBlocks(D d, const Element* const* rows, int k, int at) {
+  if constexpr (hn::MaxLanes(d) == 4) {
+    return hn::LoadU(d, reinterpret_cast<const int32_t*>(rows[k] + at));
+  } else {
+    const hn::Half<D> half;
+    return hn::Combine(d, RowsInBlocks(half, rows + hn::MaxLanes(half), k, at), RowsInBlocks(half, rows, k, at));
+  }
+}
+template <class Element>
+HWY_INLINE void FourWordsTransposed(const Element* const* rows, int at, Vec32 (&words)[4]) {
+  const Lanes32 d;
+  const hn::Repartition<uint64_t, Lanes32> d64;
+  const Vec32 r0 = RowsInBlocks(d, rows, 0, at), r1 = RowsInBlocks(d, rows, 1, at);
+  const Vec32 r2 = RowsInBlocks(d, rows, 2, at), r3 = RowsInBlocks(d, rows, 3, at);
+  const auto t0 = hn::BitCast(d64, hn::InterleaveLower(d, r0, r1));
+  const auto t1 = hn::BitCast(d64, hn::InterleaveLower(d, r2, r3));
+  const auto t2 = hn::BitCast(d64, hn::InterleaveUpper(d, r0, r1));
+  const auto t3 = hn::BitCast(d64, hn::InterleaveUpper(d, r2, r3));
+  words[0] = hn::BitCast(d, hn::InterleaveLower(d64, t0, t1));
+  words[1] = hn::BitCast(d, hn::InterleaveUpper(d64, t0, t1));
+  words[2] = hn::BitCast(d, hn::InterleaveLower(d64, t2, t3));
+  words[3] = hn::BitCast(d, hn::InterleaveUpper(d64, t2, t3));
+}
+
 // The lanes' pixels, whose red, green and blue are each 0..255, stored as R, G, B, R, G, B, ...
 HWY_INLINE void StoreRgb(Vec32 red, Vec32 green, Vec32 blue, uint8_t* rgb) {
 #if HWY_TARGET == HWY_AVX2
