@@ -23,9 +23,10 @@ namespace plasmagen::HWY_NAMESPACE {
 // FinePlasmaRow's form for this target, which HWY_EXPORT collects.
 void FinePlasmaRowLanes(const FinePlasmaPlan& plan, int32_t y, uint8_t* rgb);
 
-#if HWY_TARGET == HWY_SCALAR
+#if HWY_TARGET == HWY_SCALAR || HWY_HAVE_SCALABLE
 
-// One lane a step is no vector: the portable form is the faster.
+// One lane a step is no vector: the portable form is the faster. The octave passes keep several vectors' steps
+// side by side in arrays, which vectors of a length known only when run cannot be kept in: there too.
 void FinePlasmaRowLanes(const FinePlasmaPlan& plan, int32_t y, uint8_t* rgb) { FinePlasmaRowPortable(plan, y, rgb); }
 
 #else

@@ -74,6 +74,13 @@ HWY_INLINE Vec32 SignBit(Vec32 n) {
 
 // The high 32 bits of each lane's signed 64-bit product with the multiplier.
 HWY_INLINE Vec32 MultiplyHigh(Vec32 n, int32_t multiplier) {
+#if HWY_TARGET == HWY_WASM
+  // Highway 1.0.3's even-lane product is wrong here (the byte-equality tests found it): WebAssembly's own
+  // widening products of the low and high lanes, and their high halves.
+  const v128_t m = wasm_i32x4_splat(multiplier);
+  const v128_t low = wasm_i64x2_extmul_low_i32x4(n.raw, m), high = wasm_i64x2_extmul_high_i32x4(n.raw, m);
+  return Vec32{wasm_i32x4_shuffle(low, high, 1, 3, 5, 7)};
+#else
   const Lanes32 d;
   const Vec32 m = All(multiplier);
   // The even lanes' products, then the odd lanes' moved onto the even lanes: each 64-bit product's high half is
@@ -81,6 +88,7 @@ HWY_INLINE Vec32 MultiplyHigh(Vec32 n, int32_t multiplier) {
   const Vec32 even = hn::BitCast(d, hn::MulEven(n, m));
   const Vec32 odd = hn::BitCast(d, hn::MulEven(hn::Shuffle2301(n), m));
   return hn::OddEven(odd, hn::Shuffle2301(even));
+#endif
 }
 
 // n / kDivisor in every lane, for a divisor of 2 or more.
@@ -262,6 +270,7 @@ HWY_INLINE Vec32 WaveOf(int32_t shape, Vec32 phase) {
   return shape == 0 ? SineAt(phase) : WaveAt(shape, nullptr, phase);  // WaveAt reads its table for the sine only
 }
 
+#if !HWY_HAVE_SCALABLE
 // Four neighbouring 32-bit words of each lane's own row, `rows[lane] + at` (elements of any size), turned from
 // rows into words: words[w] holds every lane's word w. One 16-byte load a lane, the lanes k, k + 4, k + 8, ...
 // in the 128-bit blocks of one vector, turned within each block. Only for targets of a fixed vector length.
@@ -289,6 +298,7 @@ HWY_INLINE void FourWordsTransposed(const Element* const* rows, int at, Vec32 (&
   words[2] = hn::BitCast(d, hn::InterleaveLower(d64, t2, t3));
   words[3] = hn::BitCast(d, hn::InterleaveUpper(d64, t2, t3));
 }
+#endif
 
 // The lanes' pixels, whose red, green and blue are each 0..255, stored as R, G, B, R, G, B, ...
 HWY_INLINE void StoreRgb(Vec32 red, Vec32 green, Vec32 blue, uint8_t* rgb) {
