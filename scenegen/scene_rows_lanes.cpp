@@ -43,20 +43,20 @@ using PixelLaterals = const TexturePlan::Lateral* [kLanes];
 // the accumulator, and what waits for it, last: the chain from one octave's accumulator to the next is what
 // the pixels wait on.
 template <bool kFirst>
-HWY_INLINE Vec32 Octave(const TexturePlan& plan, int o, const OctaveRowTerms& term, const LateralTerms& lateral,
-                        Vec32 acc) {
+HWY_INLINE Vec32 Octave(const TexturePlan& plan, int o, const OctaveRowTerms& term, Vec32 pairSumAndU6Phase,
+                        Vec32 u5AndU2, Vec32 acc) {
   const TexturePlan::Octave& octave = plan.octave[o];
-  const Vec32 s = Divide<2>(Add(All(term.pairSum), hn::ShiftRight<16>(lateral.pairSumAndU6Phase)));
+  const Vec32 s = Divide<2>(Add(All(term.pairSum), hn::ShiftRight<16>(pairSumAndU6Phase)));
   const Vec32 U3 = LookEach(plan.sine, s);
   const Vec32 U4 = WaveAt(octave.u4Kind, octave.u4Shape, Add(Sub(All(term.u4Phase), U3), acc));
-  const Vec32 u6Phase = Add(Add(Add(All(term.u6Phase), lateral.pairSumAndU6Phase), s), acc);
+  const Vec32 u6Phase = Add(Add(Add(All(term.u6Phase), pairSumAndU6Phase), s), acc);
   const Vec32 U6 = WaveAt(octave.u6Kind, octave.u6Shape, u6Phase);
-  Vec32 sum = Add(acc, hn::ShiftRight<16>(lateral.u5AndU2));
+  Vec32 sum = Add(acc, hn::ShiftRight<16>(u5AndU2));
   if constexpr (!kFirst) {
     // The wave halves of the products wait for no accumulator; their factor is the accumulator itself.
     const VecFloat factor = hn::ConvertTo(Floats(), acc);
     const VecFloat w1 = WaveOver500(WaveAt(octave.u1Kind, octave.u1Shape, Add(All(term.u1Phase), s)));
-    const VecFloat u2 = WaveOver500(Wrap16(lateral.u5AndU2));
+    const VecFloat u2 = WaveOver500(Wrap16(u5AndU2));
     const Vec32 U1 = WaveProductOver500(w1, factor);
     const Vec32 U2 = WaveProductOver500(u2, factor);
     sum = Add(sum, Add(U2, U1));
@@ -67,15 +67,15 @@ HWY_INLINE Vec32 Octave(const TexturePlan& plan, int o, const OctaveRowTerms& te
 // All eight octaves of a vector of pixels.
 HWY_INLINE Vec32 Texture(const TexturePlan& plan, const std::array<OctaveRowTerms, 8>& terms,
                          const PixelLaterals& pixel) {
-  LateralTerms even, odd;
-  LookLaterals(pixel, 0, even, odd);
-  Vec32 acc = Octave<true>(plan, 0, terms[0], even, hn::Zero(Lanes32()));
-  acc = Octave<false>(plan, 1, terms[1], odd, acc);
+  Vec32 words[4];
+  LookLaterals(pixel, 0, words);
+  Vec32 acc = Octave<true>(plan, 0, terms[0], words[0], words[1], hn::Zero(Lanes32()));
+  acc = Octave<false>(plan, 1, terms[1], words[2], words[3], acc);
 #pragma GCC unroll 4
   for (int o = 2; o < 8; o += 2) {
-    LookLaterals(pixel, o, even, odd);
-    acc = Octave<false>(plan, o, terms[o], even, acc);
-    acc = Octave<false>(plan, o + 1, terms[o + 1], odd, acc);
+    LookLaterals(pixel, o, words);
+    acc = Octave<false>(plan, o, terms[o], words[0], words[1], acc);
+    acc = Octave<false>(plan, o + 1, terms[o + 1], words[2], words[3], acc);
   }
   return acc;
 }

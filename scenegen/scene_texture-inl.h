@@ -22,19 +22,12 @@ namespace scenegen::HWY_NAMESPACE {
 
 using namespace toolkit::HWY_NAMESPACE;
 
-// An octave's lateral terms of the pixels: the words of TexturePlan::Lateral or FineTexturePlan::Lateral.
-struct LateralTerms {
-  Vec32 pairSumAndU6Phase, u5AndU2;
-};
-
-// The lateral terms of a vector of pixels in octaves o and o + 1, from each pixel's eight octaves.
+// The lateral terms of a vector of pixels in octaves o and o + 1, from each pixel's eight octaves: the words of
+// TexturePlan::Lateral or FineTexturePlan::Lateral, pairSumAndU6Phase and u5AndU2 of octave o, then of o + 1.
 template <class Lateral>
-HWY_INLINE void LookLaterals(const Lateral* const* pixel, int o, LateralTerms& first, LateralTerms& second) {
+HWY_INLINE void LookLaterals(const Lateral* const* pixel, int o, Vec32 (&words)[4]) {
   static_assert(sizeof(Lateral) == 8);
-  Vec32 words[4];
   FourWordsTransposed(pixel, o, words);
-  first = {words[0], words[1]};
-  second = {words[2], words[3]};
 }
 
 HWY_INLINE Vec32 Clamp(Vec32 value) { return hn::Min(hn::Max(value, hn::Zero(Lanes32())), All(255)); }
