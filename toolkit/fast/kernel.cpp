@@ -85,31 +85,4 @@ std::optional<Kernel> KernelNamed(std::string_view name) {
   return std::nullopt;
 }
 
-bool RunsAvx2Forms(Kernel kernel) {
-#if PICTUREGEN_AVX2
-  return (kernel.target & (HWY_AVX2 | HWY_AVX3 | HWY_AVX3_DL)) != 0 && HaveAvx2();
-#else
-  (void)kernel;
-  return false;
-#endif
-}
-
-bool RunsSimd128Forms(Kernel kernel) {
-#if PICTUREGEN_SIMD128
-  return kernel.target == HWY_WASM;
-#else
-  (void)kernel;
-  return false;
-#endif
-}
-
-bool HaveAvx2() {
-#if PICTUREGEN_AVX2
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
-#else
-  return false;
-#endif
-}
-
 }  // namespace toolkit

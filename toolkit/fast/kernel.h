@@ -9,23 +9,6 @@
 #include <string_view>
 #include <vector>
 
-// 1 where the hand-written AVX2 forms are built. Every x86-only file is compiled only under it, so that a build
-// for another processor, or for WebAssembly, has the portable and the Highway forms alone.
-#if defined(__x86_64__) || defined(__i386__)
-#define PICTUREGEN_AVX2 1
-#else
-#define PICTUREGEN_AVX2 0
-#endif
-
-// 1 where the hand-written WebAssembly SIMD forms are built: a module compiled with 128-bit SIMD (-msimd128). A
-// module either has those instructions or not, so there they are always run; the browsers that load it all have
-// them.
-#if defined(__wasm_simd128__)
-#define PICTUREGEN_SIMD128 1
-#else
-#define PICTUREGEN_SIMD128 0
-#endif
-
 namespace toolkit {
 
 // A kernel: the portable form (target 0), or the Highway form compiled for `target`, one of Highway's HWY_*
@@ -64,13 +47,5 @@ const char* KernelName(Kernel kernel);
 
 // The compiled kernel of that name, "portable" among them.
 std::optional<Kernel> KernelNamed(std::string_view name);
-
-// The forms written by hand for one instruction set, run for the Highway targets that have it: AVX2 on x86
-// targets from AVX2 up, WebAssembly SIMD in the page.
-bool RunsAvx2Forms(Kernel kernel);
-bool RunsSimd128Forms(Kernel kernel);
-
-// Whether this processor runs the hand-written AVX2 forms; always false where they are not built.
-bool HaveAvx2();
 
 }  // namespace toolkit
