@@ -24,7 +24,9 @@ namespace landgen::HWY_NAMESPACE {
 void FineLandFieldsLanes(const FineLandBank& fine, const std::array<FineFieldRowTerms, 8>& terms, const int32_t* u,
                          int32_t count, int32_t* field);
 
-#if HWY_TARGET == HWY_SCALAR || HWY_HAVE_SCALABLE
+#if HWY_TARGET == HWY_SCALAR || HWY_HAVE_SCALABLE || HWY_TARGET == HWY_WASM
+
+// The page keeps its fine rows portable: the passes for every shape would double the module it loads.
 
 // One lane a step is no vector, and the column terms are read a 128-bit block a sample, which vectors of a
 // length known only when run cannot take: there the portable form runs.

@@ -23,7 +23,9 @@ namespace plasmagen::HWY_NAMESPACE {
 // FinePlasmaRow's form for this target, which HWY_EXPORT collects.
 void FinePlasmaRowLanes(const FinePlasmaPlan& plan, int32_t y, uint8_t* rgb);
 
-#if HWY_TARGET == HWY_SCALAR || HWY_HAVE_SCALABLE
+#if HWY_TARGET == HWY_SCALAR || HWY_HAVE_SCALABLE || HWY_TARGET == HWY_WASM
+
+// The page keeps its fine rows portable: the passes for every shape would double the module it loads.
 
 // One lane a step is no vector: the portable form is the faster. The octave passes keep several vectors' steps
 // side by side in arrays, which vectors of a length known only when run cannot be kept in: there too.

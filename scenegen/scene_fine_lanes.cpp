@@ -22,7 +22,9 @@ namespace scenegen::HWY_NAMESPACE {
 // FineSceneRow's form for this target, which HWY_EXPORT collects.
 void FineSceneRowLanes(const FineSceneBank& fine, const FineSceneRowInputs& in, uint8_t* rgb);
 
-#if HWY_TARGET == HWY_SCALAR || HWY_HAVE_SCALABLE
+#if HWY_TARGET == HWY_SCALAR || HWY_HAVE_SCALABLE || HWY_TARGET == HWY_WASM
+
+// The page keeps its fine rows portable: the passes for every shape would double the module it loads.
 
 // One lane a step is no vector, and the pixels' laterals are read a 128-bit block a pixel, which vectors of a
 // length known only when run cannot take: there the portable form runs.
