@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/every_kernel.h"
 #include "landgen/land_fine.h"
 #include "scenegen/horizon_profile.h"
 #include "scenegen/scene_fine.h"
@@ -51,10 +52,6 @@ std::unique_ptr<scenegen::FineScenePass> ScenePassAt(int32_t scale) {
 // The whole fine picture's rows one after another on this thread, in one kernel.
 void FineSceneRowsOneThread(benchmark::State& state, toolkit::Kernel kernel) {
   using namespace scenegen;
-  if (kernel == toolkit::Kernel::kAvx2 && !toolkit::HaveAvx2()) {
-    state.SkipWithError("this processor has no AVX2");
-    return;
-  }
   const auto scale = static_cast<int32_t>(state.range(0));
   const auto pass = ScenePassAt(scale);
   std::vector<uint8_t> rgb(3 * FineSceneWidth(scale));
@@ -66,10 +63,9 @@ void FineSceneRowsOneThread(benchmark::State& state, toolkit::Kernel kernel) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * FineSceneWidth(scale) * FineSceneHeight(scale));
 }
-BENCHMARK_CAPTURE(FineSceneRowsOneThread, portable, toolkit::Kernel::kPortable)
-    ->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FineSceneRowsOneThread, avx2, toolkit::Kernel::kAvx2)
-    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+const bool kFineSceneRowsOneThreadRegistered = bench_support::ForEveryKernel(
+    "FineSceneRowsOneThread", FineSceneRowsOneThread,
+    [](benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond); });
 
 void FineScenePictureOnAllCores(benchmark::State& state) {
   using namespace scenegen;
@@ -123,10 +119,6 @@ BENCHMARK(FineLandPictureOnAllCores)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::k
 // A fine landscape's rows one after another on this thread, in each kernel.
 void FineLandRowsOneThread(benchmark::State& state, toolkit::Kernel kernel) {
   using namespace landgen;
-  if (kernel == toolkit::Kernel::kAvx2 && !toolkit::HaveAvx2()) {
-    state.SkipWithError("this processor has no AVX2");
-    return;
-  }
   const auto scale = static_cast<int32_t>(state.range(0));
   const FineLandBank bank = LandBankAt(scale);
   std::vector<uint8_t> rgb(3 * FineLandWidth(scale));
@@ -138,9 +130,8 @@ void FineLandRowsOneThread(benchmark::State& state, toolkit::Kernel kernel) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * FineLandWidth(scale) * FineLandHeight(scale));
 }
-BENCHMARK_CAPTURE(FineLandRowsOneThread, portable, toolkit::Kernel::kPortable)
-    ->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FineLandRowsOneThread, avx2, toolkit::Kernel::kAvx2)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+const bool kFineLandRowsOneThreadRegistered = bench_support::ForEveryKernel(
+    "FineLandRowsOneThread", FineLandRowsOneThread, [](benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond); });
 
 // What a kept picture costs before its first row: the refined table, the ridge lines and the plan.
 void FineLandBankAtAScale(benchmark::State& state) {

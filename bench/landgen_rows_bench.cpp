@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench/every_kernel.h"
 #include "landgen/land_synthesis.h"
 #include "landgen/land_picture.h"
 #include "landgen/land_rows.h"
@@ -58,10 +59,6 @@ void LandReferencePixels(benchmark::State& state) {
 BENCHMARK(LandReferencePixels);
 
 void LandRowsFullPicture(benchmark::State& state, toolkit::Kernel kernel) {
-  if (kernel == toolkit::Kernel::kAvx2 && !toolkit::HaveAvx2()) {
-    state.SkipWithError("this processor has no AVX2");
-    return;
-  }
   Landscape& landscape = TheLandscape();
   for (auto _ : state) {
     for (int32_t y = 0; y < kPictureHeight; ++y) {
@@ -71,8 +68,8 @@ void LandRowsFullPicture(benchmark::State& state, toolkit::Kernel kernel) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPictureWidth * kPictureHeight);
 }
-BENCHMARK_CAPTURE(LandRowsFullPicture, portable, toolkit::Kernel::kPortable)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LandRowsFullPicture, avx2, toolkit::Kernel::kAvx2)->Unit(benchmark::kMillisecond);
+const bool kLandRowsFullPictureRegistered = bench_support::ForEveryKernel(
+    "LandRowsFullPicture", LandRowsFullPicture, [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); });
 
 void LandPlanOfABank(benchmark::State& state) {
   Landscape& landscape = TheLandscape();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc/dos/picture_encoder.h"
+#include "bench/every_kernel.h"
 #include "plasmagen/plasma_fine.h"
 #include "toolkit/fast/fine_rows.h"
 #include "toolkit/fast/kernel.h"
@@ -30,10 +31,6 @@ std::unique_ptr<FinePlasmaPlan> PlanAt(int32_t scale) {
 }
 
 void FinePlasmaRowsOneThread(benchmark::State& state, toolkit::Kernel kernel) {
-  if (kernel == toolkit::Kernel::kAvx2 && !toolkit::HaveAvx2()) {
-    state.SkipWithError("this processor has no AVX2");
-    return;
-  }
   const auto scale = static_cast<int32_t>(state.range(0));
   const auto plan = PlanAt(scale);
   std::vector<uint8_t> rgb(3 * FinePlasmaWidth(scale));
@@ -45,9 +42,8 @@ void FinePlasmaRowsOneThread(benchmark::State& state, toolkit::Kernel kernel) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * FinePlasmaWidth(scale) * FinePlasmaHeight(scale));
 }
-BENCHMARK_CAPTURE(FinePlasmaRowsOneThread, portable, toolkit::Kernel::kPortable)
-    ->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FinePlasmaRowsOneThread, avx2, toolkit::Kernel::kAvx2)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+const bool kFinePlasmaRowsOneThreadRegistered = bench_support::ForEveryKernel(
+    "FinePlasmaRowsOneThread", FinePlasmaRowsOneThread, [](benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond); });
 
 // The whole fine picture's rows on the workers, read in order as its file would be written.
 void FinePlasmaPictureOnAllCores(benchmark::State& state) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench/every_kernel.h"
 #include "plasmagen/plasma_synthesis.h"
 #include "plasmagen/plasma_rows.h"
 #include "toolkit/fast/kernel.h"
@@ -34,10 +35,6 @@ PlasmaBank& Bank() {
 }
 
 void PlasmaRowsFullPicture(benchmark::State& state, toolkit::Kernel kernel) {
-  if (kernel == toolkit::Kernel::kAvx2 && !toolkit::HaveAvx2()) {
-    state.SkipWithError("this processor has no AVX2");
-    return;
-  }
   PlasmaBank& bank = Bank();
   for (auto _ : state) {
     for (int32_t y = 0; y < kPictureHeight; ++y) PlasmaRow(bank.plan, y, bank.pixels.data() + y * kPictureWidth * 3, kernel);
@@ -45,8 +42,8 @@ void PlasmaRowsFullPicture(benchmark::State& state, toolkit::Kernel kernel) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPictureWidth * kPictureHeight);
 }
-BENCHMARK_CAPTURE(PlasmaRowsFullPicture, portable, toolkit::Kernel::kPortable)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlasmaRowsFullPicture, avx2, toolkit::Kernel::kAvx2)->Unit(benchmark::kMillisecond);
+const bool kPlasmaRowsFullPictureRegistered = bench_support::ForEveryKernel(
+    "PlasmaRowsFullPicture", PlasmaRowsFullPicture, [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); });
 
 void PlasmaPlanOfABank(benchmark::State& state) {
   PlasmaBank& bank = Bank();

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench/every_kernel.h"
 #include "scenegen/scene_synthesis.h"
 #include "scenegen/horizon_profile.h"
 #include "scenegen/scene_rows.h"
@@ -58,10 +59,6 @@ void SceneReferencePixels(benchmark::State& state) {
 BENCHMARK(SceneReferencePixels);
 
 void SceneRowKernel(benchmark::State& state, toolkit::Kernel kernel) {
-  if (kernel == toolkit::Kernel::kAvx2 && !toolkit::HaveAvx2()) {
-    state.SkipWithError("this processor has no AVX2");
-    return;
-  }
   ScenePass& pass = Pass();
   std::vector<uint8_t> rgb(kPictureRowBytes);
   int32_t y = 0;
@@ -72,8 +69,8 @@ void SceneRowKernel(benchmark::State& state, toolkit::Kernel kernel) {
   }
   state.SetItemsProcessed(state.iterations() * kPictureWidth);
 }
-BENCHMARK_CAPTURE(SceneRowKernel, portable, toolkit::Kernel::kPortable);
-BENCHMARK_CAPTURE(SceneRowKernel, avx2, toolkit::Kernel::kAvx2);
+const bool kSceneRowKernelRegistered = bench_support::ForEveryKernel(
+    "SceneRowKernel", SceneRowKernel, [](benchmark::internal::Benchmark*) {});
 
 void SceneTexturePlan(benchmark::State& state) {
   static TexturePlan plan;

@@ -96,13 +96,13 @@ struct FineFieldRowTerms {
 };
 void PrepareFineFieldRow(const FineLandBank& bank, int32_t v, std::array<FineFieldRowTerms, 8>& terms);
 
-// field[i] := FineOctaveField(bank, u[i], v) for i in 0..count-1, the row's terms those of v: land_fine_rows.cpp
-// and land_fine_avx2.cpp (for scales that are powers of two).
+// field[i] := FineOctaveField(bank, u[i], v) for i in 0..count-1, the row's terms those of v: land_fine_rows.cpp,
+// and land_fine_lanes.cpp for every compiled target (for scales that are powers of two), whose form for a kernel
+// FineLandFieldsVector gives.
 void FineLandFieldsPortable(const FineLandBank& bank, const std::array<FineFieldRowTerms, 8>& terms, const int32_t* u,
                             int32_t count, int32_t* field);
-#if PICTUREGEN_AVX2
-void FineLandFieldsAvx2(const FineLandBank& bank, const std::array<FineFieldRowTerms, 8>& terms, const int32_t* u,
-                        int32_t count, int32_t* field);
-#endif
+using FineLandFieldsForm = void (*)(const FineLandBank&, const std::array<FineFieldRowTerms, 8>&, const int32_t*,
+                                    int32_t, int32_t*);
+FineLandFieldsForm FineLandFieldsVector(toolkit::Kernel kernel);
 
 }  // namespace landgen

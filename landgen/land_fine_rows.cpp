@@ -17,8 +17,7 @@ namespace {
 
 using toolkit::Kernel;
 
-using FieldsForm = void (*)(const FineLandBank&, const std::array<FineFieldRowTerms, 8>&, const int32_t*, int32_t,
-                            int32_t*);
+using FieldsForm = FineLandFieldsForm;
 
 uint32_t Packed(int32_t hWaves, int32_t t2, int32_t t4Wave) {
   return (static_cast<uint32_t>(hWaves) << 21) | ((static_cast<uint32_t>(t2) & 1023u) << 11) |
@@ -370,12 +369,10 @@ void FineLandFieldsPortable(const FineLandBank& fine, const std::array<FineField
   for (; i < count; ++i) form.Samples<1>(terms, u + i, field + i);
 }
 
-void FineLandRow(const FineLandBank& fine, int32_t y, uint8_t* rgb, [[maybe_unused]] Kernel kernel) {
-#if PICTUREGEN_AVX2
-  if (kernel == Kernel::kAvx2 && (fine.scale & (fine.scale - 1)) == 0) {
-    return FineLandRowWith(fine, FineLandFieldsAvx2, y, rgb);
+void FineLandRow(const FineLandBank& fine, int32_t y, uint8_t* rgb, Kernel kernel) {
+  if (!kernel.portable() && (fine.scale & (fine.scale - 1)) == 0) {
+    return FineLandRowWith(fine, FineLandFieldsVector(kernel), y, rgb);
   }
-#endif
   FineLandRowWith(fine, FineLandFieldsPortable, y, rgb);
 }
 

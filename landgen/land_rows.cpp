@@ -142,16 +142,9 @@ void PlanePixels(const LandPlan& plan, Kernel kernel, int32_t y, const int32_t* 
     shift[discOf[j]] = DiscShiftOf(plan.sine, disc[j], discField[j], xs[discOf[j]], y);
   }
   PlaneFields(plan, kernel, look.depth, us, count, fields);
-#if PICTUREGEN_AVX2
-  if (kernel == Kernel::kAvx2 && count == kPictureWidth) {
-    return SkyRowAvx2(plan, look.weight, look.bias, fields, shift.data(), rgb);
+  if (!kernel.portable() && count == kPictureWidth) {
+    return SkyRowVector(plan, look.weight, look.bias, fields, shift.data(), rgb, kernel);
   }
-#endif
-#if PICTUREGEN_SIMD128
-  if (kernel == Kernel::kSimd128 && count == kPictureWidth) {
-    return SkyRowSimd128(plan, look.weight, look.bias, fields, shift.data(), rgb);
-  }
-#endif
   // The colour depends on the field only through the sine div 8, -64..63: one colour of the row for each.
   std::array<std::array<uint8_t, 3>, 128> byShade;
   for (int32_t eighth = -64; eighth < 64; ++eighth) {
@@ -248,15 +241,9 @@ void LandFieldsPortable(const LandPlan& plan, int32_t v, const int32_t* u, int c
   }
 }
 
-void LandFields(const LandPlan& plan, int32_t v, const int32_t* u, int count, int32_t* field,
-                [[maybe_unused]] Kernel kernel) {
-#if PICTUREGEN_AVX2
-  if (kernel == Kernel::kAvx2) return LandFieldsAvx2(plan, v, u, count, field);
-#endif
-#if PICTUREGEN_SIMD128
-  if (kernel == Kernel::kSimd128) return LandFieldsSimd128(plan, v, u, count, field);
-#endif
-  LandFieldsPortable(plan, v, u, count, field);
+void LandFields(const LandPlan& plan, int32_t v, const int32_t* u, int count, int32_t* field, Kernel kernel) {
+  if (kernel.portable()) return LandFieldsPortable(plan, v, u, count, field);
+  LandFieldsVector(plan, v, u, count, field, kernel);
 }
 
 void LandRow(const LandPlan& plan, int32_t y, uint8_t* rgb, Kernel kernel) {

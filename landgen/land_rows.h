@@ -50,28 +50,18 @@ struct FieldRowTerms {
 };
 void PrepareFieldRow(const LandPlan& plan, int32_t v, std::array<FieldRowTerms, 8>& terms);
 
-// field[i] := OctaveField at (u[i], v) from paramBase 0 and fieldValue 0, for i in 0..count-1, in either kernel.
+// field[i] := OctaveField at (u[i], v) from paramBase 0 and fieldValue 0, for i in 0..count-1, in every kernel.
 void LandFields(const LandPlan& plan, int32_t v, const int32_t* u, int count, int32_t* field, toolkit::Kernel kernel);
 
-// The forms behind LandFields: land_rows.cpp, land_rows_avx2.cpp and land_rows_simd128.cpp.
+// The forms behind LandFields: land_rows.cpp, and land_rows_lanes.cpp for every compiled target.
 void LandFieldsPortable(const LandPlan& plan, int32_t v, const int32_t* u, int count, int32_t* field);
-#if PICTUREGEN_AVX2
-void LandFieldsAvx2(const LandPlan& plan, int32_t v, const int32_t* u, int count, int32_t* field);
-#endif
-#if PICTUREGEN_SIMD128
-void LandFieldsSimd128(const LandPlan& plan, int32_t v, const int32_t* u, int count, int32_t* field);
-#endif
+void LandFieldsVector(const LandPlan& plan, int32_t v, const int32_t* u, int count, int32_t* field,
+                      toolkit::Kernel kernel);
 
 // The colours of a whole row above kTintChange that no ridge covers, pixel x from fields[x] shifted by shift[x],
 // as PlanePixels gives them; vector forms only, as the portable form looks each colour up in a table of the row.
-#if PICTUREGEN_AVX2
-void SkyRowAvx2(const LandPlan& plan, const std::array<int32_t, 3>& weight, const std::array<int32_t, 3>& bias,
-                const int32_t* fields, const int16_t* shift, uint8_t* rgb);
-#endif
-#if PICTUREGEN_SIMD128
-void SkyRowSimd128(const LandPlan& plan, const std::array<int32_t, 3>& weight, const std::array<int32_t, 3>& bias,
-                   const int32_t* fields, const int16_t* shift, uint8_t* rgb);
-#endif
+void SkyRowVector(const LandPlan& plan, const std::array<int32_t, 3>& weight, const std::array<int32_t, 3>& bias,
+                  const int32_t* fields, const int16_t* shift, uint8_t* rgb, toolkit::Kernel kernel);
 
 // Row y of a bottom-up picture as 640 pixels of red, green, blue bytes by profile position, equal to the
 // pixelRgb of PixelColour(x) and ReflectPixel(x) for every x.

@@ -135,11 +135,9 @@ void FinePlasmaRowPortable(const FinePlasmaPlan& plan, int32_t y, uint8_t* rgb) 
   }
 }
 
-void FinePlasmaRow(const FinePlasmaPlan& plan, int32_t y, uint8_t* rgb, [[maybe_unused]] toolkit::Kernel kernel) {
-#if PICTUREGEN_AVX2
-  if (kernel == toolkit::Kernel::kAvx2) return FinePlasmaRowAvx2(plan, y, rgb);
-#endif
-  FinePlasmaRowPortable(plan, y, rgb);
+void FinePlasmaRow(const FinePlasmaPlan& plan, int32_t y, uint8_t* rgb, toolkit::Kernel kernel) {
+  if (kernel.portable()) return FinePlasmaRowPortable(plan, y, rgb);
+  FinePlasmaRowVector(plan, y, rgb, kernel);
 }
 
 }  // namespace plasmagen

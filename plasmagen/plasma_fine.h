@@ -63,16 +63,14 @@ struct FinePlasmaPlan {
 void PrepareFinePlasmaPlan(FinePlasmaPlan& plan, int32_t scale);
 
 // Fine row y (0..480 K - 1) as 640 K pixels of red, green, blue bytes, equal to FinePlasmaPixel(x, y) for every
-// x, in either kernel (the AVX2 one for scales that are powers of two; others take the portable one). Reads only
+// x, in every kernel (the vector ones for scales that are powers of two; others take the portable one). Reads only
 // the plan, so rows may be computed on many threads at once.
 void FinePlasmaRow(const FinePlasmaPlan& plan, int32_t y, uint8_t* rgb,
                    toolkit::Kernel kernel = toolkit::ChosenKernel());
 
-// The forms behind FinePlasmaRow: plasma_fine.cpp and plasma_fine_avx2.cpp.
+// The forms behind FinePlasmaRow: plasma_fine.cpp, and plasma_fine_lanes.cpp for every compiled target.
 void FinePlasmaRowPortable(const FinePlasmaPlan& plan, int32_t y, uint8_t* rgb);
-#if PICTUREGEN_AVX2
-void FinePlasmaRowAvx2(const FinePlasmaPlan& plan, int32_t y, uint8_t* rgb);
-#endif
+void FinePlasmaRowVector(const FinePlasmaPlan& plan, int32_t y, uint8_t* rgb, toolkit::Kernel kernel);
 
 // The terms of fine row y that every column shares, one set an octave.
 struct FinePlasmaRowTerms {

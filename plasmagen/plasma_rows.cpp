@@ -104,14 +104,9 @@ void PlasmaRowPortable(const PlasmaPlan& plan, int32_t y, uint8_t* rgb) {
   }
 }
 
-void PlasmaRow(const PlasmaPlan& plan, int32_t y, uint8_t* rgb, [[maybe_unused]] toolkit::Kernel kernel) {
-#if PICTUREGEN_AVX2
-  if (kernel == toolkit::Kernel::kAvx2) return PlasmaRowAvx2(plan, y, rgb);
-#endif
-#if PICTUREGEN_SIMD128
-  if (kernel == toolkit::Kernel::kSimd128) return PlasmaRowSimd128(plan, y, rgb);
-#endif
-  PlasmaRowPortable(plan, y, rgb);
+void PlasmaRow(const PlasmaPlan& plan, int32_t y, uint8_t* rgb, toolkit::Kernel kernel) {
+  if (kernel.portable()) return PlasmaRowPortable(plan, y, rgb);
+  PlasmaRowVector(plan, y, rgb, kernel);
 }
 
 }  // namespace plasmagen

@@ -48,17 +48,12 @@ struct PlasmaPlan {
 // Reads the current bank and table.
 void PreparePlasmaPlan(PlasmaPlan& plan);
 
-// Row y as 640 pixels of red, green, blue bytes, equal to PlasmaPixel(x, y) for every x, in either kernel.
+// Row y as 640 pixels of red, green, blue bytes, equal to PlasmaPixel(x, y) for every x, in every kernel.
 void PlasmaRow(const PlasmaPlan& plan, int32_t y, uint8_t* rgb, toolkit::Kernel kernel = toolkit::ChosenKernel());
 
-// The forms behind PlasmaRow: plasma_rows.cpp, plasma_rows_avx2.cpp and plasma_rows_simd128.cpp.
+// The forms behind PlasmaRow: plasma_rows.cpp, and plasma_rows_lanes.cpp for every compiled target.
 void PlasmaRowPortable(const PlasmaPlan& plan, int32_t y, uint8_t* rgb);
-#if PICTUREGEN_AVX2
-void PlasmaRowAvx2(const PlasmaPlan& plan, int32_t y, uint8_t* rgb);
-#endif
-#if PICTUREGEN_SIMD128
-void PlasmaRowSimd128(const PlasmaPlan& plan, int32_t y, uint8_t* rgb);
-#endif
+void PlasmaRowVector(const PlasmaPlan& plan, int32_t y, uint8_t* rgb, toolkit::Kernel kernel);
 
 // The terms of row y that every column shares, one set an octave.
 struct PlasmaRowTerms {

@@ -271,12 +271,9 @@ void FineSceneRowPortable(const FineSceneBank& fine, const FineSceneRowInputs& i
   }
 }
 
-void FineSceneRow(const FineSceneBank& bank, const FineSceneRowInputs& inputs, uint8_t* rgb,
-                  [[maybe_unused]] toolkit::Kernel kernel) {
-#if PICTUREGEN_AVX2
-  if (kernel == toolkit::Kernel::kAvx2) return FineSceneRowAvx2(bank, inputs, rgb);
-#endif
-  FineSceneRowPortable(bank, inputs, rgb);
+void FineSceneRow(const FineSceneBank& bank, const FineSceneRowInputs& inputs, uint8_t* rgb, toolkit::Kernel kernel) {
+  if (kernel.portable()) return FineSceneRowPortable(bank, inputs, rgb);
+  FineSceneRowVector(bank, inputs, rgb, kernel);
 }
 
 FineScenePass::FineScenePass(int32_t scale, const toolkit::SceneParamBank& outlineBank, const Rgb& groundBase)

@@ -105,17 +105,16 @@ int32_t FineLateral(int32_t scale, int32_t depth, int32_t x);
 // Pure: fine pixel (x, inputs.y) from the bank design row inputs.y / K had. The reference for the fine rows.
 Rgb FineScenePixel(const FineSceneBank& bank, const FineSceneRowInputs& inputs, int32_t x);
 
-// Fine row inputs.y as 640 K pixels of red, green, blue bytes, equal to FineScenePixel for every x, in either
-// kernel (the AVX2 one for scales that are powers of two; others take the portable one). Reads only its
+// Fine row inputs.y as 640 K pixels of red, green, blue bytes, equal to FineScenePixel for every x, in every
+// kernel (the vector ones for scales that are powers of two; others take the portable one). Reads only its
 // arguments, so rows may be computed on many threads at once, and in any order.
 void FineSceneRow(const FineSceneBank& bank, const FineSceneRowInputs& inputs, uint8_t* rgb,
                   toolkit::Kernel kernel = toolkit::ChosenKernel());
 
-// The forms behind FineSceneRow: scene_fine.cpp and scene_fine_avx2.cpp.
+// The forms behind FineSceneRow: scene_fine.cpp, and scene_fine_lanes.cpp for every compiled target.
 void FineSceneRowPortable(const FineSceneBank& bank, const FineSceneRowInputs& inputs, uint8_t* rgb);
-#if PICTUREGEN_AVX2
-void FineSceneRowAvx2(const FineSceneBank& bank, const FineSceneRowInputs& inputs, uint8_t* rgb);
-#endif
+void FineSceneRowVector(const FineSceneBank& bank, const FineSceneRowInputs& inputs, uint8_t* rgb,
+                        toolkit::Kernel kernel);
 
 // What the forms share of a fine row: its colour factors and offsets and its depth (its lateral cursor unused),
 // and each octave's depth terms.

@@ -126,15 +126,9 @@ void SceneRowPixelsPortable(const TexturePlan& plan, const SceneRowInputs& in, u
   }
 }
 
-void SceneRowPixels(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb,
-                    [[maybe_unused]] toolkit::Kernel kernel) {
-#if PICTUREGEN_AVX2
-  if (kernel == toolkit::Kernel::kAvx2) return SceneRowPixelsAvx2(plan, inputs, rgb);
-#endif
-#if PICTUREGEN_SIMD128
-  if (kernel == toolkit::Kernel::kSimd128) return SceneRowPixelsSimd128(plan, inputs, rgb);
-#endif
-  SceneRowPixelsPortable(plan, inputs, rgb);
+void SceneRowPixels(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb, toolkit::Kernel kernel) {
+  if (kernel.portable()) return SceneRowPixelsPortable(plan, inputs, rgb);
+  SceneRowPixelsVector(plan, inputs, rgb, kernel);
 }
 
 }  // namespace scenegen

@@ -70,17 +70,13 @@ struct SceneRowInputs {
 };
 
 // Row y as 640 pixels of red, green, blue bytes: equal to ScenePixel(x, y) for x = 0..639 after
-// BeginSceneRow(y), when the plan was made from the bank the row was set up with; in either kernel.
+// BeginSceneRow(y), when the plan was made from the bank the row was set up with; in every kernel.
 void SceneRowPixels(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb,
                     toolkit::Kernel kernel = toolkit::ChosenKernel());
 
-// The forms behind SceneRowPixels: scene_rows.cpp, scene_rows_avx2.cpp and scene_rows_simd128.cpp.
+// The forms behind SceneRowPixels: scene_rows.cpp, and scene_rows_lanes.cpp for every compiled target.
 void SceneRowPixelsPortable(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb);
-#if PICTUREGEN_AVX2
-void SceneRowPixelsAvx2(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb);
-#endif
-#if PICTUREGEN_SIMD128
-void SceneRowPixelsSimd128(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb);
-#endif
+void SceneRowPixelsVector(const TexturePlan& plan, const SceneRowInputs& inputs, uint8_t* rgb,
+                          toolkit::Kernel kernel);
 
 }  // namespace scenegen

@@ -17,6 +17,7 @@
 #include "shell/standard_streams.h"
 #include "shell/run_program.h"
 #include "shell/window_loader.h"
+#include "toolkit/fast/kernel.h"
 
 namespace shell {
 
@@ -99,6 +100,14 @@ int EndOfOutput(CommandLineFront& front, int code) {
   return kOutputClosedExitCode;
 }
 
+// The kernels built in and the one a run here takes, for --version.
+std::string KernelLines() {
+  std::string built;
+  for (const toolkit::Kernel kernel : toolkit::CompiledKernels()) built += std::string(toolkit::KernelName(kernel)) + " ";
+  return "kernels built in: " + built + "portable\nkernel of a run here: " + toolkit::KernelName(toolkit::ChosenKernel()) +
+         "\n";
+}
+
 }  // namespace
 
 int RunCommandLine(const Program& program, int argc, char** argv) {
@@ -112,7 +121,7 @@ int RunCommandLine(const Program& program, int argc, char** argv) {
   Settings& settings = std::get<Settings>(parsed);
   if (settings.help) return WriteOut(UsageText(program), "the help", front);
   if (settings.version) {
-    return WriteOut(std::string(program.name) + " " + PICTUREGEN_VERSION + "\n", "the version", front);
+    return WriteOut(std::string(program.name) + " " + PICTUREGEN_VERSION + "\n" + KernelLines(), "the version", front);
   }
   // A bad value in the environment is a bad setting as well.
   if (const auto problem = EnvironmentProblem()) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "pc/text/quoted_text.h"
+#include "toolkit/fast/kernel.h"
 #include "toolkit/fast/parallel.h"
 
 namespace shell {
@@ -28,13 +29,30 @@ std::optional<std::string> CheckPortable(std::string_view value) {
   return "takes 1 (the portable kernels) or 0 (the processor's best), not " + Quoted(value);
 }
 
+// A target this build compiled the kernels for and this processor runs, by Highway's name in lower case.
+std::optional<std::string> CheckTarget(std::string_view value) {
+  const std::optional<toolkit::Kernel> kernel = toolkit::KernelNamed(value);
+  if (kernel && toolkit::Supported(*kernel)) return std::nullopt;
+  std::string runnable;
+  for (const toolkit::Kernel each : toolkit::Kernels()) {
+    if (each.portable()) continue;
+    runnable += std::string(runnable.empty() ? "" : ", ") + toolkit::KernelName(each);
+  }
+  return "takes a target this processor runs (" + runnable + (runnable.empty() ? "" : ", ") + "portable), not " +
+         Quoted(value);
+}
+
 constexpr EnvironmentVariable kVariables[] = {
     {"PICTUREGEN_THREADS",
      "the number of threads that compute a picture's rows, the program's own among them, from 1 to 256 "
      "(default: one for each processor the program may run on); 1 for none but the program's own",
      CheckThreads},
-    {"PICTUREGEN_PORTABLE", "1: the portable row kernels, even where the processor has AVX2; 0: the default",
+    {"PICTUREGEN_PORTABLE", "1: the portable row kernels, even where the processor has vector instructions; 0: the default",
      CheckPortable},
+    {"PICTUREGEN_TARGET",
+     "the instruction set the row kernels run with, by name (e.g. avx3, avx2, sse4, neon; --version lists those "
+     "built in): a test of each; default: the best this processor has",
+     CheckTarget},
     {"DISPLAY, WAYLAND_DISPLAY", "the display the window opens on; without either, only --headless runs", nullptr},
     {"SDL_VIDEODRIVER", "the window's video driver, e.g. KMSDRM on a console without a desktop", nullptr},
 };

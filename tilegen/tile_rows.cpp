@@ -73,14 +73,9 @@ void FillTilePortable(const TilePlan& plan) {
   }
 }
 
-void FillTile(const TilePlan& plan, [[maybe_unused]] toolkit::Kernel kernel) {
-#if PICTUREGEN_AVX2
-  if (kernel == toolkit::Kernel::kAvx2) return FillTileAvx2(plan);
-#endif
-#if PICTUREGEN_SIMD128
-  if (kernel == toolkit::Kernel::kSimd128) return FillTileSimd128(plan);
-#endif
-  FillTilePortable(plan);
+void FillTile(const TilePlan& plan, toolkit::Kernel kernel) {
+  if (kernel.portable()) return FillTilePortable(plan);
+  FillTileVector(plan, kernel);
 }
 
 }  // namespace tilegen

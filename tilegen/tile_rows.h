@@ -1,7 +1,7 @@
 #pragma once
 // The whole tile at once: what TileTexel computes, with every term that depends on the bank alone, on the row
-// alone or on the column alone worked out once a tile; the AVX2 form takes eight texels abreast, the
-// WebAssembly SIMD form four.
+// alone or on the column alone worked out once a tile; the vector form takes as many texels abreast as its
+// target's vectors hold.
 
 #include <array>
 #include <cstdint>
@@ -31,17 +31,12 @@ struct TilePlan {
 // Reads the current bank and table.
 void PrepareTilePlan(TilePlan& plan);
 
-// Fills program.tileTable from the plan, equal to TileTexel(r, c) for every texel, in either kernel; draws
+// Fills program.tileTable from the plan, equal to TileTexel(r, c) for every texel, in every kernel; draws
 // nothing (the caller makes the tile's Random(0) draws) and leaves the spare bytes alone.
 void FillTile(const TilePlan& plan, toolkit::Kernel kernel = toolkit::ChosenKernel());
 
-// The forms behind FillTile: tile_rows.cpp, tile_rows_avx2.cpp and tile_rows_simd128.cpp.
+// The forms behind FillTile: tile_rows.cpp, and tile_rows_lanes.cpp for every compiled target.
 void FillTilePortable(const TilePlan& plan);
-#if PICTUREGEN_AVX2
-void FillTileAvx2(const TilePlan& plan);
-#endif
-#if PICTUREGEN_SIMD128
-void FillTileSimd128(const TilePlan& plan);
-#endif
+void FillTileVector(const TilePlan& plan, toolkit::Kernel kernel);
 
 }  // namespace tilegen

@@ -181,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadEnvironment{"PICTUREGEN_THREADS", "0"}, BadEnvironment{"PICTUREGEN_THREADS", "100000"},
                     BadEnvironment{"PICTUREGEN_THREADS", "257"}, BadEnvironment{"PICTUREGEN_THREADS", ""},
                     BadEnvironment{"PICTUREGEN_THREADS", "4 "}, BadEnvironment{"PICTUREGEN_PORTABLE", "yes"},
-                    BadEnvironment{"PICTUREGEN_PORTABLE", ""}, BadEnvironment{"PICTUREGEN_PORTABLE", "2"}));
+                    BadEnvironment{"PICTUREGEN_PORTABLE", ""}, BadEnvironment{"PICTUREGEN_PORTABLE", "2"},
+                    BadEnvironment{"PICTUREGEN_TARGET", "avx9"}, BadEnvironment{"PICTUREGEN_TARGET", "AVX2"},
+                    BadEnvironment{"PICTUREGEN_TARGET", ""}, BadEnvironment{"PICTUREGEN_TARGET", "scalar"}));
 
 // The settings' own ends are taken, and give the pictures of the default.
 TEST(GoodEnvironment, AtItsEndsDrawsTheSamePictures) {

@@ -4,6 +4,7 @@
 #include "toolkit/fast/pixel_rows.h"
 
 #include <gtest/gtest.h>
+#include <hwy/detect_targets.h>
 
 #include <algorithm>
 #include <atomic>
@@ -62,7 +63,7 @@ TEST(ParallelFor, EachWorkerHasAProcessorOfItsOwnAwayFromTheCaller) {
 }
 #endif
 
-// The AVX2 kernels compute a picture's rows so fast that past 8 threads the drawing thread sets the pace; the
+// The vector kernels compute a picture's rows so fast that past 8 threads the drawing thread sets the pace; the
 // portable ones have use for every thread.
 TEST(ThreadsWorthStartingFirst, AsManyAsARunOfOnePictureHasUseFor) {
   struct Case {
@@ -70,9 +71,9 @@ TEST(ThreadsWorthStartingFirst, AsManyAsARunOfOnePictureHasUseFor) {
     toolkit::Kernel kernel;
     int threads;
   };
-  for (const Case& c : {Case{1, toolkit::Kernel::kAvx2, 1}, Case{2, toolkit::Kernel::kAvx2, 2},
-                        Case{8, toolkit::Kernel::kAvx2, 8}, Case{15, toolkit::Kernel::kAvx2, 8},
-                        Case{64, toolkit::Kernel::kAvx2, 8}, Case{2, toolkit::Kernel::kPortable, 2},
+  const toolkit::Kernel vectors{HWY_AVX2};
+  for (const Case& c : {Case{1, vectors, 1}, Case{2, vectors, 2}, Case{8, vectors, 8}, Case{15, vectors, 8},
+                        Case{64, vectors, 8}, Case{2, toolkit::Kernel::kPortable, 2},
                         Case{15, toolkit::Kernel::kPortable, 15}, Case{64, toolkit::Kernel::kPortable, 64}}) {
     EXPECT_EQ(toolkit::ThreadsWorthStartingFirst(c.processors, c.kernel), c.threads)
         << c.processors << " processors, " << toolkit::KernelName(c.kernel);

@@ -1,49 +1,88 @@
 #include "toolkit/fast/kernel.h"
 
+#include <array>
+#include <bit>
+#include <cctype>
 #include <cstdlib>
-#include <string_view>
+#include <string>
+
+#include <hwy/targets.h>
 
 namespace toolkit {
 
-bool HaveAvx2() {
-#if PICTUREGEN_AVX2
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
+namespace {
+
+// The targets this processor runs: in a build with one target, that one, which needs no look at the processor.
+int64_t SupportedTargets() {
+#if (HWY_TARGETS & (HWY_TARGETS - 1)) == 0
+  return HWY_TARGETS;
 #else
-  return false;
+  static const int64_t supported = hwy::SupportedTargets();
+  return supported;
 #endif
 }
 
-Kernel FastestKernel() {
-  if (HaveAvx2()) return Kernel::kAvx2;
-  return PICTUREGEN_SIMD128 ? Kernel::kSimd128 : Kernel::kPortable;
+}  // namespace
+
+std::vector<Kernel> CompiledKernels() {
+  std::vector<Kernel> kernels;
+  // Lower bits are the better targets.
+  for (int64_t left = HWY_TARGETS & ~(HWY_SCALAR | HWY_EMU128); left != 0; left &= left - 1) {
+    kernels.push_back(Kernel{left & -left});
+  }
+  return kernels;
 }
 
-Kernel KernelFor(const char* portableSetting, Kernel fastest) {
+bool Supported(Kernel kernel) { return kernel.portable() || (SupportedTargets() & kernel.target) != 0; }
+
+std::vector<Kernel> Kernels() {
+  std::vector<Kernel> kernels{Kernel::kPortable};
+  for (const Kernel kernel : CompiledKernels()) {
+    if (Supported(kernel)) kernels.push_back(kernel);
+  }
+  return kernels;
+}
+
+Kernel FastestKernel() {
+  const std::vector<Kernel> kernels = Kernels();
+  return kernels.size() > 1 ? kernels[1] : Kernel::kPortable;
+}
+
+Kernel KernelFor(const char* portableSetting, const char* targetSetting, Kernel fastest) {
   if (portableSetting != nullptr && std::string_view(portableSetting) == "1") return Kernel::kPortable;
+  if (targetSetting != nullptr) {
+    const std::optional<Kernel> named = KernelNamed(targetSetting);
+    if (named && Supported(*named)) return *named;
+  }
   return fastest;
 }
 
 Kernel ChosenKernel() {
-  static const Kernel chosen = KernelFor(std::getenv("PICTUREGEN_PORTABLE"), FastestKernel());
+  static const Kernel chosen =
+      KernelFor(std::getenv("PICTUREGEN_PORTABLE"), std::getenv("PICTUREGEN_TARGET"), FastestKernel());
   return chosen;
 }
 
-std::vector<Kernel> Kernels() {
-  std::vector<Kernel> kernels{Kernel::kPortable};
-  if (FastestKernel() != Kernel::kPortable) kernels.push_back(FastestKernel());
-  return kernels;
+const char* KernelName(Kernel kernel) {
+  if (kernel.portable()) return "portable";
+  // Highway's names in lower case, by target bit, made once.
+  static const std::array<std::string, 64> names = [] {
+    std::array<std::string, 64> lower;
+    for (int bit = 0; bit < 64; ++bit) {
+      lower[bit] = hwy::TargetName(int64_t{1} << bit);
+      for (char& c : lower[bit]) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower;
+  }();
+  return names[std::countr_zero(static_cast<uint64_t>(kernel.target))].c_str();
 }
 
-const char* KernelName(Kernel kernel) {
-  switch (kernel) {
-    case Kernel::kAvx2:
-      return "avx2";
-    case Kernel::kSimd128:
-      return "simd128";
-    default:
-      return "portable";
+std::optional<Kernel> KernelNamed(std::string_view name) {
+  if (name == "portable") return Kernel::kPortable;
+  for (const Kernel kernel : CompiledKernels()) {
+    if (name == KernelName(kernel)) return kernel;
   }
+  return std::nullopt;
 }
 
 }  // namespace toolkit

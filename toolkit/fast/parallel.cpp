@@ -257,12 +257,12 @@ void RunAside(std::function<void()> task) {
 }
 
 int ThreadsWorthStartingFirst(int threads, Kernel kernel) {
-  // With the AVX2 kernels a picture's rows take some 5 ms on one processor, and past 8 threads a run of one
+  // With the vector kernels a picture's rows take some 5 ms on one processor, and past 8 threads a run of one
   // picture ends no sooner: the drawing thread, storing and saving the rows, sets the pace, and the threads
   // started last come when the rows are nearly done. Each would still cost processor time to start, to end,
   // to wake and to warm its caches. The portable kernels take 2-5 times as long, and use every thread at once.
-  constexpr int kMostWithAvx2 = 8;
-  return kernel == Kernel::kAvx2 ? std::min(threads, kMostWithAvx2) : threads;
+  constexpr int kMostWithVectors = 8;
+  return kernel.portable() ? threads : std::min(threads, kMostWithVectors);
 }
 
 int ThreadCount() {

@@ -1,39 +1,56 @@
-// The fine row form eight columns abreast in AVX2 lanes, every wave worked out rather than looked up, one octave
-// along the whole row at a time, as plasma_rows_avx2.cpp does for the design's rows. Called only where the
-// processor has AVX2; scales that are no power of two take the portable form.
+// The fine row form in vector lanes, written once and compiled for every target (foreach_target.h includes this
+// file once for each): every wave worked out or looked up lane by lane, one octave along the whole row at a
+// time, as plasma_rows_lanes.cpp does for the design's rows. Scales that are no power of two take the portable
+// form.
 
-#include "plasmagen/plasma_fine.h"
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "plasmagen/plasma_fine_lanes.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
 
-#if PICTUREGEN_AVX2
+#include <hwy/highway.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
-#include "toolkit/fast/avx2_divide.h"
-#include "toolkit/fast/avx2_fine_waves.h"
-#include "toolkit/fast/avx2_lanes.h"
-#include "toolkit/fast/avx2_waves.h"
+#include "plasmagen/plasma_fine.h"
+#include "toolkit/fast/fine_lanes-inl.h"
+#include "toolkit/fast/lanes-inl.h"
 #include "toolkit/fast/row_scratch.h"
 
-namespace plasmagen {
+HWY_BEFORE_NAMESPACE();
+namespace plasmagen::HWY_NAMESPACE {
+
+// FinePlasmaRow's form for this target, which HWY_EXPORT collects.
+void FinePlasmaRowLanes(const FinePlasmaPlan& plan, int32_t y, uint8_t* rgb);
+
+#if HWY_TARGET == HWY_SCALAR || HWY_HAVE_SCALABLE || HWY_TARGET == HWY_WASM
+
+// The page keeps its fine rows portable: the passes for every shape would double the module it loads.
+
+// One lane a step is no vector: the portable form is the faster. The octave passes keep several vectors' steps
+// side by side in arrays, which vectors of a length known only when run cannot be kept in: there too.
+void FinePlasmaRowLanes(const FinePlasmaPlan& plan, int32_t y, uint8_t* rgb) { FinePlasmaRowPortable(plan, y, rgb); }
+
+#else
 
 namespace {
 
-using namespace toolkit::avx2;
+using namespace toolkit::HWY_NAMESPACE;
 
 // The refined waves lie between the table's, so the design's bounds hold: sums fit 16 bits, and c is a factor
 // the products over 500 take.
 constexpr OctaveBounds kBounds = BoundsOfEightOctaves();
 static_assert(kBounds.sum < 32768 && kBounds.accumulator <= kFactorLimit && 512 <= kWaveLimit);
 
-// Vectors of eight columns a step of the octave passes. Their waves are looked up lane by lane, a long
+// Vectors of columns a step of the octave passes. Their waves are looked up lane by lane, a long
 // stretch of instructions for each; with four vectors' steps side by side, the processor finds independent work
 // within a shorter window, which it has where another thread shares its core. Five or more spill registers.
 constexpr int kVectorsAStep = 4;
 
 // A refined wave at eight fine phases; kOnEntries: they are all K times a whole number.
 template <bool kOnEntries>
-PICTUREGEN_AVX2_INLINE __m256i Wave(int32_t shape, const int32_t* entries, const FineScale& scale, __m256i phase) {
+HWY_INLINE Vec32 Wave(int32_t shape, const int32_t* entries, const FineScale& scale, Vec32 phase) {
   if constexpr (kOnEntries) return FineWaveOnEntries(shape, scale, phase);
   return FineWaveAt(shape, entries, scale, phase);
 }
@@ -41,22 +58,22 @@ PICTUREGEN_AVX2_INLINE __m256i Wave(int32_t shape, const int32_t* entries, const
 // One octave along the whole row for the shapes of f5, f7 and f9; the first starts from c = 0. kOnEntries57,
 // kOnEntries9: the row's phases of f5 and f7, of f9, fall on the table's entries.
 template <bool kFirst, int32_t kF5, int32_t kF7, int32_t kF9, bool kOnEntries57, bool kOnEntries9>
-__attribute__((target("avx2"))) void FineOctaveAlongRow(const FinePlasmaPlan& plan, const FineScale& scale, int o,
-                                                        const FinePlasmaRowTerms& terms, int32_t begin, int32_t end,
-                                                        int32_t* accumulators) {
+void FineOctaveAlongRow(const FinePlasmaPlan& plan, const FineScale& scale, int o, const FinePlasmaRowTerms& terms,
+                        int32_t begin, int32_t end, int32_t* accumulators) {
   constexpr int kVectors = kVectorsAStep;
+  const auto step = static_cast<int32_t>(hn::Lanes(Lanes32()));
   const FinePlasmaPlan::ColumnTerms& columns = plan.columns[o];
   const FinePlasmaPlan::Octave& octave = plan.octave[o];
-  const __m256i pairSum = All(terms.pairSum), f5Phase = All(terms.f5Phase), f7Phase = All(terms.f7Phase);
+  const Vec32 pairSum = All(terms.pairSum), f5Phase = All(terms.f5Phase), f7Phase = All(terms.f7Phase);
   // f9's phase but for K (a + c): the row's term and m(0) x.
   const int32_t m0 = octave.m0;
-  __m256i f9Phase = Add(All(terms.f9Phase + m0 * begin), Times(All(m0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-  const __m256i f9Step = All(8 * m0);
-  for (int32_t x = begin; x < end; x += 8 * kVectors) {
-    __m256i c[kVectors], a[kVectors], f9At[kVectors], sum[kVectors];
+  Vec32 f9Phase = Add(All(terms.f9Phase + m0 * begin), Times(All(m0), LaneIndex()));
+  const Vec32 f9Step = All(step * m0);
+  for (int32_t x = begin; x < end; x += step * kVectors) {
+    Vec32 c[kVectors], a[kVectors], f9At[kVectors], sum[kVectors];
     for (int v = 0; v < kVectors; ++v) {
-      c[v] = kFirst ? _mm256_setzero_si256() : _mm256_load_si256(reinterpret_cast<const __m256i*>(accumulators + x + 8 * v));
-      a[v] = Divide<2>(Add(pairSum, Load(columns.pairSum.data() + x + 8 * v)));
+      c[v] = kFirst ? hn::Zero(Lanes32()) : hn::Load(Lanes32(), accumulators + x + step * v);
+      a[v] = Divide<2>(Add(pairSum, Load(columns.pairSum.data() + x + step * v)));
       f9At[v] = f9Phase;
       f9Phase = Add(f9Phase, f9Step);
     }
@@ -64,19 +81,19 @@ __attribute__((target("avx2"))) void FineOctaveAlongRow(const FinePlasmaPlan& pl
       sum[v] = Wave<kOnEntries57>(kF7, octave.f7Shape, scale, Add(f7Phase, Scaled(scale, Sub(c[v], SineAt(a[v])))));
     }
     for (int v = 0; v < kVectors; ++v) {
-      const __m256i f9 = Wave<kOnEntries9>(kF9, octave.f9Shape, scale, Add(f9At[v], Scaled(scale, Add(a[v], c[v]))));
-      sum[v] = Add(Sub(c[v], f9), Add(Load(columns.f8.data() + x + 8 * v), sum[v]));
+      const Vec32 f9 = Wave<kOnEntries9>(kF9, octave.f9Shape, scale, Add(f9At[v], Scaled(scale, Add(a[v], c[v]))));
+      sum[v] = Add(Sub(c[v], f9), Add(Load(columns.f8.data() + x + step * v), sum[v]));
     }
     if constexpr (!kFirst) {
       for (int v = 0; v < kVectors; ++v) {
-        const __m256 factor = _mm256_cvtepi32_ps(c[v]);
-        const __m256i f5 = Wave<kOnEntries57>(kF5, octave.f5Shape, scale, Add(f5Phase, Scaled(scale, a[v])));
-        sum[v] = Add(sum[v], Add(WaveProductOver500(WaveOver500(Load(columns.f6.data() + x + 8 * v)), factor),
+        const VecFloat factor = hn::ConvertTo(Floats(), c[v]);
+        const Vec32 f5 = Wave<kOnEntries57>(kF5, octave.f5Shape, scale, Add(f5Phase, Scaled(scale, a[v])));
+        sum[v] = Add(sum[v], Add(WaveProductOver500(WaveOver500(Load(columns.f6.data() + x + step * v)), factor),
                                  WaveProductOver500(WaveOver500(f5), factor)));
       }
     }
     for (int v = 0; v < kVectors; ++v) {
-      _mm256_store_si256(reinterpret_cast<__m256i*>(accumulators + x + 8 * v), DivideShort<3>(sum[v]));
+      hn::Store(DivideShort<3>(sum[v]), Lanes32(), accumulators + x + step * v);
     }
   }
 }
@@ -101,26 +118,27 @@ constexpr auto kLaterPasses = FinePasses<false>();
 // Columns a stretch: 640, a multiple of the 32 columns a step that divides every fine row. Narrower stretches
 // measured no quicker.
 constexpr int32_t kStretch = kPictureWidth;
-static_assert(kStretch % (8 * kVectorsAStep) == 0);
+static_assert(kStretch % (hn::MaxLanes(Lanes32()) * kVectorsAStep) == 0);
 
 // A colour channel: looked up in its shape with the division by 4 and the offset of 128 done, a byte a phase.
-PICTUREGEN_AVX2_INLINE __m256i Channel(const std::vector<uint8_t>& channel, const FineScale& scale, __m256i phase) {
-  alignas(32) uint32_t at[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_and_si256(phase, scale.phases));
+HWY_INLINE Vec32 Channel(const std::vector<uint8_t>& channel, const FineScale& scale, Vec32 phase) {
+  const Lanes32 d;
+  HWY_ALIGN int32_t at[hn::MaxLanes(d)];
+  hn::Store(hn::And(phase, All(scale.phases)), d, at);
   const uint8_t* bytes = channel.data();
-  return _mm256_setr_epi32(bytes[at[0]], bytes[at[1]], bytes[at[2]], bytes[at[3]], bytes[at[4]], bytes[at[5]],
-                           bytes[at[6]], bytes[at[7]]);
+  for (size_t lane = 0; lane < hn::Lanes(d); ++lane) at[lane] = bytes[at[lane]];
+  return hn::Load(d, at);
 }
 
 }  // namespace
 
-__attribute__((target("avx2"))) void FinePlasmaRowAvx2(const FinePlasmaPlan& plan, int32_t y, uint8_t* rgb) {
+void FinePlasmaRowLanes(const FinePlasmaPlan& plan, int32_t y, uint8_t* rgb) {
   if ((plan.scale & (plan.scale - 1)) != 0) return FinePlasmaRowPortable(plan, y, rgb);
   const FineScale scale = FineScaleOf(__builtin_ctz(static_cast<unsigned>(plan.scale)), toolkit::WaveTable::kPhases);
   std::array<FinePlasmaRowTerms, 8> row;
   PrepareFinePlasmaRow(plan, y, row);
-  // The row's accumulators, eight columns a vector.
-  toolkit::RowScratch<int32_t> c(static_cast<std::size_t>(plan.width));
+  // The row's accumulators, a vector of columns at a time, with room for the widest vector past the row's end.
+  toolkit::RowScratch<int32_t> c(static_cast<std::size_t>(plan.width) + 64);
   // The octaves along a stretch of the row at a time, short enough that its column terms stay in the nearest
   // cache from one octave to the next.
   // Which of the row's phases fall on the table's entries, K times a whole number, in every column: f5's and
@@ -139,18 +157,37 @@ __attribute__((target("avx2"))) void FinePlasmaRowAvx2(const FinePlasmaPlan& pla
       (o == 0 ? kFirstPasses : kLaterPasses)[onEntries[o]][shapes](plan, scale, o, row[o], begin, end, c.data());
     }
   }
-  const __m256i redPhase = All(plan.redPhase);
-  const __m256i greenPhase = All(plan.greenPhase - 2 * y);
-  const __m256i bluePhase = All(plan.bluePhase + y);
-  __m256i x = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  for (int32_t column = 0; column < plan.width; column += 8, rgb += 24) {
-    const __m256i value = Scaled(scale, _mm256_load_si256(reinterpret_cast<const __m256i*>(c.data() + column)));
-    const __m256i red = Channel(plan.red, scale, Add(Add(value, x), redPhase));
-    const __m256i green = Channel(plan.green, scale, Add(value, greenPhase));
-    const __m256i blue = Channel(plan.blue, scale, Add(Sub(value, x), bluePhase));
+  const Vec32 redPhase = All(plan.redPhase);
+  const Vec32 greenPhase = All(plan.greenPhase - 2 * y);
+  const Vec32 bluePhase = All(plan.bluePhase + y);
+  const auto step = static_cast<int32_t>(hn::Lanes(Lanes32()));
+  Vec32 x = LaneIndex();
+  for (int32_t column = 0; column < plan.width; column += step, rgb += 3 * step) {
+    const Vec32 value = Scaled(scale, hn::Load(Lanes32(), c.data() + column));
+    const Vec32 red = Channel(plan.red, scale, Add(Add(value, x), redPhase));
+    const Vec32 green = Channel(plan.green, scale, Add(value, greenPhase));
+    const Vec32 blue = Channel(plan.blue, scale, Add(Sub(value, x), bluePhase));
     StoreRgb(red, green, blue, rgb);
-    x = Add(x, All(8));
+    x = Add(x, All(step));
   }
+}
+
+
+#endif
+
+}  // namespace plasmagen::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+#include "toolkit/fast/dispatch.h"
+
+namespace plasmagen {
+
+HWY_EXPORT(FinePlasmaRowLanes);
+
+void FinePlasmaRowVector(const FinePlasmaPlan& plan, int32_t y, uint8_t* rgb, toolkit::Kernel kernel) {
+  toolkit::FormFor(HWY_DISPATCH_TABLE(FinePlasmaRowLanes), kernel)(plan, y, rgb);
 }
 
 }  // namespace plasmagen
